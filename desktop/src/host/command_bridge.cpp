@@ -1,0 +1,64 @@
+#include "command_bridge.h"
+
+#include <QTimer>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/command_table.h"
+
+namespace kerfwise::host {
+namespace {
+
+// Invalid UTF-8 in a path or text must not stop an answer from reaching the page.
+QString to_json_text(const nlohmann::ordered_json& value) {
+  return QString::fromStdString(
+      value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+struct Answer {
+  bool ok;
+  QString json_text;
+};
+
+Answer serve(const QString& name, const QString& args_json, Platform& platform) {
+  try {
+    const std::string name_text = name.toStdString();
+    const std::string args_text = args_json.toStdString();
+    CommandAnswer answer = invoke_command(name_text, args_text, platform);
+    if (answer.kind == CommandAnswer::Kind::ok) return {true, to_json_text(answer.result)};
+    return {false, to_json_text(answer.error)};
+  } catch (const std::exception& error) {
+    // The table never throws; this keeps an unexpected fault from crossing the event loop.
+    return {false, to_json_text(std::string("internal error: ") + error.what())};
+  }
+}
+
+}  // namespace
+
+CommandBridge::CommandBridge(Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform) {}
+
+void CommandBridge::invoke(int id, const QString& name, const QString& args_json) {
+  queue_.push_back(Request{id, name, args_json});
+  if (serving_) return;
+  serving_ = true;
+  // One event-loop turn later, so a dialog never opens inside the channel's own delivery.
+  QTimer::singleShot(0, this, &CommandBridge::serve_next);
+}
+
+void CommandBridge::serve_next() {
+  // A dialog inside the command runs a nested event loop; requests arriving meanwhile wait in
+  // the queue because `serving_` stays set until it is empty.
+  Request request = std::move(queue_.front());
+  queue_.pop_front();
+  const Answer answer = serve(request.name, request.args_json, platform_);
+  emit answered(request.id, answer.ok, answer.json_text);
+  if (queue_.empty()) {
+    serving_ = false;
+  } else {
+    QTimer::singleShot(0, this, &CommandBridge::serve_next);
+  }
+}
+
+}  // namespace kerfwise::host

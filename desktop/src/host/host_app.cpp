@@ -1,0 +1,124 @@
+#include "host_app.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QWebChannel>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <cstdio>
+
+#include "command_bridge.h"
+#include "core/app_identity.h"
+#include "download_saver.h"
+#include "main_window.h"
+#include "page_bridge_script.h"
+#include "page_scheme.h"
+#include "qt_path_text.h"
+#include "quit_on_signal.h"
+
+namespace kerfwise::host {
+namespace {
+
+QtMessageHandler previous_message_handler = nullptr;
+
+void print_shell_failure(const QString& detail) {
+  std::fprintf(stderr, "%s: %s\n", kShellFailureText, qPrintable(detail));
+  std::fflush(stderr);
+}
+
+// A fatal Qt message (no display, no OpenGL, ...) aborts the process; say so in our words first.
+void message_handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) print_shell_failure(text);
+  if (previous_message_handler) previous_message_handler(type, context, text);
+}
+
+// A GUI program has no console on Windows, so the failure is also shown in a message box.
+int fail_shell(const QString& detail) {
+  print_shell_failure(detail);
+  if (QApplication::instance()) {
+    QMessageBox::critical(nullptr, QStringLiteral("Kerfwise"),
+                          QString::fromLatin1(kShellFailureText));
+  }
+  return 1;
+}
+
+QString identity_text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+int run_host(int argc, char** argv, const HostSetup& setup) {
+  previous_message_handler = qInstallMessageHandler(message_handler);
+  QCoreApplication::setOrganizationName(identity_text(kProductName));
+  QCoreApplication::setApplicationName(identity_text(kProductName));
+  QCoreApplication::setApplicationVersion(identity_text(kVersion));
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  register_page_scheme();
+
+  QApplication app(argc, argv);
+  app.setWindowIcon(QIcon(QStringLiteral(":/icons/icon.png")));
+  QuitOnSignal quit_on_signal;
+
+  std::unique_ptr<QtPlatform> platform = setup.make_platform();
+  const std::optional<QWebEngineScript> bridge_script = page_bridge_script();
+  if (!platform || !bridge_script) return fail_shell(QStringLiteral("the bridge is missing"));
+
+  // Local storage lives beside the Part Library in the per-user data folder, in a named
+  // profile: the default profile keeps nothing on disk.
+  PageSchemeHandler scheme_handler;
+  QWebEngineProfile profile(QStringLiteral("kerfwise"));
+  profile.setPersistentStoragePath(to_qstring(platform->app_data_folder() / "WebView"));
+  profile.setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile.installUrlSchemeHandler(PageSchemeHandler::scheme_name(), &scheme_handler);
+
+  DownloadSaver downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+  QObject::connect(&profile, &QWebEngineProfile::downloadRequested, &downloads,
+                   &DownloadSaver::accept);
+
+  CommandBridge bridge(*platform);
+  QWebChannel channel;
+  channel.registerObject(QString::fromLatin1(kBridgeObjectName), &bridge);
+
+  int exit_code = 0;
+  {
+    // The page (owned by the window's view) must go before its profile.
+    MainWindow window(profile, channel, *bridge_script);
+    platform->set_dialog_parent(&window);
+    QObject::connect(&downloads, &DownloadSaver::saved, &window, [&window](const QString& path) {
+      window.show_notice(QStringLiteral("Downloaded to ") + path);
+    });
+    QObject::connect(
+        &downloads, &DownloadSaver::failed, &window,
+        [&window](const QString& name, const QString& reason) {
+          window.show_notice(QStringLiteral("Download of %1 failed: %2").arg(name, reason));
+        });
+
+    bool page_loaded = false;
+    QObject::connect(
+        &window.view(), &QWebEngineView::loadFinished, &window, [&page_loaded](bool ok) {
+          if (ok) {
+            page_loaded = true;
+          } else if (!page_loaded) {
+            QCoreApplication::exit(fail_shell(QStringLiteral("the page did not load")));
+          }
+        });
+    QObject::connect(window.view().page(), &QWebEnginePage::renderProcessTerminated, &window,
+                     [](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                       if (status == QWebEnginePage::NormalTerminationStatus) return;
+                       QCoreApplication::exit(fail_shell(
+                           QStringLiteral("the page's process ended (code %1)").arg(code)));
+                     });
+
+    window.view().load(page_start_url());
+    window.show();
+    const std::unique_ptr<QObject> extension = setup.on_window ? setup.on_window(window) : nullptr;
+    exit_code = app.exec();
+    platform->set_dialog_parent(nullptr);
+  }
+  return exit_code;
+}
+
+}  // namespace kerfwise::host

@@ -1,0 +1,71 @@
+#include "main_window.h"
+
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "core/app_identity.h"
+
+namespace kerfwise::host {
+namespace {
+
+constexpr int kNoticeMillis = 6000;
+constexpr int kNoticeMargin = 12;
+
+}  // namespace
+
+MainWindow::MainWindow(QWebEngineProfile& profile, QWebChannel& channel,
+                       const QWebEngineScript& bridge)
+    : view_(&profile, this), notice_(this) {
+  setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
+  setObjectName(QStringLiteral("main"));
+  resize(kWindowWidth, kWindowHeight);
+  setMinimumSize(kWindowMinimumWidth, kWindowMinimumHeight);
+
+  view_.setGeometry(rect());
+
+  QWebEnginePage* page = view_.page();
+  page->setWebChannel(&channel);
+  page->scripts().insert(bridge);
+  QWebEngineSettings* settings = page->settings();
+  // The cut-list grid copies and pastes cells through the clipboard.
+  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+  settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+
+  notice_.setObjectName(QStringLiteral("hostNotice"));
+  notice_.setStyleSheet(
+      QStringLiteral("QLabel { background: rgba(32, 38, 46, 230); color: white; padding: 8px 12px;"
+                     " border-radius: 6px; }"));
+  notice_.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  notice_.hide();
+  notice_timer_.setSingleShot(true);
+  connect(&notice_timer_, &QTimer::timeout, &notice_, &QWidget::hide);
+}
+
+void MainWindow::show_notice(const QString& text) {
+  notice_.setText(text);
+  notice_.adjustSize();
+  place_notice();
+  notice_.show();
+  notice_.raise();
+  notice_timer_.start(kNoticeMillis);
+  emit notice_shown(text);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  view_.setGeometry(rect());
+  place_notice();
+}
+
+void MainWindow::place_notice() {
+  // Bottom left: the page's own notices use the bottom right.
+  const int width = std::min(notice_.sizeHint().width(), this->width() - 2 * kNoticeMargin);
+  notice_.resize(width, notice_.sizeHint().height());
+  notice_.move(kNoticeMargin, height() - notice_.height() - kNoticeMargin);
+}
+
+}  // namespace kerfwise::host

@@ -1,0 +1,44 @@
+// The one window, "main": the page's web view filling it, and a short notice line that the host
+// uses for what happens outside the page (where a download went).
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWidget>
+
+class QWebChannel;
+class QWebEngineProfile;
+class QWebEngineScript;
+
+namespace kerfwise::host {
+
+inline constexpr int kWindowWidth = 1280;
+inline constexpr int kWindowHeight = 820;
+inline constexpr int kWindowMinimumWidth = 980;
+inline constexpr int kWindowMinimumHeight = 680;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  MainWindow(QWebEngineProfile& profile, QWebChannel& channel, const QWebEngineScript& bridge);
+
+  QWebEngineView& view() { return view_; }
+  void show_notice(const QString& text);
+
+ signals:
+  void notice_shown(const QString& text);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void place_notice();
+
+  QWebEngineView view_;
+  QLabel notice_;
+  QTimer notice_timer_;
+};
+
+}  // namespace kerfwise::host

@@ -1,0 +1,23 @@
+// SIGTERM and SIGINT end the program through the event loop, like closing the window, so the
+// web view writes its local storage to disk before the process ends.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace kerfwise::host {
+
+class QuitOnSignal : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit QuitOnSignal(QObject* parent = nullptr);
+  ~QuitOnSignal() override;
+
+ private:
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace kerfwise::host

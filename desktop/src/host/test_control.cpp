@@ -1,0 +1,103 @@
+#include "test_control.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "main_window.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace kerfwise::host {
+namespace {
+
+void report(const nlohmann::json& event) {
+  std::printf("%s\n", event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+TestControl::TestControl(MainWindow& window) : window_(window) {
+  connect(&window_.view(), &QWebEngineView::loadFinished, this, [](bool ok) {
+    report({{"event", "page-loaded"}, {"ok", ok}});
+  });
+  connect(&window_, &MainWindow::notice_shown, this, [](const QString& text) {
+    report({{"event", "notice"}, {"text", text.toStdString()}});
+  });
+  dialog_watch_.setInterval(50);
+  connect(&dialog_watch_, &QTimer::timeout, this, &TestControl::answer_open_dialog);
+#ifdef Q_OS_UNIX
+  stdin_notifier_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+  connect(stdin_notifier_.get(), &QSocketNotifier::activated, this, &TestControl::read_command);
+#endif
+}
+
+TestControl::~TestControl() = default;
+
+void TestControl::read_command() {
+#ifdef Q_OS_UNIX
+  std::string line;
+  char byte = 0;
+  while (::read(STDIN_FILENO, &byte, 1) == 1 && byte != '\n') line.push_back(byte);
+  if (byte != '\n' && line.empty()) {
+    stdin_notifier_->setEnabled(false);  // stdin closed
+    return;
+  }
+  run_command(QString::fromStdString(line));
+#endif
+}
+
+void TestControl::run_command(const QString& line) {
+  if (line == QStringLiteral("close")) {
+    window_.close();
+  } else if (line.startsWith(QStringLiteral("dialog accept"))) {
+    dialog_answers_.push_back({true, line.mid(14)});
+    dialog_watch_.start();
+  } else if (line == QStringLiteral("dialog dismiss")) {
+    dialog_answers_.push_back({false, QString()});
+    dialog_watch_.start();
+  } else {
+    report({{"event", "unknown-command"}, {"line", line.toStdString()}});
+  }
+}
+
+// Waits for a modal dialog that has not been answered yet and presses its OK or Cancel.
+void TestControl::answer_open_dialog() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == last_answered_ || dialog_answers_.empty()) return;
+  const DialogAnswer answer = dialog_answers_.front();
+  dialog_answers_.pop_front();
+  if (dialog_answers_.empty()) dialog_watch_.stop();
+  last_answered_ = modal;
+  report({{"event", "dialog-answered"}, {"accept", answer.accept}});
+  if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+    input->setTextValue(answer.text);
+  }
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    for (QAbstractButton* button : box->buttons()) {
+      const QMessageBox::ButtonRole role = box->buttonRole(button);
+      const bool accepts = role == QMessageBox::AcceptRole || role == QMessageBox::YesRole;
+      const bool rejects = role == QMessageBox::RejectRole || role == QMessageBox::NoRole;
+      if ((answer.accept && accepts) || (!answer.accept && rejects)) {
+        button->click();
+        return;
+      }
+    }
+  }
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    if (answer.accept)
+      dialog->accept();
+    else
+      dialog->reject();
+  }
+}
+
+}  // namespace kerfwise::host

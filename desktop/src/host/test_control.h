@@ -1,0 +1,45 @@
+// Test host only: lines on stdin steer the window, and the page's load and the host's notices
+// are reported on stdout as JSON lines. Commands:
+//   close                  closes the window as its close button does
+//   dialog accept [TEXT]   answers the next modal dialog (confirm, prompt) with OK, and TEXT
+//   dialog dismiss         answers the next modal dialog with Cancel
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <deque>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace kerfwise::host {
+
+class MainWindow;
+
+class TestControl : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TestControl(MainWindow& window);
+  ~TestControl() override;
+
+ private:
+  struct DialogAnswer {
+    bool accept;
+    QString text;
+  };
+
+  void read_command();
+  void run_command(const QString& line);
+  void answer_open_dialog();
+
+  MainWindow& window_;
+  std::unique_ptr<QSocketNotifier> stdin_notifier_;
+  std::deque<DialogAnswer> dialog_answers_;
+  QPointer<QWidget> last_answered_;
+  QTimer dialog_watch_;
+};
+
+}  // namespace kerfwise::host

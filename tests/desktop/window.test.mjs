@@ -1,0 +1,95 @@
+// The window itself and the web view's facilities the page relies on: a screenshot that shows
+// the page, the clipboard, confirm and prompt, and downloads into the Downloads folder.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { distinctColours, startApp, testOutput } from "./harness.mjs";
+
+test("a screenshot of the window shows the page, not a blank surface", async () => {
+  const app = await startApp();
+  try {
+    const size = await app.page.evaluate(() => [innerWidth, innerHeight]);
+    assert.deepEqual(size, [1280, 820]);
+    mkdirSync(testOutput, { recursive: true });
+    const path = join(testOutput, "desktop-window.png");
+    const png = await app.screenshot(path);
+    assert.ok(png.length > 1000);
+    assert.ok((await distinctColours(app.page, png)) > 2, `blank screenshot: ${path}`);
+  } finally {
+    await app.close();
+  }
+});
+
+test("the page can write and read the clipboard", async () => {
+  const app = await startApp();
+  try {
+    const text = "Side\tMaple\t2\t23.25\t30\r\nTop\tMaple\t1\t24\t36";
+    const readBack = await app.page.evaluate(async (cells) => {
+      await navigator.clipboard.writeText(cells);
+      return navigator.clipboard.readText();
+    }, text);
+    assert.equal(readBack, text);
+  } finally {
+    await app.close();
+  }
+});
+
+test("confirm and prompt reach the page with the user's answers", async () => {
+  const app = await startApp();
+  try {
+    app.answerDialog({ accept: true });
+    app.answerDialog({ accept: false });
+    app.answerDialog({ accept: true, text: "Maple 3/4" });
+    const results = await app.page.evaluate(() => [
+      confirm("Remove part Side?"),
+      confirm("Delete material Oak?"),
+      prompt("Output folder", ""),
+    ]);
+    assert.deepEqual(results, [true, false, "Maple 3/4"]);
+  } finally {
+    await app.close();
+  }
+});
+
+test("downloads go to the Downloads folder without replacing a file already there", async () => {
+  const app = await startApp();
+  try {
+    const downloads = join(app.home, "Downloads");
+    writeFileSync(join(downloads, "Smith - Kitchen.txt"), "older report");
+    const download = (name, text) =>
+      app.page.evaluate(
+        ([fileName, content]) => {
+          const link = document.createElement("a");
+          link.href = URL.createObjectURL(new Blob([content], { type: "text/plain" }));
+          link.download = fileName;
+          document.body.append(link);
+          link.click();
+          link.remove();
+        },
+        [name, text],
+      );
+    await download("Smith - Kitchen.txt", "first");
+    await download("Smith - Kitchen.txt", "second");
+    await download("Maple.dxf", "0\nEOF\n");
+    const noticeFor = (name) =>
+      app.waitFor((event) => event.event === "notice" && event.text.endsWith(name), 20_000);
+    const notices = await Promise.all([
+      noticeFor("Smith - Kitchen (1).txt"),
+      noticeFor("Smith - Kitchen (2).txt"),
+      noticeFor("Maple.dxf"),
+    ]);
+    assert.deepEqual(readdirSync(downloads).sort(), [
+      "Maple.dxf",
+      "Smith - Kitchen (1).txt",
+      "Smith - Kitchen (2).txt",
+      "Smith - Kitchen.txt",
+    ]);
+    assert.equal(readFileSync(join(downloads, "Smith - Kitchen.txt"), "utf8"), "older report");
+    assert.equal(readFileSync(join(downloads, "Smith - Kitchen (1).txt"), "utf8"), "first");
+    assert.equal(readFileSync(join(downloads, "Smith - Kitchen (2).txt"), "utf8"), "second");
+    assert.equal(notices[2].text, `Downloaded to ${join(downloads, "Maple.dxf")}`);
+  } finally {
+    await app.close();
+  }
+});
