@@ -4,56 +4,24 @@
 /* global window, document, getComputedStyle -- functions given to page.evaluate run in the page */
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
-import { mkdir, readFile } from "node:fs/promises";
-import { extname, join, normalize, resolve, sep } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-
-const repoRoot = resolve(fileURLToPath(new URL(".", import.meta.url)), "..", "..");
-const screenshotFolder = join(repoRoot, "test-output", "screenshots");
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-
-function startServer() {
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = normalize(join(repoRoot, path));
-    if (!file.startsWith(repoRoot + sep)) return response.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, { "content-type": types[extname(file)] ?? "text/plain" });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((done) =>
-    server.listen(0, "127.0.0.1", () =>
-      done({
-        url: `http://127.0.0.1:${server.address().port}/tests/browser/fixtures/settings-page.html`,
-        close: () => new Promise((closed) => server.close(closed)),
-      }),
-    ),
-  );
-}
+import {
+  bridgeCalls,
+  installFakeBridge,
+  launchBrowser,
+  newPage,
+  repoRoot,
+  screenshot,
+  startServer,
+} from "./support.mjs";
 
 let server;
 let browser;
+let settingsUrl;
 
 before(async () => {
-  server = await startServer();
-  browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-    ],
-  });
+  server = await startServer(repoRoot);
+  settingsUrl = new URL("/tests/browser/fixtures/settings-page.html", server.url).href;
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -64,23 +32,9 @@ after(async () => {
 // A fresh page on the settings screen; `bridge` maps command names to answers of a fake
 // desktop bridge ({ error } rejects), and every call is recorded.
 async function openSettings({ bridge } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
-  const page = await context.newPage();
-  page.problems = [];
-  page.on("pageerror", (error) => page.problems.push(String(error)));
-  if (bridge) {
-    await page.addInitScript((answers) => {
-      window.__bridgeCalls = [];
-      window.kerfwiseBridge = {
-        invoke(name, args) {
-          window.__bridgeCalls.push({ name, args });
-          const answer = answers[name] ?? null;
-          return answer && answer.error ? Promise.reject(answer.error) : Promise.resolve(answer);
-        },
-      };
-    }, bridge);
-  }
-  await page.goto(server.url);
+  const page = await newPage(browser);
+  if (bridge) await installFakeBridge(page, bridge);
+  await page.goto(settingsUrl);
   await page.locator("#page-settings .settings-tab").first().waitFor();
   return page;
 }
@@ -278,6 +232,7 @@ describe("materials editor", () => {
     assert.equal(document.partLibrary[0].material, "MDF");
     assert.deepEqual((await gridMaterials(page)).slice(0, 2), ["MDF Premium", "MDF Premium"]);
     assert.match(await materialEntry(page, "MDF Premium").textContent(), /49 x 96 - Default/);
+    assert.deepEqual(page.problems, []);
   });
 
   test("a blank name is refused and nothing changes", async () => {
@@ -361,6 +316,7 @@ describe("materials editor", () => {
     assert.equal(choices.at(-1), name);
     assert.equal(await page.evaluate(() => window.__hit), undefined);
     assert.equal(await page.locator("#page-settings img").count(), 0);
+    assert.deepEqual(page.problems, []);
   });
 });
 
@@ -371,9 +327,7 @@ describe("output folder", () => {
     await page.getByText("Output folder selected.").waitFor();
     assert.equal(await page.getByLabel("Default File Location").inputValue(), "D:\\CNC Output");
     assert.equal((await stored(page)).settings.outputFolder, "D:\\CNC Output");
-    assert.deepEqual(await page.evaluate(() => window.__bridgeCalls), [
-      { name: "pick_output_folder", args: {} },
-    ]);
+    assert.deepEqual(await bridgeCalls(page), [{ name: "pick_output_folder", args: {} }]);
   });
 
   test("a cancelled dialog changes nothing and asks nothing", async () => {
@@ -417,6 +371,5 @@ describe("output folder", () => {
 
 test("screenshot of the settings screen", async () => {
   const page = await openSettings();
-  await mkdir(screenshotFolder, { recursive: true });
-  await page.screenshot({ path: join(screenshotFolder, "settings.png") });
+  await screenshot(page, "settings");
 });
