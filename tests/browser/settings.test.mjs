@@ -1,7 +1,6 @@
 // The settings screen driven as a user would: every change applies at once to the page and
 // the stored job document; the materials editor carries renames and deletions into the rows;
 // the output folder comes from the desktop dialog or, without it, from a text prompt.
-/* global window, document, getComputedStyle -- functions given to page.evaluate run in the page */
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import {
