@@ -110,7 +110,7 @@ const PRESETS = Object.freeze({
 // The preset for an exact type when its setting is on, else null.
 export function presetFor(type, settings) {
   const preset = Object.prototype.hasOwnProperty.call(PRESETS, type) ? PRESETS[type] : null;
-  if (!preset || settings?.[preset.setting] !== true) return null;
+  if (!preset || !truthy(settings?.[preset.setting])) return null;
   return preset;
 }
 
@@ -215,7 +215,7 @@ export function shopStatistics(state) {
   }
   const ready = pieces.length > 0;
   let dxfFiles = 0;
-  if (ready) dxfFiles = state?.settings?.groupDxfByMaterial === true ? materials.length : 1;
+  if (ready) dxfFiles = truthy(state?.settings?.groupDxfByMaterial) ? materials.length : 1;
   return {
     pieces: pieces.length,
     materials,

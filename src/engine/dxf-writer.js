@@ -1,7 +1,7 @@
 // The cut-list DXF: every piece a closed rectangle of four LINEs on layer CUT, laid out in
 // rows, with optional label TEXT on layer TEXT fitted inside it.
 import { edgeText } from "./cut-list.js";
-import { fmt, leadingWholeNumber, toNumber } from "./values.js";
+import { fmt, leadingWholeNumber, toNumber, truthy } from "./values.js";
 
 const ROW_GAP = 3;
 const CHARACTER_WIDTH = 0.62;
@@ -17,7 +17,7 @@ export function dxfLayoutSettings(settings = {}) {
   return {
     spacing: numberSetting(settings.dxfSpacing, 2),
     partsPerRow: Math.max(1, perRow || 14),
-    includeText: settings.includeDxfText === true,
+    includeText: truthy(settings.includeDxfText),
     lineSpacing: numberSetting(settings.dxfLabelLineSpacing, 1.65, 1.25),
     maxHeight: numberSetting(settings.dxfLabelMax, 1.25, 0.35),
     minHeight: numberSetting(settings.dxfLabelMin, 0.22, 0.1),

@@ -3,10 +3,11 @@
 import { BLANK_ROW_COUNT, expandedRows, seedBlankRows, topUpRows } from "./cut-list.js";
 import { currentDefaultMaterial } from "./default-material.js";
 import { defaultQuotes } from "./messages.js";
-import { rowHasRealData, rowWithMaterial } from "./row-record.js";
+import { columns, rowHasRealData, rowWithMaterial } from "./row-record.js";
 import { fileSafe, orDefault } from "./values.js";
 
 export { currentDefaultMaterial } from "./default-material.js";
+export { rowHasRealData } from "./row-record.js";
 
 export const STORAGE_KEY = "kerfwise-v07";
 export const RECENT_JOB_LIMIT = 6;
@@ -168,6 +169,12 @@ function settleShapes(doc) {
   if (!Array.isArray(doc.rows)) doc.rows = [];
   const material = currentDefaultMaterial(doc);
   doc.rows = doc.rows.map((row) => (isPlainObject(row) ? row : rowWithMaterial(material)));
+  // A row saved without some cells (by hand, or by an older version) reads them as empty.
+  for (const row of doc.rows) {
+    for (const key of columns) {
+      if (row[key] === undefined || row[key] === null) row[key] = "";
+    }
+  }
   if (!Array.isArray(doc.partLibrary)) doc.partLibrary = [];
   if (!isPlainObject(doc.partJob)) doc.partJob = emptyPartJob();
   if (!isPlainObject(doc.partJob.quantities)) doc.partJob.quantities = {};

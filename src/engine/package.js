@@ -9,7 +9,7 @@ import {
   sheetEstimate,
 } from "./cut-list.js";
 import { buildDxf } from "./dxf-writer.js";
-import { fileSafe, fmt, orDefault } from "./values.js";
+import { fileSafe, fmt, orDefault, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 const EQUALS_LINE = "=".repeat(23);
@@ -47,7 +47,7 @@ export function reportFileName(state) {
 // Groups of pieces: one per material in order of first appearance (an empty material is
 // "Unspecified"), or one "All Materials" group when grouping is off.
 export function packageGroups(state, pieces) {
-  if (state.settings?.groupDxfByMaterial !== true) {
+  if (!truthy(state.settings?.groupDxfByMaterial)) {
     return [{ name: "All Materials", pieces: [...pieces] }];
   }
   const groups = new Map();
@@ -97,7 +97,7 @@ export function buildLabels(state, pieces) {
       sizeText(piece, settings.labelFormat),
       piece.material,
       edgeText(piece),
-      settings.includeNotesOnLabels === true ? piece.notes : "",
+      truthy(settings.includeNotesOnLabels) ? piece.notes : "",
     ];
     lines.push(...block.filter((item) => item !== ""), HYPHEN_LINE);
   }

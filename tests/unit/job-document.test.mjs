@@ -286,6 +286,25 @@ test("opening a job file replaces the document and lays settings over the defaul
   });
   assert.deepEqual(doc.recentJobs, file.recentJobs);
 
+  const sparse = openJobFile(
+    JSON.stringify({ rows: [{ part: "Side", qty: 2, future: "kept" }, null] }),
+  );
+  assert.deepEqual(sparse.state.rows[0], {
+    part: "Side",
+    qty: 2,
+    future: "kept",
+    material: "",
+    type: "",
+    width: "",
+    length: "",
+    front: "",
+    back: "",
+    left: "",
+    right: "",
+    notes: "",
+  });
+  assert.equal(sparse.state.rows[1].material, "White Melamine");
+
   const bare = openJobFile(JSON.stringify({ job: { customer: "A", name: "B", material: "MDF" } }));
   assert.deepEqual(bare.state.settings, defaultSettings());
   assert.equal(bare.state.rows.length, 28);

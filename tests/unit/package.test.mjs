@@ -104,6 +104,12 @@ test("with grouping off one DXF and one summary line hold everything", () => {
   assert.ok(
     generated.report.endsWith("Material Summary\nAll Materials: 15 pieces, estimated 4 sheet(s)\n"),
   );
+  doc.settings.groupDxfByMaterial = "Yes";
+  assert.equal(
+    Object.keys(buildPackage(doc).dxf).length,
+    3,
+    "switches typed as text read like marks",
+  );
 });
 
 test("label options change the size order and drop the notes line", () => {
