@@ -9,6 +9,11 @@ export default [
     languageOptions: { ecmaVersion: 2021, sourceType: "module", globals: globals.browser },
   },
   {
+    // Scripts the desktop window places into the page run there as plain (non-module) scripts.
+    files: ["desktop/**/*.js"],
+    languageOptions: { ecmaVersion: 2021, sourceType: "script", globals: globals.browser },
+  },
+  {
     files: ["tools/**/*.mjs", "tests/**/*.mjs", "scripts/**/*.mjs", "bench/**/*.mjs"],
     languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: globals.node },
   },

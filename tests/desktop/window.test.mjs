@@ -6,11 +6,20 @@ import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { distinctColours, startApp, testOutput } from "./harness.mjs";
 
-test("a screenshot of the window shows the page, not a blank surface", async () => {
+test("the window is 1280 by 820 at its own scale, and a screenshot shows the page", async () => {
   const app = await startApp();
   try {
-    const size = await app.page.evaluate(() => [innerWidth, innerHeight]);
-    assert.deepEqual(size, [1280, 820]);
+    const size = () => app.page.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]);
+    assert.deepEqual(await size(), [1280, 820, 1]);
+    // Zoom keys and Ctrl+wheel leave the page at its own scale.
+    await app.page.mouse.move(400, 300);
+    for (const key of ["Control+Equal", "Control+Minus", "Control+Shift+Equal"]) {
+      await app.page.keyboard.press(key);
+    }
+    await app.page.keyboard.down("Control");
+    await app.page.mouse.wheel(0, -400);
+    await app.page.keyboard.up("Control");
+    assert.deepEqual(await size(), [1280, 820, 1]);
     mkdirSync(testOutput, { recursive: true });
     const path = join(testOutput, "desktop-window.png");
     const png = await app.screenshot(path);
@@ -47,6 +56,38 @@ test("confirm and prompt reach the page with the user's answers", async () => {
       prompt("Output folder", ""),
     ]);
     assert.deepEqual(results, [true, false, "Maple 3/4"]);
+  } finally {
+    await app.close();
+  }
+});
+
+test("the .json file chooser hands the chosen job file to the page", async () => {
+  const app = await startApp();
+  try {
+    const jobFile = join(app.home, "Smith - Kitchen.json");
+    writeFileSync(jobFile, '{ "job": { "customer": "Smith" } }');
+    await app.page.evaluate(() => {
+      const input = document.createElement("input");
+      input.type = "file";
+      input.accept = ".json";
+      input.id = "e2e-job-file";
+      input.style.cssText = "position:fixed;left:0;top:0;z-index:99999";
+      window.e2eChosen = new Promise((done) => {
+        input.addEventListener("change", async () => {
+          const [file] = input.files;
+          done({ name: file.name, text: await file.text() });
+        });
+      });
+      document.body.append(input);
+    });
+    app.answerDialog({ accept: true, text: jobFile });
+    await app.page.click("#e2e-job-file");
+    const chosen = await app.page.evaluate(() => window.e2eChosen);
+    assert.deepEqual(chosen, {
+      name: "Smith - Kitchen.json",
+      text: '{ "job": { "customer": "Smith" } }',
+    });
+    await app.waitFor((event) => event.event === "dialog-answered");
   } finally {
     await app.close();
   }

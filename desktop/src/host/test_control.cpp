@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -80,6 +81,9 @@ void TestControl::answer_open_dialog() {
   report({{"event", "dialog-answered"}, {"accept", answer.accept}});
   if (auto* input = qobject_cast<QInputDialog*>(modal)) {
     input->setTextValue(answer.text);
+  }
+  if (auto* files = qobject_cast<QFileDialog*>(modal); files && answer.accept) {
+    files->selectFile(answer.text);
   }
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     for (QAbstractButton* button : box->buttons()) {

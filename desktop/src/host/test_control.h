@@ -1,7 +1,8 @@
 // Test host only: lines on stdin steer the window, and the page's load and the host's notices
 // are reported on stdout as JSON lines. Commands:
 //   close                  closes the window as its close button does
-//   dialog accept [TEXT]   answers the next modal dialog (confirm, prompt) with OK, and TEXT
+//   dialog accept [TEXT]   answers the next modal dialog with OK: TEXT is a prompt's answer or
+//                          the path chosen in the page's file chooser
 //   dialog dismiss         answers the next modal dialog with Cancel
 #pragma once
 

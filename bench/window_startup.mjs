@@ -1,0 +1,127 @@
+// Start-up time and memory of the desktop window. Run under an X server:
+//   xvfb-run -a node bench/window_startup.mjs [runs]
+// Each run starts the window with a fresh home, takes the time from process start to the page's
+// load event, waits for it to settle, then sums RSS and PSS over the whole process tree (the
+// host and the engine's helper processes). Uses the test host, which is the same window with
+// scripted dialogs, because it reports the page's load on stdout.
+import { spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "..");
+const host = join(repoRoot, "build/desktop/src/host/kerfwise-test-host");
+const runs = Number(process.argv[2] ?? 5);
+const SETTLE_MS = 2000;
+
+function freshHome() {
+  const home = mkdtempSync(join(tmpdir(), "kerfwise-bench-"));
+  mkdirSync(join(home, "runtime"), { mode: 0o700 });
+  return home;
+}
+
+function parentOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  } catch {
+    return -1;
+  }
+}
+
+function processTree(root) {
+  const pids = readdirSync("/proc")
+    .filter((name) => /^\d+$/.test(name))
+    .map(Number);
+  const tree = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const pid of pids) {
+      if (!tree.has(pid) && tree.has(parentOf(pid))) {
+        tree.add(pid);
+        grew = true;
+      }
+    }
+  }
+  return [...tree];
+}
+
+function kibFrom(text, field) {
+  const match = text.match(new RegExp(`^${field}:\\s+(\\d+) kB`, "m"));
+  return match ? Number(match[1]) : 0;
+}
+
+function treeMemory(root) {
+  let rss = 0;
+  let pss = 0;
+  const pids = processTree(root);
+  for (const pid of pids) {
+    try {
+      rss += kibFrom(readFileSync(`/proc/${pid}/status`, "utf8"), "VmRSS");
+      pss += kibFrom(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"), "Pss");
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  return { processes: pids.length, rssMiB: rss / 1024, pssMiB: pss / 1024 };
+}
+
+async function oneRun() {
+  const home = freshHome();
+  const started = process.hrtime.bigint();
+  const child = spawn(host, [], {
+    env: {
+      PATH: process.env.PATH,
+      DISPLAY: process.env.DISPLAY,
+      HOME: home,
+      XDG_RUNTIME_DIR: join(home, "runtime"),
+      QTWEBENGINE_DISABLE_SANDBOX: "1",
+    },
+    stdio: ["pipe", "pipe", "ignore"],
+  });
+  const loadedMs = await new Promise((done, failed) => {
+    let text = "";
+    child.stdout.setEncoding("utf8");
+    child.stdout.on("data", (chunk) => {
+      text += chunk;
+      if (text.includes('"page-loaded"')) {
+        done(Number(process.hrtime.bigint() - started) / 1e6);
+      }
+    });
+    child.once("exit", (code) => failed(new Error(`the window ended early (${code})`)));
+  });
+  await new Promise((done) => setTimeout(done, SETTLE_MS));
+  const memory = treeMemory(child.pid);
+  const exited = new Promise((done) => child.once("exit", done));
+  child.stdin.write("close\n");
+  await exited;
+  rmSync(home, { recursive: true, force: true });
+  return { loadedMs, ...memory };
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+if (!process.env.DISPLAY) {
+  console.error("no X display: run as xvfb-run -a node bench/window_startup.mjs");
+  process.exit(1);
+}
+const results = [];
+for (let i = 0; i < runs; i++) {
+  const result = await oneRun();
+  results.push(result);
+  console.log(
+    `run ${i + 1}: start to page loaded ${result.loadedMs.toFixed(0)} ms; ` +
+      `${result.processes} processes, RSS ${result.rssMiB.toFixed(0)} MiB, ` +
+      `PSS ${result.pssMiB.toFixed(0)} MiB`,
+  );
+}
+const pick = (key) => results.map((result) => result[key]);
+console.log(
+  `median of ${runs}: start to page loaded ${median(pick("loadedMs")).toFixed(0)} ms ` +
+    `(min ${Math.min(...pick("loadedMs")).toFixed(0)}, max ${Math.max(...pick("loadedMs")).toFixed(0)}); ` +
+    `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${median(pick("pssMiB")).toFixed(0)} MiB`,
+);
