@@ -69,7 +69,8 @@ TEST(PartJobNames, FileNamesAndFoldersWithTheirDefaults) {
             "Smith _ Jones - Kitchen_ Phase 2_ - Part Library - A_B.dxf");
   // Blank customer and job: the file name says Customer and Job, the folder Part Library Job.
   EXPECT_EQ(part_job_file_name(" \t", "\u00a0", "MDF"), "Customer - Job - Part Library - MDF.dxf");
-  EXPECT_EQ(part_job_folder("out", "  ", ""), std::filesystem::path("out/Customer/Part Library Job/DXF"));
+  EXPECT_EQ(part_job_folder("out", "  ", ""),
+            std::filesystem::path("out/Customer/Part Library Job/DXF"));
   EXPECT_EQ(part_job_folder("out", "Smith/Jones", "Kitchen."),
             std::filesystem::path("out/Smith_Jones/Kitchen/DXF"));
   // A name of only full stops is not blank: it is made safe to Untitled, not Customer.
@@ -77,22 +78,18 @@ TEST(PartJobNames, FileNamesAndFoldersWithTheirDefaults) {
 }
 
 TEST(PartJobNames, NamesThatADiskWouldConfuseAreKeptApart) {
-  EXPECT_EQ(keep_file_names_apart({"C - J - Part Library - A_B.dxf",
-                                   "C - J - Part Library - MDF.dxf",
-                                   "C - J - Part Library - A_B.dxf",
-                                   "C - J - Part Library - mdf.dxf",
-                                   "C - J - Part Library - MDF (2).dxf",
-                                   "C - J - Part Library - a_b.dxf"}),
-            (std::vector<std::string>{"C - J - Part Library - A_B.dxf",
-                                      "C - J - Part Library - MDF.dxf",
-                                      "C - J - Part Library - A_B (2).dxf",
-                                      "C - J - Part Library - mdf (2).dxf",
-                                      "C - J - Part Library - MDF (2) (2).dxf",
-                                      "C - J - Part Library - a_b (3).dxf"}));
-  EXPECT_EQ(keep_file_names_apart({"x - Érable.dxf", "x - éRABLE.dxf", "x - Ель.dxf",
-                                   "x - ЕЛЬ.dxf"}),
-            (std::vector<std::string>{"x - Érable.dxf", "x - éRABLE (2).dxf", "x - Ель.dxf",
-                                      "x - ЕЛЬ (2).dxf"}));
+  EXPECT_EQ(keep_file_names_apart(
+                {"C - J - Part Library - A_B.dxf", "C - J - Part Library - MDF.dxf",
+                 "C - J - Part Library - A_B.dxf", "C - J - Part Library - mdf.dxf",
+                 "C - J - Part Library - MDF (2).dxf", "C - J - Part Library - a_b.dxf"}),
+            (std::vector<std::string>{
+                "C - J - Part Library - A_B.dxf", "C - J - Part Library - MDF.dxf",
+                "C - J - Part Library - A_B (2).dxf", "C - J - Part Library - mdf (2).dxf",
+                "C - J - Part Library - MDF (2) (2).dxf", "C - J - Part Library - a_b (3).dxf"}));
+  EXPECT_EQ(
+      keep_file_names_apart({"x - Érable.dxf", "x - éRABLE.dxf", "x - Ель.dxf", "x - ЕЛЬ.dxf"}),
+      (std::vector<std::string>{"x - Érable.dxf", "x - éRABLE (2).dxf", "x - Ель.dxf",
+                                "x - ЕЛЬ (2).dxf"}));
 }
 
 TEST(CaseFold, LettersOfTheCommonScripts) {

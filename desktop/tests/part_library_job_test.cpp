@@ -1,5 +1,7 @@
 // build_part_library_job through the command table, on stored copies in a temporary Part
 // Library folder.
+#include "core/part_library_job.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "core/command_table.h"
 #include "core/drawing_analysis.h"
 #include "core/file_io.h"
-#include "core/part_library_job.h"
 #include "platform.h"
 
 namespace kerfwise {
@@ -65,8 +66,8 @@ std::vector<Pair> pairs_of(const std::string& text) {
   while (at < text.size()) {
     const std::size_t code_end = text.find('\n', at);
     const std::size_t value_end = text.find('\n', code_end + 1);
-    pairs.push_back({text.substr(at, code_end - at),
-                     text.substr(code_end + 1, value_end - code_end - 1)});
+    pairs.push_back(
+        {text.substr(at, code_end - at), text.substr(code_end + 1, value_end - code_end - 1)});
     at = value_end + 1;
   }
   return pairs;
@@ -86,11 +87,12 @@ std::vector<std::string> values_of(const std::string& text, std::string_view typ
 
 class PartLibraryJobBuild : public testing::Test {
  protected:
-  void SetUp() override {
+  static fs::path unique_root() {
     std::random_device random;
-    root_ = fs::temp_directory_path() / ("kerfwise-job-test-" + std::to_string(random()));
-    fs::create_directories(library());
+    return fs::temp_directory_path() / ("kerfwise-job-test-" + std::to_string(random()));
   }
+
+  void SetUp() override { fs::create_directories(library()); }
   void TearDown() override { fs::remove_all(root_); }
 
   fs::path library() const { return root_ / "app-data" / "part-library"; }
@@ -119,8 +121,8 @@ class PartLibraryJobBuild : public testing::Test {
 
   static Json request(std::string key, std::string part, std::uint32_t quantity,
                       std::string material) {
-    return {{"libraryKey", key}, {"partNumber", part}, {"quantity", quantity},
-            {"material", material}};
+    return {
+        {"libraryKey", key}, {"partNumber", part}, {"quantity", quantity}, {"material", material}};
   }
 
   static Json job(Json requests, double spacing = 3, Json output_folder = nullptr,
@@ -132,7 +134,7 @@ class PartLibraryJobBuild : public testing::Test {
             {"requests", requests}};
   }
 
-  fs::path root_;
+  fs::path root_ = unique_root();
   FakePlatform platform_{root_ / "app-data"};
 };
 
@@ -141,10 +143,9 @@ TEST_F(PartLibraryJobBuild, WorkedExampleGivesExactlyItsNumbers) {
   const Json records = build(job({request("1-0-Bracket.dxf", "Bracket", 3, "Maple Plywood")}));
   ASSERT_EQ(records.size(), 1u);
   const Json& record = records[0];
-  EXPECT_EQ(record["content"],
-            "0\nSECTION\n2\nENTITIES\n" + copy_text("0", "0", "10", "5", "5") +
-                copy_text("13", "0", "23", "18", "5") + copy_text("26", "0", "36", "31", "5") +
-                "0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(record["content"], "0\nSECTION\n2\nENTITIES\n" + copy_text("0", "0", "10", "5", "5") +
+                                   copy_text("13", "0", "23", "18", "5") +
+                                   copy_text("26", "0", "36", "31", "5") + "0\nENDSEC\n0\nEOF\n");
   std::vector<std::string> members;
   for (const auto& item : record.items()) members.push_back(item.key());
   EXPECT_EQ(members, (std::vector<std::string>{"material", "fileName", "content", "pieces",
@@ -174,8 +175,8 @@ TEST_F(PartLibraryJobBuild, RowsOfEightStackUpwardsAndConsecutivePartsShareRows)
   EXPECT_EQ(nine[0]["pieces"], 9);
 
   // Twelve of A and four of B: a row of eight A, then four A and four B (spacing 0.5).
-  const Json mixed = build(job({request("a.dxf", "A", 12, "MDF"), request("b.dxf", "B", 4, "MDF")},
-                               0.5));
+  const Json mixed =
+      build(job({request("a.dxf", "A", 12, "MDF"), request("b.dxf", "B", 4, "MDF")}, 0.5));
   const std::string mixed_content = mixed[0]["content"];
   const std::vector<std::string> a_x = values_of(mixed_content, "LINE", "10");
   const std::vector<std::string> a_y = values_of(mixed_content, "LINE", "20");
@@ -196,8 +197,8 @@ TEST_F(PartLibraryJobBuild, SpacingAndSinglePointDrawings) {
     Json spacing;
     std::vector<std::string> x;
   } cases[] = {
-      {3, {"0", "3.01"}},    {0, {"0", "0.26"}},   {-4, {"0", "0.26"}},
-      {0.1, {"0", "0.26"}},  {1.5, {"0", "1.51"}},
+      {3, {"0", "3.01"}},   {0, {"0", "0.26"}},   {-4, {"0", "0.26"}},
+      {0.1, {"0", "0.26"}}, {1.5, {"0", "1.51"}},
   };
   for (const auto& c : cases) {
     Json args = job({request("point.dxf", "P", 2, "MDF")});
@@ -206,7 +207,10 @@ TEST_F(PartLibraryJobBuild, SpacingAndSinglePointDrawings) {
     EXPECT_EQ(values_of(records[0]["content"], "POINT", "10"), c.x) << c.spacing;
   }
   // Not reachable through JSON, but the builder still never places copies at infinity.
-  kerfwise::PartLibraryJob direct{"C", "J", std::numeric_limits<double>::infinity(), std::nullopt,
+  kerfwise::PartLibraryJob direct{"C",
+                                  "J",
+                                  std::numeric_limits<double>::infinity(),
+                                  std::nullopt,
                                   {{"point.dxf", "P", 2, "MDF"}}};
   const Expected<Json> records = build_part_library_job(direct, platform_);
   ASSERT_TRUE(records) << records.error();
@@ -216,29 +220,25 @@ TEST_F(PartLibraryJobBuild, SpacingAndSinglePointDrawings) {
 
 TEST_F(PartLibraryJobBuild, MaterialGroupsInByteOrderWithTheirFileNames) {
   store("a.dxf", kWorkedExample);
-  const Json records = build(job({request("a.dxf", "A", 1, "Maple Plywood"),
-                                  request("a.dxf", "A", 2, "MDF"),
-                                  request("a.dxf", "A", 1, " Maple Plywood\u00a0"),
-                                  request("a.dxf", "A", 1, "   "),
-                                  request("a.dxf", "A", 1, ""),
-                                  request("a.dxf", "A", 1, "Unspecified"),
-                                  request("a.dxf", "A", 0, "Birch"),
-                                  request("a.dxf", "A", 4, "mdf")}));
+  const Json records =
+      build(job({request("a.dxf", "A", 1, "Maple Plywood"), request("a.dxf", "A", 2, "MDF"),
+                 request("a.dxf", "A", 1, " Maple Plywood\u00a0"), request("a.dxf", "A", 1, "   "),
+                 request("a.dxf", "A", 1, ""), request("a.dxf", "A", 1, "Unspecified"),
+                 request("a.dxf", "A", 0, "Birch"), request("a.dxf", "A", 4, "mdf")}));
   std::vector<std::tuple<std::string, std::string, int, int>> summary;
   for (const Json& record : records) {
     summary.emplace_back(record["material"], record["fileName"], record["pieces"],
                          record["uniqueParts"]);
   }
-  EXPECT_EQ(summary,
-            (std::vector<std::tuple<std::string, std::string, int, int>>{
-                {"MDF", "Smith Cabinets - Kitchen - Part Library - MDF.dxf", 2, 1},
-                {"Maple Plywood", "Smith Cabinets - Kitchen - Part Library - Maple Plywood.dxf",
-                 2, 2},
-                {"Unspecified", "Smith Cabinets - Kitchen - Part Library - Unspecified.dxf", 3,
-                 3},
-                // On a disk that ignores letter case this would replace the MDF file.
-                {"mdf", "Smith Cabinets - Kitchen - Part Library - mdf (2).dxf", 4, 1},
-            }));
+  EXPECT_EQ(
+      summary,
+      (std::vector<std::tuple<std::string, std::string, int, int>>{
+          {"MDF", "Smith Cabinets - Kitchen - Part Library - MDF.dxf", 2, 1},
+          {"Maple Plywood", "Smith Cabinets - Kitchen - Part Library - Maple Plywood.dxf", 2, 2},
+          {"Unspecified", "Smith Cabinets - Kitchen - Part Library - Unspecified.dxf", 3, 3},
+          // On a disk that ignores letter case this would replace the MDF file.
+          {"mdf", "Smith Cabinets - Kitchen - Part Library - mdf (2).dxf", 4, 1},
+      }));
 }
 
 TEST_F(PartLibraryJobBuild, CoordinatesThatDoNotParseStayAndHandlesAreDropped) {
@@ -264,8 +264,8 @@ TEST_F(PartLibraryJobBuild, SavesCheckedFilesUnderCustomerJobAndDxf) {
   const Json records = build(job(requests, 3, output().string()));
   ASSERT_EQ(records.size(), 2u);
   for (const Json& record : records) {
-    const fs::path saved = output() / "Smith Cabinets" / "Kitchen" / "DXF" /
-                           record["fileName"].get<std::string>();
+    const fs::path saved =
+        output() / "Smith Cabinets" / "Kitchen" / "DXF" / record["fileName"].get<std::string>();
     EXPECT_EQ(record["savedPath"], saved.string());
     const std::string content = record["content"];
     EXPECT_EQ(record["bytesWritten"], content.size());
@@ -275,15 +275,13 @@ TEST_F(PartLibraryJobBuild, SavesCheckedFilesUnderCustomerJobAndDxf) {
   // Blank customer and job: "Customer" both ways, but the job folder is "Part Library Job".
   const Json blank = build(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string(), " ", ""));
   EXPECT_EQ(blank[0]["fileName"], "Customer - Job - Part Library - MDF.dxf");
-  EXPECT_EQ(blank[0]["savedPath"],
-            (output() / "Customer" / "Part Library Job" / "DXF" /
-             "Customer - Job - Part Library - MDF.dxf")
-                .string());
+  EXPECT_EQ(blank[0]["savedPath"], (output() / "Customer" / "Part Library Job" / "DXF" /
+                                    "Customer - Job - Part Library - MDF.dxf")
+                                       .string());
 
   // Building again replaces the first build's files.
   const Json again = build(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string()));
-  EXPECT_EQ(read_utf8_file(again[0]["savedPath"].get<std::string>()).value(),
-            again[0]["content"]);
+  EXPECT_EQ(read_utf8_file(again[0]["savedPath"].get<std::string>()).value(), again[0]["content"]);
 
   // An output folder of blanks only saves nothing.
   const Json unsaved = build(job({request("a.dxf", "A", 1, "MDF")}, 3, " \t"));
@@ -364,15 +362,16 @@ TEST_F(PartLibraryJobBuild, LoadingFailuresNameThePartAndWriteNothing) {
 }
 
 TEST_F(PartLibraryJobBuild, ABuildTooLargeForMemoryIsRefusedBeforeWriting) {
-  store("a.dxf", kWorkedExample);  // 88 bytes of text per copy
-  EXPECT_EQ(build_error(job({request("a.dxf", "A", 1, "MDF"),
-                             request("a.dxf", "A", 4294967295u, "Oak")},
-                            3, output().string())),
-            "This Part Library job would create about 360448.0 MiB of DXF text, more than the "
-            "limit of 256 MiB. Reduce the quantities or split the job into smaller builds. No "
-            "file was written.");
+  store("a.dxf", kWorkedExample);  // 60 bytes of text per copy without its handles
+  EXPECT_EQ(
+      build_error(job({request("a.dxf", "A", 1, "MDF"), request("a.dxf", "A", 4294967295u, "Oak")},
+                      3, output().string())),
+      "This Part Library job would create about 245760.1 MiB of DXF text, more than the "
+      "limit of 256 MiB. Reduce the quantities or split the job into smaller builds. No "
+      "file was written.");
   // Just over the limit is refused, and never reported as the limit itself.
-  const std::uint32_t over = (256u * 1024 * 1024) / 88 + 1;
+  // 36 bytes of wrapper and 60 per copy: 20 bytes over.
+  const std::uint32_t over = (256u * 1024 * 1024 - 36) / 60 + 1;
   EXPECT_EQ(build_error(job({request("a.dxf", "A", over, "MDF")}, 3, output().string())),
             "This Part Library job would create about 256.1 MiB of DXF text, more than the "
             "limit of 256 MiB. Reduce the quantities or split the job into smaller builds. No "
@@ -386,9 +385,9 @@ TEST_F(PartLibraryJobBuild, SaveFailuresNameThePath) {
   fs::create_directories(output());
   std::ofstream(output() / "Smith Cabinets") << "not a folder";
   const std::string folder = (output() / "Smith Cabinets" / "Kitchen" / "DXF").string();
-  EXPECT_EQ(build_error(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string())),
-            "Could not create Part Library output folder " + folder +
-                ": Not a directory (os error 20)");
+  EXPECT_EQ(
+      build_error(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string())),
+      "Could not create Part Library output folder " + folder + ": Not a directory (os error 20)");
   fs::remove(output() / "Smith Cabinets");
 
   const std::string file = folder + "/Smith Cabinets - Kitchen - Part Library - MDF.dxf";
@@ -455,8 +454,7 @@ TEST_F(PartLibraryJobBuild, EverySupportedSampleDrawingBuilds) {
     const std::string key = entry.path().filename().string();
     fs::copy_file(entry.path(), library() / key, fs::copy_options::overwrite_existing);
 
-    const Json records =
-        build(job({request(key, key, 9, "MDF")}, 3, (output() / key).string()));
+    const Json records = build(job({request(key, key, 9, "MDF")}, 3, (output() / key).string()));
     ASSERT_EQ(records.size(), 1u) << key;
     const std::string content = records[0]["content"];
     EXPECT_EQ(records[0]["bytesWritten"], content.size()) << key;
@@ -467,8 +465,9 @@ TEST_F(PartLibraryJobBuild, EverySupportedSampleDrawingBuilds) {
     // Eight copies side by side and a second row: the lower-left corner lands on the origin.
     EXPECT_NEAR(copies->min_x, 0, 1e-6) << key;
     EXPECT_NEAR(copies->min_y, 0, 1e-6) << key;
-    const double width = std::max(analysis->max_x - analysis->min_x, 0.01);
-    EXPECT_NEAR(copies->max_x, 8 * width + 7 * 3, 1e-5 * (1 + width)) << key;
+    const double extent = analysis->max_x - analysis->min_x;
+    const double advance = std::max(extent, 0.01) + 3;
+    EXPECT_NEAR(copies->max_x, 7 * advance + extent, 1e-5 * (1 + extent)) << key;
     ++built;
   }
   EXPECT_GT(built, 0);

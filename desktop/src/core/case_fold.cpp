@@ -19,8 +19,8 @@ char32_t lower(char32_t c) {
     return c;
   }
   if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;  // Greek capitals
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;                 // Ѐ..Џ
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;                 // А..Я
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;                // Ѐ..Џ
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // А..Я
   return c;
 }
 
