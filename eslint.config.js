@@ -12,4 +12,9 @@ export default [
     files: ["tools/**/*.mjs", "tests/**/*.mjs", "scripts/**/*.mjs", "bench/**/*.mjs"],
     languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: globals.node },
   },
+  {
+    // Browser and window tests pass functions into the page; those run with browser globals.
+    files: ["tests/browser/**/*.mjs", "tests/desktop/**/*.mjs"],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
 ];

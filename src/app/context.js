@@ -5,4 +5,11 @@ export const app = {
   persist: () => {},
   refreshAll: () => {},
   toast: () => {},
+  // Redraws shared by several screens: the cut-list grid (rebuilt whole), the material lists
+  // of the job screen and the setup dialog, and the statistics.
+  renderSheet: () => {},
+  renderMaterialOptions: () => {},
+  updateStats: () => {},
+  // Shows a screen by id; remember = false leaves activePage unpersisted.
+  go: () => {},
 };

@@ -1,5 +1,6 @@
 #include "core/dxf_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -122,6 +123,10 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
   }
 
   DxfDrawing drawing;
+  // Growing the pair list by doubling would copy it and touch twice its memory; a count of line
+  // feeds (a fast, vectorised pass) bounds the number of pairs of a typical drawing closely.
+  drawing.section_pairs.reserve(
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
   // Pairing and the section walk run together in one pass; pairs outside the ENTITIES section
   // are checked for a valid code but not kept. Every code line of the file must parse.
   SectionCollector collector(drawing.section_pairs);

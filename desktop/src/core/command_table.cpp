@@ -1,0 +1,67 @@
+#include "core/command_table.h"
+
+#include <array>
+#include <exception>
+#include <utility>
+
+#include "core/commands.h"
+
+namespace kerfwise {
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  CommandBody body;
+};
+
+// Every command the bridge serves; names are matched exactly, letter case included.
+constexpr Command kCommands[] = {
+    {"save_output_file", save_output_file_command},
+    {"pick_output_folder", pick_output_folder_command},
+    {"open_containing_folder", open_containing_folder_command},
+    {"pick_production_list_file", pick_production_list_file_command},
+};
+
+}  // namespace
+
+CommandAnswer answer_result(nlohmann::ordered_json result) {
+  CommandAnswer answer;
+  answer.kind = CommandAnswer::Kind::ok;
+  answer.result = std::move(result);
+  return answer;
+}
+
+CommandAnswer answer_failure(std::string error) {
+  CommandAnswer answer;
+  answer.kind = CommandAnswer::Kind::failed;
+  answer.error = std::move(error);
+  return answer;
+}
+
+CommandAnswer answer_refusal(std::string reason) {
+  CommandAnswer answer;
+  answer.kind = CommandAnswer::Kind::refused;
+  answer.error = std::move(reason);
+  return answer;
+}
+
+CommandAnswer invoke_command(std::string_view name, std::string_view args_json,
+                             Platform& platform) {
+  const Command* command = nullptr;
+  for (const Command& candidate : kCommands) {
+    if (candidate.name == name) command = &candidate;
+  }
+  if (!command) return answer_refusal("unknown command `" + std::string(name) + "`");
+
+  auto args = CommandArgs::parse(name, args_json);
+  if (!args) return answer_refusal(args.error());
+  try {
+    return command->body(*args, platform);
+  } catch (const std::exception& error) {
+    // Nothing may escape across the bridge; an unexpected failure is still one error text.
+    return answer_failure(error.what());
+  }
+}
+
+}  // namespace kerfwise

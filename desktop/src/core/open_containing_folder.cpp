@@ -1,0 +1,36 @@
+#include "core/open_containing_folder.h"
+
+#include "core/commands.h"
+#include "core/path_text.h"
+
+namespace kerfwise {
+
+Expected<std::filesystem::path> containing_folder(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return path;
+
+  // "C:\Jobs\report.txt\" names the same file as without its closing separator.
+  std::filesystem::path file = path;
+  if (file.has_relative_path() && !file.has_filename()) file = file.parent_path();
+  // An empty path or a root alone has no containing folder; neither has a bare file name.
+  if (!file.has_relative_path() || !file.has_parent_path()) {
+    return fail("Could not determine containing folder.");
+  }
+  const std::filesystem::path folder = file.parent_path();
+  if (!std::filesystem::is_directory(folder, ignored)) {
+    return fail("The output folder does not exist.");
+  }
+  return folder;
+}
+
+CommandAnswer open_containing_folder_command(const CommandArgs& args, Platform& platform) {
+  auto path = args.string("path");
+  if (!path) return answer_refusal(path.error());
+
+  auto folder = containing_folder(path_from_text(*path));
+  if (!folder) return answer_failure(folder.error());
+  if (auto error = platform.open_file_manager(*folder)) return answer_failure(*error);
+  return answer_result(nullptr);
+}
+
+}  // namespace kerfwise

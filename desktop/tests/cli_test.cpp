@@ -1,0 +1,149 @@
+// Runs the real kerfwise-cli binary as a shop's script would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+namespace kerfwise {
+namespace {
+
+#if !defined(_WIN32)
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  CliRun run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::string command = shell_quote(KERFWISE_CLI_PATH);
+    for (const auto& argument : arguments) command += " " + shell_quote(argument);
+    write_bytes(folder / "stdin", input);
+    command += " <" + shell_quote((folder / "stdin").string()) + " >" +
+               shell_quote((folder / "stdout").string()) + " 2>" +
+               shell_quote((folder / "stderr").string());
+    const int raw = std::system(command.c_str());
+    return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(folder / "stdout"),
+                  read_bytes(folder / "stderr")};
+  }
+  TempFolder folder;
+};
+
+TEST_F(Cli, SavesTheExampleFileAndPrintsItsPath) {
+  const std::string base = (folder / "CNC Output").string();
+  const auto saved =
+      run({"save_output_file",
+           R"({"baseFolder":")" + base +
+               R"(","customer":"Smith / Jones","job":"Kitchen: Phase 2?",)"
+               R"("category":"DXF","fileName":"Smith - Kitchen - MDF.dxf","content":"x"})"});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  const std::string path = base + "/Smith _ Jones/Kitchen_ Phase 2_/DXF/Smith - Kitchen - MDF.dxf";
+  EXPECT_EQ(saved.out, "\"" + path + "\"\n");
+  EXPECT_EQ(saved.err, "");
+  EXPECT_EQ(read_bytes(path), "x");
+}
+
+TEST_F(Cli, ExitStatusTellsResultFailureAndRefusal) {
+  write_bytes(folder / "Order 7.csv", "P1,2\n");
+  write_bytes(folder / "latin1.csv", "T\xFCr,2\n");
+  const std::string csv = (folder / "Order 7.csv").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"pick_output_folder"}, "", 0, "null\n", ""},
+      {{"--pick", folder.path().string(), "--pick", "/elsewhere", "pick_output_folder", "{}"},
+       "",
+       0,
+       "\"" + folder.path().string() + "\"\n",
+       ""},
+      {{"--pick", csv, "pick_production_list_file", "-"},
+       R"({"ignored": true})",
+       0,
+       R"({"fileName":"Order 7.csv","content":"P1,2\n"})"
+       "\n",
+       ""},
+      {{"--pick", (folder / "latin1.csv").string(), "pick_production_list_file"},
+       "",
+       1,
+       "",
+       "stream did not contain valid UTF-8\n"},
+      {{"--no-open", "open_containing_folder", "-"},
+       R"({"path":")" + csv + R"("})",
+       0,
+       "null\n",
+       folder.path().string() + "\n"},
+      {{"open_containing_folder", R"({"path":""})"},
+       "",
+       1,
+       "",
+       "Could not determine containing folder.\n"},
+      {{"Pick_Output_Folder"}, "", 2, "", "unknown command `Pick_Output_Folder`\n"},
+      {{"open_containing_folder", "[1]"},
+       "",
+       2,
+       "",
+       "invalid args for command `open_containing_folder`: the arguments must be a JSON object, "
+       "found an array\n"},
+      {{"open_containing_folder", R"({"path":7})"},
+       "",
+       2,
+       "",
+       "invalid args `path` for command `open_containing_folder`: expected a string, found a "
+       "number\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = run(c.arguments, c.input);
+    const std::string where = c.arguments.back();
+    EXPECT_EQ(result.status, c.status) << where << ": " << result.err;
+    EXPECT_EQ(result.out, c.out) << where;
+    EXPECT_EQ(result.err, c.err) << where;
+  }
+}
+
+TEST_F(Cli, HelpAndWrongCommandLines) {
+  const auto help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(
+      help.out.rfind("Usage: kerfwise-cli [--app-data DIR] [--pick PATH]... [--no-open] COMMAND "
+                     "[ARGS_JSON | -]\n",
+                     0),
+      0u);
+
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {}, {"--pick"}, {"--bogus", "pick_output_folder"}, {"pick_output_folder", "{}", "x"}}) {
+    const auto wrong = run(arguments);
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_NE(wrong.err.find("Usage: kerfwise-cli"), std::string::npos);
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace kerfwise

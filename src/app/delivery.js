@@ -1,0 +1,42 @@
+// The delivery chain for one named text file: into the output folder tree through the desktop
+// bridge when an output folder is set, else a web-view download. Failures are only logged;
+// a completed folder save is confirmed by a notice.
+import { app } from "./context.js";
+import { bridgeAvailable, invoke } from "../adapters/bridge.js";
+import { downloadTextFile } from "../adapters/downloads.js";
+import {
+  deliverySteps,
+  saveOutputFileArgs,
+  savedNotice,
+  FOLDER_SAVE_FAILED_LOG,
+} from "../engine/package.js";
+
+// The desktop host offers the page no save dialog of its own, so that step never runs here.
+const hostSaveDialog = false;
+
+async function saveIntoOutputFolder(fileName, text) {
+  try {
+    const savedPath = await invoke(
+      "save_output_file",
+      saveOutputFileArgs(app.state, fileName, text),
+    );
+    app.toast(savedNotice(fileName));
+    console.log("Saved output:", savedPath);
+    return true;
+  } catch (error) {
+    console.warn(FOLDER_SAVE_FAILED_LOG, error);
+    return false;
+  }
+}
+
+export async function downloadText(fileName, text) {
+  const steps = deliverySteps({
+    bridgePresent: bridgeAvailable(),
+    outputFolder: app.state.settings?.outputFolder,
+    hostSaveDialog,
+  });
+  for (const step of steps) {
+    if (step === "folder" && (await saveIntoOutputFolder(fileName, text))) return;
+    if (step === "download") downloadTextFile(fileName, text);
+  }
+}

@@ -1,0 +1,205 @@
+// The production package (one DXF per group, the label sheet, the shop report), its file
+// names and output categories, and the decisions of the delivery chain.
+import { addRecentJob, systemClock } from "./job-document.js";
+import {
+  edgeBandingTotals,
+  edgeText,
+  expandedRows,
+  linearFeetText,
+  sheetEstimate,
+} from "./cut-list.js";
+import { buildDxf } from "./dxf-writer.js";
+import { fileSafe, fmt, orDefault, truthy } from "./values.js";
+
+export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
+const EQUALS_LINE = "=".repeat(23);
+const HYPHEN_LINE = "-".repeat(23);
+
+function textOf(value) {
+  return value === undefined || value === null ? "" : String(value);
+}
+
+// Customer and job name for captions and the folder tree: as typed, or their stand-ins.
+export function packageCustomer(state) {
+  return orDefault(state.job?.customer, "Customer");
+}
+
+export function packageJobName(state) {
+  return orDefault(state.job?.name, "Job");
+}
+
+export function filePrefix(state) {
+  return `${fileSafe(packageCustomer(state))} - ${fileSafe(packageJobName(state))}`;
+}
+
+export function dxfFileName(state, groupName) {
+  return `${filePrefix(state)} - ${fileSafe(groupName)}.dxf`;
+}
+
+export function labelsFileName(state) {
+  return `${filePrefix(state)} - Labels.txt`;
+}
+
+export function reportFileName(state) {
+  return `${filePrefix(state)} - Report.txt`;
+}
+
+// Groups of pieces: one per material in order of first appearance (an empty material is
+// "Unspecified"), or one "All Materials" group when grouping is off.
+export function packageGroups(state, pieces) {
+  if (!truthy(state.settings?.groupDxfByMaterial)) {
+    return [{ name: "All Materials", pieces: [...pieces] }];
+  }
+  const groups = new Map();
+  for (const piece of pieces) {
+    const name = piece.material === "" ? "Unspecified" : piece.material;
+    if (!groups.has(name)) groups.set(name, { name, pieces: [] });
+    groups.get(name).pieces.push(piece);
+  }
+  return [...groups.values()];
+}
+
+// Two groups whose file-safe names coincide (Oak/Maple and Oak_Maple, or Oak and oak on a
+// file system that ignores case) must not overwrite each other: the later one is numbered.
+export function uniqueFileName(name, taken) {
+  const lower = (text) => text.toLowerCase();
+  const used = new Set([...taken].map(lower));
+  if (!used.has(lower(name))) return name;
+  const dot = name.lastIndexOf(".");
+  const stem = dot > 0 ? name.slice(0, dot) : name;
+  const ending = dot > 0 ? name.slice(dot) : "";
+  for (let number = 2; ; number += 1) {
+    const candidate = `${stem} (${number})${ending}`;
+    if (!used.has(lower(candidate))) return candidate;
+  }
+}
+
+function sizeText(piece, labelFormat) {
+  return labelFormat === "length x width"
+    ? `${fmt(piece.length)} x ${fmt(piece.width)}`
+    : `${fmt(piece.width)} x ${fmt(piece.length)}`;
+}
+
+export function buildLabels(state, pieces) {
+  const job = state.job ?? {};
+  const settings = state.settings ?? {};
+  const lines = [
+    "Kerfwise Part Labels",
+    `Customer: ${textOf(job.customer)}`,
+    `Job: ${textOf(job.name)}`,
+    `Date: ${textOf(job.date)}`,
+    EQUALS_LINE,
+    "",
+  ];
+  for (const piece of pieces) {
+    const block = [
+      piece.part === "" ? "Part" : piece.part,
+      sizeText(piece, settings.labelFormat),
+      piece.material,
+      edgeText(piece),
+      truthy(settings.includeNotesOnLabels) ? piece.notes : "",
+    ];
+    lines.push(...block.filter((item) => item !== ""), HYPHEN_LINE);
+  }
+  return lines.join("\n");
+}
+
+export function buildReport(state, groups) {
+  const job = state.job ?? {};
+  const pieces = groups.flatMap((group) => group.pieces);
+  const banding = edgeBandingTotals(pieces);
+  const lines = [
+    "Kerfwise Job Summary",
+    EQUALS_LINE,
+    `Customer: ${textOf(job.customer)}`,
+    `Job: ${textOf(job.name)}`,
+    `Date: ${textOf(job.date)}`,
+    `Created By: ${textOf(job.user)}`,
+    "",
+    `Total Pieces: ${pieces.length}`,
+    `Total Edge Banding: ${linearFeetText(banding.inches, 2)}`,
+    `Total Edge Passes: ${banding.passes}`,
+    "",
+    "Material Summary",
+  ];
+  for (const group of groups) {
+    const sheets = sheetEstimate(state, group.pieces).sheets;
+    lines.push(`${group.name}: ${group.pieces.length} pieces, estimated ${sheets} sheet(s)`);
+  }
+  return lines.join("\n") + "\n";
+}
+
+// The package for the current cut list, without storing it; null when there are no pieces.
+export function buildPackage(state) {
+  const pieces = expandedRows(state);
+  if (pieces.length === 0) return null;
+  const groups = packageGroups(state, pieces);
+  const dxf = {};
+  for (const group of groups) {
+    const name = uniqueFileName(dxfFileName(state, group.name), Object.keys(dxf));
+    dxf[name] = buildDxf(group.pieces, state.settings);
+  }
+  return { dxf, labels: buildLabels(state, pieces), report: buildReport(state, groups) };
+}
+
+// "Build CNC Files": stores the package in the document and records the recent job. The
+// caller shows the package screen, the caption and the file list, and persists.
+export function generatePackage(state, clock = systemClock) {
+  const generated = buildPackage(state);
+  if (!generated) return { ok: false, notice: NO_PIECES_NOTICE };
+  state.generated = generated;
+  addRecentJob(state, clock);
+  return {
+    ok: true,
+    notice: "Production package ready.",
+    page: "package",
+    caption: `${packageCustomer(state)} - ${packageJobName(state)} is ready.`,
+    fileNames: [...Object.keys(generated.dxf), labelsFileName(state), reportFileName(state)],
+  };
+}
+
+// The folder a file lands in. The name's own ending decides first, so a customer named
+// "Labelle" or "Reportage" does not steer the report or job file into the wrong folder.
+export function outputCategoryForName(fileName) {
+  const name = textOf(fileName).toLowerCase();
+  if (name.endsWith(".dxf")) return "DXF";
+  if (name.endsWith(" - labels.txt")) return "Labels";
+  if (name.endsWith(" - report.txt")) return "Reports";
+  if (name.endsWith(".json")) return "Jobs";
+  if (name.includes("label")) return "Labels";
+  if (name.includes("report")) return "Reports";
+  return "Jobs";
+}
+
+// The steps the delivery chain tries, in order: "folder" (save_output_file into the output
+// folder tree), "dialog" (the host's save dialog), then always "download".
+export function deliverySteps({ bridgePresent, outputFolder, hostSaveDialog }) {
+  const steps = [];
+  if (bridgePresent && textOf(outputFolder).trim() !== "") steps.push("folder");
+  if (hostSaveDialog) steps.push("dialog");
+  steps.push("download");
+  return steps;
+}
+
+export function saveOutputFileArgs(state, fileName, content) {
+  return {
+    baseFolder: textOf(state.settings?.outputFolder),
+    customer: packageCustomer(state),
+    job: packageJobName(state),
+    category: outputCategoryForName(fileName),
+    fileName,
+    content,
+  };
+}
+
+export const saveDialogFilter = Object.freeze({
+  name: "Kerfwise Files",
+  extensions: Object.freeze(["dxf", "txt", "json"]),
+});
+
+export function savedNotice(fileName) {
+  return `Saved ${fileName}`;
+}
+
+export const FOLDER_SAVE_FAILED_LOG = "Desktop output save failed. Falling back to download.";
+export const DIALOG_SAVE_FAILED_LOG = "Native save failed. Falling back to browser download.";

@@ -1,0 +1,52 @@
+// The cut-list row record: eleven text members in grid column order.
+
+export const columns = Object.freeze([
+  "part",
+  "material",
+  "type",
+  "qty",
+  "width",
+  "length",
+  "front",
+  "back",
+  "left",
+  "right",
+  "notes",
+]);
+
+export const columnLabels = Object.freeze([
+  "Part",
+  "Material",
+  "Type",
+  "Qty",
+  "Width",
+  "Length",
+  "Front",
+  "Back",
+  "Left",
+  "Right",
+  "Notes",
+]);
+
+export function rowWithMaterial(material) {
+  const row = {};
+  for (const key of columns) row[key] = key === "material" ? material : "";
+  return row;
+}
+
+function cellText(row, key) {
+  const value = row?.[key];
+  return value === undefined || value === null ? "" : String(value);
+}
+
+// True when any cell other than material holds non-blank text.
+export function rowHasRealData(row) {
+  return columns.some((key) => key !== "material" && cellText(row, key).trim() !== "");
+}
+
+// True when any cell, material included, holds non-blank text.
+export function rowHasAnyText(row) {
+  return columns.some((key) => cellText(row, key).trim() !== "");
+}
+
+export { cellText };

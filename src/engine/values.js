@@ -1,0 +1,65 @@
+// Value helpers shared by every page module: reading numbers and switches out of typed text,
+// writing numbers for files, and making text safe for file names and markup.
+
+const NUMBER_AT_START = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/;
+const WHOLE_NUMBER_AT_START = /^\s*([+-]?\d+)/;
+const TRUTHY_WORDS = new Set(["x", "y", "yes", "1", "true", "checked"]);
+
+function textOf(value) {
+  return value === undefined || value === null ? "" : String(value);
+}
+
+// The longest leading decimal number of the text; 12 1/2 reads 12. No number gives 0.
+export function toNumber(value) {
+  const match = NUMBER_AT_START.exec(textOf(value).trimStart());
+  if (!match) return 0;
+  const number = Number(match[0]);
+  return Number.isFinite(number) ? number : 0;
+}
+
+// The leading whole number of the text (optional sign, then digits; a decimal point and
+// anything after it is ignored), or null when the text starts with no digits.
+export function leadingWholeNumber(value) {
+  const match = WHOLE_NUMBER_AT_START.exec(textOf(value));
+  if (!match) return null;
+  const number = Number(match[1]);
+  return Number.isFinite(number) ? number : null;
+}
+
+// A whole number of 0 or more: no digits or a negative number gives 0.
+export function wholeQuantity(value) {
+  const number = leadingWholeNumber(value);
+  return number === null || number < 0 ? 0 : number;
+}
+
+export function truthy(value) {
+  return TRUTHY_WORDS.has(textOf(value).trim().toLowerCase());
+}
+
+// A whole number when within 0.001 of one, otherwise at most three decimals. toFixed rounds
+// the stored binary value, so an exact half (8.1875) goes away from zero.
+export function fmt(n) {
+  const number = n === "" ? 0 : Number(n);
+  if (Number.isNaN(number)) return "NaN";
+  const whole = Math.round(number);
+  if (Math.abs(number - whole) < 0.001) return String(whole === 0 ? 0 : whole);
+  const text = number.toFixed(3).replace(/0+$/, "").replace(/\.$/, "");
+  return text === "-0" ? "0" : text;
+}
+
+export function fileSafe(value) {
+  const text = textOf(value);
+  if (text === "") return "Untitled";
+  const safe = text.replace(/[^A-Za-z0-9_. -]/gu, "_").trim();
+  return safe === "" ? "Untitled" : safe;
+}
+
+export function safeText(value) {
+  return textOf(value).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+}
+
+// An empty or missing value is replaced by the fallback text.
+export function orDefault(value, fallback) {
+  const text = textOf(value);
+  return text === "" ? fallback : text;
+}

@@ -1,0 +1,374 @@
+// The settings screen driven as a user would: every change applies at once to the page and
+// the stored job document; the materials editor carries renames and deletions into the rows;
+// the output folder comes from the desktop dialog or, without it, from a text prompt.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import {
+  bridgeCalls,
+  installFakeBridge,
+  launchBrowser,
+  newPage,
+  repoRoot,
+  screenshot,
+  startServer,
+} from "./support.mjs";
+
+let server;
+let browser;
+let settingsUrl;
+
+before(async () => {
+  server = await startServer(repoRoot);
+  settingsUrl = new URL("/tests/browser/fixtures/settings-page.html", server.url).href;
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A fresh page on the settings screen; `bridge` maps command names to answers of a fake
+// desktop bridge ({ error } rejects), and every call is recorded.
+async function openSettings({ bridge } = {}) {
+  const page = await newPage(browser);
+  if (bridge) await installFakeBridge(page, bridge);
+  await page.goto(settingsUrl);
+  await page.locator("#page-settings .settings-tab").first().waitFor();
+  return page;
+}
+
+function stored(page) {
+  return page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")));
+}
+
+function rootVariable(page, name) {
+  return page.evaluate(
+    (variable) => getComputedStyle(document.documentElement).getPropertyValue(variable).trim(),
+    name,
+  );
+}
+
+function notice(page) {
+  return page.locator("#toast").textContent();
+}
+
+async function tab(page, label) {
+  await page.locator("#page-settings .settings-tab", { hasText: label }).click();
+}
+
+function materialEntry(page, name) {
+  return page
+    .locator(".settings-material")
+    .filter({ has: page.locator("strong").getByText(name, { exact: true }) });
+}
+
+function gridMaterials(page) {
+  return page.locator("#grid tr td:nth-child(2)").allTextContents();
+}
+
+describe("appearance applies at once", () => {
+  test("theme presets set both colours, Custom keeps them, a picked colour keeps the theme", async () => {
+    const page = await openSettings();
+    await tab(page, "Appearance");
+    const primaryButton = page.locator("#page-settings .btn.primary").first();
+    await page.getByLabel("Theme Preset").selectOption("Shop Green");
+    assert.equal(await rootVariable(page, "--accent"), "#0f766e");
+    assert.equal(await rootVariable(page, "--accent2"), "#365314");
+    await tab(page, "Materials");
+    assert.equal(
+      await primaryButton.evaluate((button) => getComputedStyle(button).backgroundColor),
+      "rgb(15, 118, 110)",
+    );
+    await tab(page, "Appearance");
+    await page.getByLabel("Theme Preset").selectOption("Custom");
+    let settings = (await stored(page)).settings;
+    assert.deepEqual(
+      [settings.theme, settings.accent, settings.accent2],
+      ["Custom", "#0f766e", "#365314"],
+    );
+
+    await page.getByLabel("Theme Preset").selectOption("Graphite");
+    await page.getByLabel("Primary Color").fill("#aa3300");
+    settings = (await stored(page)).settings;
+    assert.deepEqual(
+      [settings.theme, settings.accent, settings.accent2],
+      ["Graphite", "#aa3300", "#0f766e"],
+    );
+    assert.equal(await rootVariable(page, "--accent"), "#aa3300");
+    assert.equal(await page.getByLabel("Theme Preset").inputValue(), "Graphite");
+    assert.deepEqual(page.problems, []);
+  });
+
+  test("display scale is stored as a number and sets the base text size; an odd scale is applied but not chosen", async () => {
+    const page = await openSettings();
+    await tab(page, "Appearance");
+    await page.getByLabel("Display Scale").selectOption({ label: "Larger" });
+    assert.equal((await stored(page)).settings.fontScale, 1.08);
+    const baseSize = () => page.evaluate(() => getComputedStyle(document.documentElement).fontSize);
+    assert.equal(await baseSize(), "15.12px");
+
+    await page.evaluate(() => {
+      const document = JSON.parse(localStorage.getItem("kerfwise-v07"));
+      document.settings.fontScale = 1.1;
+      localStorage.setItem("kerfwise-v07", JSON.stringify(document));
+    });
+    await page.reload();
+    await tab(page, "Appearance");
+    assert.equal(await baseSize(), "15.4px");
+    assert.equal(await page.getByLabel("Display Scale").evaluate((list) => list.selectedIndex), -1);
+  });
+
+  test("a colour that is no colour falls back to the default instead of reaching the page", async () => {
+    const page = await openSettings();
+    await page.evaluate(() => {
+      const document = JSON.parse(localStorage.getItem("kerfwise-v07"));
+      document.settings.accent = "url(http://127.0.0.1:9/x.png)";
+      document.settings.accent2 = "";
+      localStorage.setItem("kerfwise-v07", JSON.stringify(document));
+    });
+    await page.reload();
+    await page.locator("#page-settings .settings-tab").first().waitFor();
+    assert.equal(await rootVariable(page, "--accent"), "#2563eb");
+    assert.equal(await rootVariable(page, "--accent2"), "#0f766e");
+  });
+});
+
+describe("switches and typed values", () => {
+  test("dense grid switch changes the grid's text size and keeps General shown", async () => {
+    const page = await openSettings();
+    const gridSize = () =>
+      page
+        .locator("#grid td")
+        .first()
+        .evaluate((cell) => getComputedStyle(cell).fontSize);
+    assert.equal(await gridSize(), "13px");
+    const denseSwitch = page.getByRole("switch", { name: "Dense production grid" });
+    await denseSwitch.click();
+    assert.equal(await gridSize(), "14px");
+    assert.equal((await stored(page)).settings.denseGrid, false);
+    await page.getByRole("switch", { name: "Dense production grid" }).click();
+    assert.equal(await gridSize(), "13px");
+    assert.equal(
+      await page
+        .getByRole("switch", { name: "Dense production grid" })
+        .getAttribute("aria-checked"),
+      "true",
+    );
+  });
+
+  test("a switch on DXF Output keeps that tab shown and highlighted; typed numbers are stored as typed", async () => {
+    const page = await openSettings();
+    await tab(page, "DXF Output");
+    await page.getByRole("switch", { name: "Include text inside rectangles" }).click();
+    assert.equal((await stored(page)).settings.includeDxfText, false);
+    await assert.doesNotReject(page.getByText("Spacing Between Parts").waitFor());
+    const active = page.locator("#page-settings .settings-tab.active");
+    assert.equal(await active.textContent(), "DXF Output");
+    assert.equal(await page.locator('[data-panel="general"]').isHidden(), true);
+
+    const spacing = page.getByLabel("Spacing Between Parts");
+    await spacing.fill("");
+    await spacing.pressSequentially("2.5");
+    assert.equal((await stored(page)).settings.dxfSpacing, "2.5");
+    assert.equal(await spacing.evaluate((field) => field === document.activeElement), true);
+
+    for (const [label, key] of [
+      ["Door edge preset", "autoDoorEdges"],
+      ["Shelf edge preset", "autoShelfFront"],
+    ]) {
+      await page.getByRole("switch", { name: label }).click();
+      assert.equal((await stored(page)).settings[key], false, key);
+    }
+    await page.getByLabel("DXF Label Min Size").fill("0.3");
+    assert.equal((await stored(page)).settings.dxfLabelMin, "0.3");
+  });
+
+  test("messages are stored one per line without blank lines; the box keeps what was typed", async () => {
+    const page = await openSettings();
+    await tab(page, "Assistant");
+    assert.equal(
+      await page.locator("#page-settings h2:visible").textContent(),
+      "Kerfwise Assistant",
+    );
+    const box = page.getByRole("textbox", { name: "Quotes and Messages" });
+    const typed = "Cut the right part next.\n\n   \n  Measure twice.  ";
+    await box.fill(typed);
+    assert.deepEqual((await stored(page)).settings.quotes, [
+      "Cut the right part next.",
+      "Measure twice.",
+    ]);
+    assert.equal(await box.inputValue(), typed);
+    await page.getByRole("button", { name: "Save Settings" }).click();
+    assert.equal(await notice(page), "Settings saved.");
+  });
+});
+
+describe("materials editor", () => {
+  test("renaming the default material renames the default and the rows; library parts keep theirs", async () => {
+    const page = await openSettings();
+    await tab(page, "Materials");
+    await materialEntry(page, "MDF").click();
+    assert.match(await materialEntry(page, "MDF").textContent(), /49 x 97 - Default/);
+    await page.getByLabel("Material Name").fill("  MDF Premium ");
+    await page.getByLabel("Sheet Width").fill("");
+    await page.getByLabel("Sheet Length").fill(" 96 ");
+    await page.getByRole("button", { name: "Save", exact: true }).click();
+    assert.equal(await notice(page), "Material updated.");
+
+    const document = await stored(page);
+    assert.deepEqual(document.settings.materials[3], {
+      name: "MDF Premium",
+      width: 49,
+      length: "96",
+    });
+    assert.equal(document.settings.defaultMaterial, "MDF Premium");
+    assert.equal(document.job.material, "MDF Premium");
+    assert.deepEqual(
+      document.rows.map((row) => row.material),
+      ["MDF Premium", "MDF Premium", "White Melamine", "White Melamine"],
+    );
+    assert.equal(document.partLibrary[0].material, "MDF");
+    assert.deepEqual((await gridMaterials(page)).slice(0, 2), ["MDF Premium", "MDF Premium"]);
+    assert.match(await materialEntry(page, "MDF Premium").textContent(), /49 x 96 - Default/);
+    assert.deepEqual(page.problems, []);
+  });
+
+  test("a blank name is refused and nothing changes", async () => {
+    const page = await openSettings();
+    await tab(page, "Materials");
+    const before = await stored(page);
+    await page.getByLabel("Material Name").fill("   ");
+    await page.getByRole("button", { name: "Save", exact: true }).click();
+    assert.equal(await notice(page), "Material name cannot be blank.");
+    assert.deepEqual(
+      (await stored(page))?.settings.materials ?? before?.settings.materials,
+      before?.settings.materials,
+    );
+    assert.equal(await materialEntry(page, "White Melamine").count(), 1);
+  });
+
+  test("deleting asks first; the rows of a deleted default take the new first material", async () => {
+    const page = await openSettings();
+    await tab(page, "Materials");
+    // The default moves to the first material, then the first material is deleted.
+    await materialEntry(page, "White Melamine").click();
+    await page.getByRole("button", { name: "Set As Default" }).click();
+    assert.equal(await notice(page), "White Melamine set as default.");
+
+    const questions = [];
+    page.once("dialog", (dialog) => (questions.push(dialog.message()), dialog.dismiss()));
+    await page.getByRole("button", { name: "Delete Material" }).click();
+    assert.equal(await materialEntry(page, "White Melamine").count(), 1);
+
+    page.once("dialog", (dialog) => (questions.push(dialog.message()), dialog.accept()));
+    await page.getByRole("button", { name: "Delete Material" }).click();
+    assert.deepEqual(questions, [
+      "Delete White Melamine? Existing rows using it will switch to the default material.",
+      "Delete White Melamine? Existing rows using it will switch to the default material.",
+    ]);
+    assert.equal(await notice(page), "Material deleted.");
+    const document = await stored(page);
+    assert.equal(document.settings.defaultMaterial, "Maple Plywood");
+    assert.deepEqual(
+      document.rows.map((row) => row.material),
+      ["MDF", "MDF", "Maple Plywood", "Maple Plywood"],
+    );
+    assert.match(await materialEntry(page, "Maple Plywood").textContent(), /- Default/);
+  });
+
+  test("deleting the last entry selects the new last one; the only material cannot be deleted", async () => {
+    const page = await openSettings();
+    await tab(page, "Materials");
+    page.on("dialog", (dialog) => dialog.accept());
+    await materialEntry(page, "MDF").click();
+    await page.getByRole("button", { name: "Delete Material" }).click();
+    assert.equal(await page.getByLabel("Material Name").inputValue(), "Rift White Oak");
+    assert.equal(
+      await page.locator(".settings-material.selected strong").textContent(),
+      "Rift White Oak",
+    );
+    const document = await stored(page);
+    assert.equal(document.job.material, document.settings.defaultMaterial);
+
+    for (let left = 3; left > 1; left -= 1) {
+      await page.getByRole("button", { name: "Delete Material" }).click();
+    }
+    assert.equal(await page.locator(".settings-material").count(), 1);
+    await page.getByRole("button", { name: "Delete Material" }).click();
+    assert.equal(await notice(page), "Keep at least one material.");
+    assert.equal(await page.locator(".settings-material").count(), 1);
+  });
+
+  test("names with markup show as text in the list, the card and the default choice", async () => {
+    const page = await openSettings();
+    await tab(page, "Materials");
+    await page.getByRole("button", { name: "Add Material" }).click();
+    assert.equal(await page.getByLabel("Material Name").inputValue(), "New Material");
+    const name = `<img src=x onerror="window.__hit=1">"'&`;
+    await page.getByLabel("Material Name").fill(name);
+    await page.getByRole("button", { name: "Save", exact: true }).click();
+    assert.equal(await materialEntry(page, name).count(), 1);
+    assert.equal(await page.getByLabel("Material Name").inputValue(), name);
+    await tab(page, "General");
+    const choices = await page.getByLabel("Default Material").locator("option").allTextContents();
+    assert.equal(choices.at(-1), name);
+    assert.equal(await page.evaluate(() => window.__hit), undefined);
+    assert.equal(await page.locator("#page-settings img").count(), 0);
+    assert.deepEqual(page.problems, []);
+  });
+});
+
+describe("output folder", () => {
+  test("the desktop folder dialog fills the field and the settings", async () => {
+    const page = await openSettings({ bridge: { pick_output_folder: "D:\\CNC Output" } });
+    await page.getByRole("button", { name: "Browse" }).click();
+    await page.getByText("Output folder selected.").waitFor();
+    assert.equal(await page.getByLabel("Default File Location").inputValue(), "D:\\CNC Output");
+    assert.equal((await stored(page)).settings.outputFolder, "D:\\CNC Output");
+    assert.deepEqual(await bridgeCalls(page), [{ name: "pick_output_folder", args: {} }]);
+  });
+
+  test("a cancelled dialog changes nothing and asks nothing", async () => {
+    const page = await openSettings({ bridge: { pick_output_folder: null } });
+    let asked = false;
+    page.on("dialog", (dialog) => ((asked = true), dialog.dismiss()));
+    await page.evaluate(() => window.browseOutputFolder("settings-output-folder"));
+    assert.equal(asked, false);
+    assert.equal(await page.getByLabel("Default File Location").inputValue(), "");
+  });
+
+  for (const [name, bridge] of [
+    ["without the desktop bridge", undefined],
+    ["when the folder dialog fails", { pick_output_folder: { error: "no dialog" } }],
+  ]) {
+    test(`${name}, the path is asked for by text prompt and stored trimmed`, async () => {
+      const page = await openSettings({ bridge });
+      const prompts = [];
+      page.once("dialog", (dialog) => {
+        prompts.push([dialog.type(), dialog.message(), dialog.defaultValue()]);
+        dialog.accept("   /srv/cnc/output  ");
+      });
+      await page.evaluate(() => window.browseOutputFolder("settings-output-folder"));
+      assert.deepEqual(prompts, [
+        ["prompt", "Paste the folder path where Kerfwise should save output files:", ""],
+      ]);
+      assert.equal(await page.getByLabel("Default File Location").inputValue(), "/srv/cnc/output");
+      assert.equal((await stored(page)).settings.outputFolder, "/srv/cnc/output");
+
+      page.once("dialog", (dialog) => {
+        prompts.push(dialog.defaultValue());
+        dialog.dismiss();
+      });
+      await page.getByRole("button", { name: "Browse" }).click();
+      await page.waitForTimeout(100);
+      assert.equal(prompts[1], "/srv/cnc/output");
+      assert.equal((await stored(page)).settings.outputFolder, "/srv/cnc/output");
+    });
+  }
+});
+
+test("screenshot of the settings screen", async () => {
+  const page = await openSettings();
+  await screenshot(page, "settings");
+});

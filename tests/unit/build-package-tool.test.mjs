@@ -1,0 +1,93 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { freshDocument, jobFileText, loadSampleJob } from "../../src/engine/job-document.js";
+import { fixedClock } from "../support/fixtures.mjs";
+
+const TOOL = fileURLToPath(new URL("../../tools/build-package.mjs", import.meta.url));
+
+function run(...args) {
+  return spawnSync(process.execPath, [TOOL, ...args], { encoding: "utf8" });
+}
+
+function withFolder(body) {
+  const folder = mkdtempSync(join(tmpdir(), "kerfwise-package-"));
+  try {
+    body(folder);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+test("the tool writes the sample job's five package files", () => {
+  withFolder((folder) => {
+    const doc = freshDocument(fixedClock());
+    loadSampleJob(doc, fixedClock());
+    const jobFile = join(folder, "Sample Cabinet Shop - Smith Kitchen.json");
+    writeFileSync(jobFile, jobFileText(doc));
+    const out = join(folder, "out", "nested");
+    const result = run(jobFile, out);
+    assert.equal(result.status, 0, result.stderr);
+    const names = [
+      "Sample Cabinet Shop - Smith Kitchen - White Melamine.dxf",
+      "Sample Cabinet Shop - Smith Kitchen - Maple Plywood.dxf",
+      "Sample Cabinet Shop - Smith Kitchen - MDF.dxf",
+      "Sample Cabinet Shop - Smith Kitchen - Labels.txt",
+      "Sample Cabinet Shop - Smith Kitchen - Report.txt",
+    ];
+    assert.equal(result.stdout, names.map((name) => `${name}\n`).join(""));
+    assert.deepEqual(readdirSync(out).sort(), [...names].sort());
+    const report = readFileSync(join(out, names[4]), "utf8");
+    assert.ok(
+      report.includes("\nTotal Pieces: 15\nTotal Edge Banding: 47.08 LF\nTotal Edge Passes: 22\n"),
+    );
+    assert.ok(
+      report.endsWith(
+        "White Melamine: 10 pieces, estimated 2 sheet(s)\nMaple Plywood: 2 pieces, estimated 1 sheet(s)\nMDF: 3 pieces, estimated 1 sheet(s)\n",
+      ),
+    );
+    const door = readFileSync(join(out, names[0]), "utf8");
+    assert.ok(
+      door.startsWith(
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nCUT\n10\n0\n20\n0\n30\n0\n11\n30\n21\n0\n31\n0\n",
+      ),
+    );
+    const firstLabel = "0\nTEXT\n8\nTEXT\n10\n0.75\n20\n10.25\n30\n0\n40\n1.25\n1\nUpper Door\n";
+    const secondLabel = "0\nTEXT\n8\nTEXT\n10\n0.75\n20\n8.188\n30\n0\n40\n1.25\n1\n14.75 x 30\n";
+    assert.ok(door.includes(firstLabel + secondLabel));
+    const kick = readFileSync(join(out, names[2]), "utf8");
+    assert.ok(kick.includes("\n10\n0.36\n20\n3.376\n30\n0\n40\n0.855\n1\nToe Kick\n"));
+    const labels = readFileSync(join(out, names[3]), "utf8");
+    assert.ok(
+      labels.startsWith(
+        "Kerfwise Part Labels\nCustomer: Sample Cabinet Shop\nJob: Smith Kitchen\n",
+      ),
+    );
+  });
+});
+
+test("the tool refuses unreadable job files and empty cut lists, writing nothing", () => {
+  withFolder((folder) => {
+    const broken = join(folder, "broken.json");
+    writeFileSync(broken, '{"rows": 5}');
+    const empty = join(folder, "empty.json");
+    writeFileSync(empty, JSON.stringify({ job: { customer: "A", name: "B" } }));
+    const cases = [
+      [join(folder, "missing.json"), "That job file could not be opened.\n"],
+      [broken, "That job file could not be opened.\n"],
+      [empty, "Add valid parts before building CNC files.\n"],
+    ];
+    for (const [jobFile, message] of cases) {
+      const out = join(folder, "out");
+      const result = run(jobFile, out);
+      assert.equal(result.status, 1, jobFile);
+      assert.equal(result.stderr, message);
+      assert.equal(result.stdout, "");
+      assert.equal(existsSync(out), false);
+    }
+  });
+});

@@ -1,0 +1,344 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import {
+  STORAGE_KEY,
+  addRecentJob,
+  defaultSettings,
+  defaults,
+  freshDocument,
+  jobFileName,
+  jobFileText,
+  loadSampleJob,
+  loadState,
+  newJob,
+  openJobFile,
+  persist,
+  saveJobFile,
+  startBuilding,
+  todayDate,
+} from "../../src/engine/job-document.js";
+import { builtInMessages } from "../../src/engine/messages.js";
+import { fixedClock, memoryStorage } from "../support/fixtures.mjs";
+
+const clock = fixedClock();
+
+function storedWith(record) {
+  return memoryStorage({ [STORAGE_KEY]: JSON.stringify(record) });
+}
+
+function dataRow(part, material = "MDF") {
+  return {
+    part,
+    material,
+    type: "",
+    qty: "1",
+    width: "10",
+    length: "20",
+    front: "",
+    back: "",
+    left: "",
+    right: "",
+    notes: "",
+  };
+}
+
+test("defaults hold the members and settings in file order", () => {
+  const doc = defaults();
+  assert.deepEqual(Object.keys(doc), [
+    "activePage",
+    "job",
+    "recentJobs",
+    "rows",
+    "generated",
+    "partLibrary",
+    "partJob",
+    "settings",
+  ]);
+  assert.equal(doc.rows.length, 28);
+  assert.deepEqual(Object.keys(doc.settings).slice(0, 3), [
+    "companyName",
+    "setupComplete",
+    "defaultMaterial",
+  ]);
+  assert.deepEqual(Object.keys(doc.settings).slice(-2), ["quotes", "materials"]);
+  assert.equal(doc.settings.quotes.length, 34);
+  assert.deepEqual(doc.settings.quotes, [...builtInMessages]);
+  assert.equal(builtInMessages[1], "Measure clearly. Cut confidently.");
+  assert.deepEqual(
+    doc.settings.materials.map((m) => m.name),
+    ["White Melamine", "Maple Plywood", "Rift White Oak", "MDF"],
+  );
+});
+
+test("todayDate writes MM/DD/YYYY with zero padding", () => {
+  assert.equal(todayDate(fixedClock("2026-03-07T23:59:00")), "03/07/2026");
+  assert.equal(todayDate(fixedClock("2026-11-21T00:00:00")), "11/21/2026");
+});
+
+test("loadState gives a fresh document when nothing usable is stored", () => {
+  const cases = [
+    ["absent", memoryStorage()],
+    ["not JSON", memoryStorage({ [STORAGE_KEY]: "{oops" })],
+    ["null", memoryStorage({ [STORAGE_KEY]: "null" })],
+    ["a list", memoryStorage({ [STORAGE_KEY]: "[1,2]" })],
+    ["a number", memoryStorage({ [STORAGE_KEY]: "42" })],
+    [
+      "an unreadable store",
+      {
+        getItem() {
+          throw new Error("denied");
+        },
+      },
+    ],
+  ];
+  for (const [name, storage] of cases) {
+    const doc = loadState(storage, clock);
+    assert.equal(doc.job.date, "3/7/2026", name);
+    assert.equal(doc.rows.length, 28, name);
+    assert.equal(doc.rows[0].material, "White Melamine", name);
+    assert.deepEqual(doc.settings, defaultSettings(), name);
+  }
+});
+
+test("loadState merges a stored document over the defaults", () => {
+  const stored = {
+    activePage: "settings",
+    job: { customer: "Acme", name: "Kitchen", material: "MDF", extra: "kept" },
+    rows: [dataRow("A"), dataRow("B"), dataRow("C")],
+    partLibrary: "broken",
+    partJob: {},
+    settings: { companyName: "Acme Cabinets", outputFolder: "C:/out", futureKey: 7 },
+    futureMember: { a: 1 },
+  };
+  const doc = loadState(storedWith(stored), clock);
+  assert.equal(doc.activePage, "settings");
+  assert.equal(doc.job.sheet, "49 x 97", "header members the store lacks keep their default");
+  assert.equal(doc.job.extra, "kept");
+  assert.equal(doc.settings.companyName, "Acme Cabinets");
+  assert.equal(doc.settings.dxfLabelLineSpacing, 1.65);
+  assert.equal(doc.settings.quotes.length, 34);
+  assert.equal(doc.settings.futureKey, 7);
+  assert.deepEqual(Object.keys(doc.settings).slice(-1), ["futureKey"]);
+  assert.deepEqual(doc.partLibrary, []);
+  assert.deepEqual(doc.partJob, { quantities: {} });
+  assert.deepEqual(Object.keys(doc).slice(-1), ["futureMember"]);
+  assert.equal(doc.rows.length, 28);
+  assert.deepEqual(
+    doc.rows.slice(0, 3).map((r) => r.part),
+    ["A", "B", "C"],
+  );
+  assert.ok(doc.rows.slice(3).every((r) => r.material === "MDF" && r.part === ""));
+});
+
+test("loadState never trims a long cut list, and fills missing rows", () => {
+  const many = Array.from({ length: 40 }, (_, i) => dataRow(`P${i}`));
+  assert.equal(loadState(storedWith({ rows: many }), clock).rows.length, 40);
+  const noRows = loadState(
+    storedWith({ settings: { defaultMaterial: "Maple Plywood" }, job: { material: "" } }),
+    clock,
+  );
+  assert.equal(noRows.rows.length, 28);
+  assert.equal(noRows.rows[0].material, "Maple Plywood");
+});
+
+test("persist writes compact JSON under the store key and round-trips", () => {
+  const storage = memoryStorage();
+  const doc = freshDocument(clock);
+  loadSampleJob(doc, clock);
+  assert.equal(persist(doc, storage), true);
+  const text = storage.map.get(STORAGE_KEY);
+  assert.ok(!text.includes("\n"));
+  assert.deepEqual(loadState(storage, clock), doc);
+  const full = {
+    setItem() {
+      throw new Error("QuotaExceededError");
+    },
+  };
+  assert.equal(persist(doc, full), false);
+});
+
+test("newJob resets the header, rows, package and quantities but keeps the rest", () => {
+  const doc = freshDocument(clock);
+  loadSampleJob(doc, clock);
+  doc.settings.defaultMaterial = "MDF";
+  doc.settings.defaultSheet = "61 x 97";
+  doc.settings.defaultUser = "Dana";
+  doc.generated.labels = "old";
+  doc.partJob.quantities.k1 = 4;
+  doc.partLibrary.push({ libraryKey: "k1" });
+  const result = newJob(doc, clock);
+  assert.deepEqual(result, { notice: "New blank job started.", page: "job" });
+  assert.deepEqual(doc.job, {
+    customer: "",
+    name: "",
+    material: "MDF",
+    sheet: "61 x 97",
+    user: "Dana",
+    date: "03/07/2026",
+  });
+  assert.equal(doc.rows.length, 28);
+  assert.ok(doc.rows.every((r) => r.material === "MDF" && r.part === ""));
+  assert.deepEqual(doc.generated, { dxf: {}, labels: "", report: "" });
+  assert.deepEqual(doc.partJob, { quantities: {} });
+  assert.equal(doc.partLibrary.length, 1);
+  assert.equal(doc.recentJobs.length, 1);
+});
+
+test("startBuilding takes the fields and refuses without customer and job name", () => {
+  const doc = freshDocument(clock);
+  doc.rows[0] = dataRow("Side", "Maple Plywood");
+  const refused = startBuilding(doc, { customer: "  Acme ", name: " ", material: "MDF" }, clock);
+  assert.deepEqual(refused, {
+    ok: false,
+    notice: "Enter both Customer and Job Name before starting.",
+  });
+  assert.equal(doc.job.customer, "Acme");
+  assert.equal(doc.job.sheet, "49 x 97");
+  assert.equal(doc.job.user, "User");
+  assert.equal(doc.job.date, "03/07/2026");
+  assert.equal(doc.recentJobs.length, 0);
+
+  const fields = {
+    customer: "Acme",
+    name: "Bath",
+    material: "MDF",
+    sheet: "",
+    user: "Kim",
+    date: " 1/2/2026 ",
+  };
+  assert.deepEqual(startBuilding(doc, fields, clock), { ok: true, page: "production" });
+  assert.equal(doc.job.user, "Kim");
+  assert.equal(doc.job.date, "1/2/2026");
+  assert.equal(doc.rows[0].material, "Maple Plywood", "rows with data keep their material");
+  assert.ok(doc.rows.slice(1).every((r) => r.material === "MDF"));
+  assert.deepEqual(doc.recentJobs, [{ label: "Acme - Bath", date: "3/7/2026", pieces: 1 }]);
+});
+
+test("addRecentJob keeps one entry per label, newest first, at most six", () => {
+  const doc = freshDocument(clock);
+  for (let i = 1; i <= 6; i += 1) {
+    doc.job.customer = `C${i}`;
+    doc.job.name = "J";
+    addRecentJob(doc, clock);
+  }
+  doc.job.customer = "C3";
+  doc.rows[0] = dataRow("New");
+  addRecentJob(doc, fixedClock("2026-03-08T09:00:00", "3/8/2026"));
+  assert.deepEqual(
+    doc.recentJobs.map((e) => e.label),
+    ["C3 - J", "C6 - J", "C5 - J", "C4 - J", "C2 - J", "C1 - J"],
+  );
+  assert.deepEqual(doc.recentJobs[0], { label: "C3 - J", date: "3/8/2026", pieces: 1 });
+  doc.job.customer = "C7";
+  addRecentJob(doc, clock);
+  assert.equal(doc.recentJobs.length, 6);
+  assert.equal(doc.recentJobs.at(-1).label, "C2 - J");
+});
+
+test("Save Job names the file and records the job even without names", () => {
+  const doc = freshDocument(clock);
+  const file = saveJobFile(doc, clock);
+  assert.equal(file.fileName, "Customer - Kerfwise Job.json");
+  assert.equal(doc.recentJobs[0].label, " - ");
+  loadSampleJob(doc, clock);
+  assert.equal(jobFileName(doc), "Sample Cabinet Shop - Smith Kitchen.json");
+  doc.job.customer = "A/B";
+  assert.equal(jobFileName(doc), "A_B - Smith Kitchen.json");
+});
+
+test("the job file is two-space JSON with named members first and unknown ones after", () => {
+  const doc = loadState(
+    storedWith({ zeta: 1, settings: { extra: true, companyName: "Ü & Co" } }),
+    clock,
+  );
+  const text = jobFileText(doc);
+  assert.ok(text.startsWith('{\n  "activePage": "home",\n  "job": {\n    "customer": ""'));
+  assert.ok(text.includes('"companyName": "Ü & Co"'), "non-ASCII written as it is");
+  const parsed = JSON.parse(text);
+  assert.deepEqual(Object.keys(parsed).at(-1), "zeta");
+  assert.deepEqual(Object.keys(parsed.settings).at(-1), "extra");
+  assert.deepEqual(Object.keys(parsed.settings).at(-2), "materials");
+});
+
+test("opening a job file replaces the document and lays settings over the defaults", () => {
+  const file = {
+    job: { customer: "Acme", name: "Den", material: "" },
+    rows: [dataRow("A"), dataRow("B"), dataRow("C"), dataRow("D"), dataRow("E")],
+    settings: { defaultMaterial: "Rift White Oak", includeDxfText: false },
+    recentJobs: [{ label: "x - y", date: "d", pieces: 2 }],
+  };
+  const result = openJobFile(JSON.stringify(file));
+  assert.equal(result.ok, true);
+  assert.equal(result.notice, "Job file opened.");
+  assert.equal(result.page, "production");
+  const doc = result.state;
+  assert.equal(doc.rows.length, 28);
+  assert.ok(doc.rows.slice(5).every((r) => r.material === "Rift White Oak"));
+  assert.equal(doc.settings.outputFolder, "", "settings the file lacks take built-in defaults");
+  assert.equal(doc.settings.includeDxfText, false);
+  assert.deepEqual(doc.job, {
+    customer: "Acme",
+    name: "Den",
+    material: "",
+    sheet: "",
+    user: "",
+    date: "",
+  });
+  assert.deepEqual(doc.recentJobs, file.recentJobs);
+
+  const sparse = openJobFile(
+    JSON.stringify({ rows: [{ part: "Side", qty: 2, future: "kept" }, null] }),
+  );
+  assert.deepEqual(sparse.state.rows[0], {
+    part: "Side",
+    qty: 2,
+    future: "kept",
+    material: "",
+    type: "",
+    width: "",
+    length: "",
+    front: "",
+    back: "",
+    left: "",
+    right: "",
+    notes: "",
+  });
+  assert.equal(sparse.state.rows[1].material, "White Melamine");
+
+  const bare = openJobFile(JSON.stringify({ job: { customer: "A", name: "B", material: "MDF" } }));
+  assert.deepEqual(bare.state.settings, defaultSettings());
+  assert.equal(bare.state.rows.length, 28);
+  assert.equal(bare.state.rows[0].material, "MDF");
+});
+
+test("a job file saved and opened again gives the same document", () => {
+  const doc = freshDocument(clock);
+  loadSampleJob(doc, clock);
+  doc.settings.outputFolder = "D:/CNC";
+  doc.partJob.quantities = { k: 3 };
+  const reopened = openJobFile(jobFileText(doc));
+  assert.deepEqual(reopened.state, doc);
+});
+
+test("a job file that cannot be applied is refused with one notice", () => {
+  const texts = [
+    ["unreadable", "{not json"],
+    ["empty", ""],
+    ["null", "null"],
+    ["a list", "[]"],
+    ["a string", '"job"'],
+    ["rows not a list", '{"rows": {"0": {}}}'],
+    ["job not an object", '{"job": "Acme"}'],
+    ["job null", '{"job": null}'],
+    ["settings not an object", '{"settings": [1]}'],
+    ["materials not a list", '{"settings": {"materials": "MDF"}}'],
+    ["quotes not a list", '{"settings": {"quotes": null}}'],
+  ];
+  for (const [name, text] of texts) {
+    assert.deepEqual(
+      openJobFile(text),
+      { ok: false, notice: "That job file could not be opened." },
+      name,
+    );
+  }
+});

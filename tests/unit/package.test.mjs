@@ -1,0 +1,231 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { freshDocument, loadSampleJob } from "../../src/engine/job-document.js";
+import {
+  buildPackage,
+  deliverySteps,
+  generatePackage,
+  outputCategoryForName,
+  saveOutputFileArgs,
+  uniqueFileName,
+} from "../../src/engine/package.js";
+import { fixedClock } from "../support/fixtures.mjs";
+
+const clock = fixedClock();
+
+function sampleDoc() {
+  const doc = freshDocument(clock);
+  loadSampleJob(doc, clock);
+  return doc;
+}
+
+function dataRow(cells) {
+  return {
+    part: "P",
+    material: "MDF",
+    type: "",
+    qty: "1",
+    width: "10",
+    length: "20",
+    front: "",
+    back: "",
+    left: "",
+    right: "",
+    notes: "",
+    ...cells,
+  };
+}
+
+const SAMPLE_REPORT = `Kerfwise Job Summary
+=======================
+Customer: Sample Cabinet Shop
+Job: Smith Kitchen
+Date: 03/07/2026
+Created By: User
+
+Total Pieces: 15
+Total Edge Banding: 47.08 LF
+Total Edge Passes: 22
+
+Material Summary
+White Melamine: 10 pieces, estimated 2 sheet(s)
+Maple Plywood: 2 pieces, estimated 1 sheet(s)
+MDF: 3 pieces, estimated 1 sheet(s)
+`;
+
+test("the sample job generates three DXFs, the labels and the report", () => {
+  const doc = sampleDoc();
+  const result = generatePackage(doc, clock);
+  assert.equal(result.ok, true);
+  assert.equal(result.notice, "Production package ready.");
+  assert.equal(result.caption, "Sample Cabinet Shop - Smith Kitchen is ready.");
+  assert.deepEqual(result.fileNames, [
+    "Sample Cabinet Shop - Smith Kitchen - White Melamine.dxf",
+    "Sample Cabinet Shop - Smith Kitchen - Maple Plywood.dxf",
+    "Sample Cabinet Shop - Smith Kitchen - MDF.dxf",
+    "Sample Cabinet Shop - Smith Kitchen - Labels.txt",
+    "Sample Cabinet Shop - Smith Kitchen - Report.txt",
+  ]);
+  assert.equal(doc.generated.report, SAMPLE_REPORT);
+  const labels = doc.generated.labels.split("\n");
+  assert.deepEqual(labels.slice(0, 12), [
+    "Kerfwise Part Labels",
+    "Customer: Sample Cabinet Shop",
+    "Job: Smith Kitchen",
+    "Date: 03/07/2026",
+    "=======================",
+    "",
+    "Upper Door",
+    "14.75 x 30",
+    "White Melamine",
+    "EB: All 4",
+    "Label face side",
+    "-----------------------",
+  ]);
+  assert.equal(labels.filter((line) => line === "-----------------------").length, 15);
+  assert.ok(doc.generated.labels.endsWith("-----------------------"));
+  assert.deepEqual(labels.slice(-5), [
+    "Toe Kick",
+    "4.5 x 96",
+    "MDF",
+    "Paint grade",
+    "-----------------------",
+  ]);
+  assert.equal(doc.recentJobs[0].label, "Sample Cabinet Shop - Smith Kitchen");
+});
+
+test("with grouping off one DXF and one summary line hold everything", () => {
+  const doc = sampleDoc();
+  doc.settings.groupDxfByMaterial = false;
+  const generated = buildPackage(doc);
+  assert.deepEqual(Object.keys(generated.dxf), [
+    "Sample Cabinet Shop - Smith Kitchen - All Materials.dxf",
+  ]);
+  assert.ok(
+    generated.report.endsWith("Material Summary\nAll Materials: 15 pieces, estimated 4 sheet(s)\n"),
+  );
+  doc.settings.groupDxfByMaterial = "Yes";
+  assert.equal(
+    Object.keys(buildPackage(doc).dxf).length,
+    3,
+    "switches typed as text read like marks",
+  );
+});
+
+test("label options change the size order and drop the notes line", () => {
+  const doc = sampleDoc();
+  doc.settings.labelFormat = "length x width";
+  doc.settings.includeNotesOnLabels = false;
+  const generated = buildPackage(doc);
+  assert.deepEqual(generated.labels.split("\n").slice(6, 11), [
+    "Upper Door",
+    "30 x 14.75",
+    "White Melamine",
+    "EB: All 4",
+    "-----------------------",
+  ]);
+  assert.ok(
+    generated.dxf["Sample Cabinet Shop - Smith Kitchen - White Melamine.dxf"].includes(
+      "\n1\n14.75 x 30\n",
+    ),
+  );
+});
+
+test("no pieces: the package is refused and nothing changes", () => {
+  const doc = freshDocument(clock);
+  doc.generated.labels = "earlier";
+  const result = generatePackage(doc, clock);
+  assert.deepEqual(result, { ok: false, notice: "Add valid parts before building CNC files." });
+  assert.equal(doc.generated.labels, "earlier");
+  assert.equal(doc.recentJobs.length, 0);
+});
+
+test("file names use stand-ins, Unspecified and file-safe material names", () => {
+  const doc = freshDocument(clock);
+  doc.rows = [dataRow({ material: "" }), dataRow({ material: "Oak/Maple", part: "<Top>" })];
+  const result = generatePackage(doc, clock);
+  assert.deepEqual(result.fileNames, [
+    "Customer - Job - Unspecified.dxf",
+    "Customer - Job - Oak_Maple.dxf",
+    "Customer - Job - Labels.txt",
+    "Customer - Job - Report.txt",
+  ]);
+  assert.equal(result.caption, "Customer - Job is ready.");
+  assert.ok(doc.generated.report.includes("\nOak/Maple: 1 pieces, estimated 1 sheet(s)\n"));
+  assert.ok(doc.generated.labels.includes("\n<Top>\n10 x 20\nOak/Maple\n"));
+  const args = saveOutputFileArgs(doc, result.fileNames[0], "text");
+  assert.equal(args.customer, "Customer");
+  assert.equal(args.job, "Job");
+  assert.equal(args.category, "DXF");
+});
+
+test("groups whose file names coincide never replace each other", () => {
+  const doc = freshDocument(clock);
+  doc.job.customer = "Acme";
+  doc.job.name = "Den";
+  doc.rows = [
+    dataRow({ material: "Oak/Maple" }),
+    dataRow({ material: "Oak_Maple", qty: "2" }),
+    dataRow({ material: "Oak:Maple", qty: "3" }),
+    dataRow({ material: "oak_maple", qty: "4" }),
+  ];
+  const generated = buildPackage(doc);
+  assert.deepEqual(Object.keys(generated.dxf), [
+    "Acme - Den - Oak_Maple.dxf",
+    "Acme - Den - Oak_Maple (2).dxf",
+    "Acme - Den - Oak_Maple (3).dxf",
+    "Acme - Den - oak_maple (4).dxf",
+  ]);
+  const rectangles = Object.values(generated.dxf).map((text) => text.split("\nLINE\n").length - 1);
+  assert.deepEqual(rectangles, [4, 8, 12, 16]);
+  assert.equal(uniqueFileName("a.dxf", ["a.dxf", "a (2).dxf"]), "a (3).dxf");
+});
+
+test("the output category follows the file's own ending first", () => {
+  const cases = [
+    ["Acme - Den - MDF.dxf", "DXF"],
+    ["Acme - Den - Labels.txt", "Labels"],
+    ["Acme - Den - Report.txt", "Reports"],
+    ["Acme - Den.json", "Jobs"],
+    ["Labelle Homes - Reportage - Report.txt", "Reports"],
+    ["Reportage - Den - Labels.txt", "Labels"],
+    ["Labelle Homes - Den.json", "Jobs"],
+    ["Label Co - Den - PART.DXF", "DXF"],
+    ["shipping labels.csv", "Labels"],
+    ["monthly report.pdf", "Reports"],
+    ["notes.txt", "Jobs"],
+  ];
+  for (const [name, category] of cases) assert.equal(outputCategoryForName(name), category, name);
+});
+
+test("the delivery chain tries the folder, the host dialog, then a download", () => {
+  const cases = [
+    [
+      { bridgePresent: true, outputFolder: "D:/CNC", hostSaveDialog: false },
+      ["folder", "download"],
+    ],
+    [{ bridgePresent: true, outputFolder: "", hostSaveDialog: false }, ["download"]],
+    [{ bridgePresent: false, outputFolder: "D:/CNC", hostSaveDialog: false }, ["download"]],
+    [{ bridgePresent: false, outputFolder: "", hostSaveDialog: true }, ["dialog", "download"]],
+    [
+      { bridgePresent: true, outputFolder: "D:/CNC", hostSaveDialog: true },
+      ["folder", "dialog", "download"],
+    ],
+  ];
+  for (const [inputs, steps] of cases)
+    assert.deepEqual(deliverySteps(inputs), steps, JSON.stringify(inputs));
+});
+
+test("the folder save receives the names as typed and the category of the file", () => {
+  const doc = sampleDoc();
+  doc.settings.outputFolder = "D:/CNC";
+  doc.job.customer = "Smith & Sons";
+  assert.deepEqual(saveOutputFileArgs(doc, "Smith _ Sons - Smith Kitchen - Report.txt", "R"), {
+    baseFolder: "D:/CNC",
+    customer: "Smith & Sons",
+    job: "Smith Kitchen",
+    category: "Reports",
+    fileName: "Smith _ Sons - Smith Kitchen - Report.txt",
+    content: "R",
+  });
+});
