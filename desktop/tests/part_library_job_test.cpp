@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,31 +13,14 @@
 #include "core/command_table.h"
 #include "core/drawing_analysis.h"
 #include "core/file_io.h"
-#include "platform.h"
+#include "fake_platform.h"
+#include "temp_folder.h"
 
 namespace kerfwise {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-class FakePlatform : public Platform {
- public:
-  explicit FakePlatform(fs::path app_data) : app_data_(std::move(app_data)) {}
-  std::optional<fs::path> pick_folder(std::string_view) override { return std::nullopt; }
-  std::optional<fs::path> pick_file(std::string_view, const std::vector<FileFilter>&) override {
-    return std::nullopt;
-  }
-  std::vector<fs::path> pick_files(std::string_view, const std::vector<FileFilter>&) override {
-    return {};
-  }
-  std::optional<std::string> open_file_manager(const fs::path&) override { return std::nullopt; }
-  fs::path app_data_folder() override { return app_data_; }
-  std::int64_t now_millis() override { return 1700000000000; }
-
- private:
-  fs::path app_data_;
-};
 
 // A LINE from (2, 3) to (12, 3) and a CIRCLE at (7, 8) with radius 2, both carrying handles:
 // extents (2, 3) to (12, 10), width 10, height 7.
@@ -87,20 +69,15 @@ std::vector<std::string> values_of(const std::string& text, std::string_view typ
 
 class PartLibraryJobBuild : public testing::Test {
  protected:
-  static fs::path unique_root() {
-    std::random_device random;
-    return fs::temp_directory_path() / ("kerfwise-job-test-" + std::to_string(random()));
+  PartLibraryJobBuild() {
+    platform_.app_data = root_ / "app-data";
+    fs::create_directories(library());
   }
-
-  void SetUp() override { fs::create_directories(library()); }
-  void TearDown() override { fs::remove_all(root_); }
 
   fs::path library() const { return root_ / "app-data" / "part-library"; }
   fs::path output() const { return root_ / "output"; }
 
-  void store(const std::string& key, std::string_view text) {
-    std::ofstream(library() / key, std::ios::binary) << text;
-  }
+  void store(const std::string& key, std::string_view text) { write_bytes(library() / key, text); }
 
   CommandAnswer invoke(const Json& args) {
     return invoke_command("build_part_library_job", args.dump(), platform_);
@@ -134,8 +111,8 @@ class PartLibraryJobBuild : public testing::Test {
             {"requests", requests}};
   }
 
-  fs::path root_ = unique_root();
-  FakePlatform platform_{root_ / "app-data"};
+  TempFolder root_;
+  FakePlatform platform_;
 };
 
 TEST_F(PartLibraryJobBuild, WorkedExampleGivesExactlyItsNumbers) {
@@ -383,7 +360,7 @@ TEST_F(PartLibraryJobBuild, SaveFailuresNameThePath) {
   store("a.dxf", kWorkedExample);
   // A file where the customer folder should be.
   fs::create_directories(output());
-  std::ofstream(output() / "Smith Cabinets") << "not a folder";
+  write_bytes(output() / "Smith Cabinets", "not a folder");
   const std::string folder = (output() / "Smith Cabinets" / "Kitchen" / "DXF").string();
   EXPECT_EQ(
       build_error(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string())),

@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"pick_output_folder", pick_output_folder_command},
     {"open_containing_folder", open_containing_folder_command},
     {"pick_production_list_file", pick_production_list_file_command},
+    {"build_part_library_job", build_part_library_job_command},
 };
 
 }  // namespace

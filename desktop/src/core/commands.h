@@ -23,4 +23,7 @@ CommandAnswer pick_output_folder_command(const CommandArgs& args, Platform& plat
 CommandAnswer open_containing_folder_command(const CommandArgs& args, Platform& platform);
 CommandAnswer pick_production_list_file_command(const CommandArgs& args, Platform& platform);
 
+// Part Library job builder.
+CommandAnswer build_part_library_job_command(const CommandArgs& args, Platform& platform);
+
 }  // namespace kerfwise
