@@ -171,6 +171,33 @@ describe("appearance applies at once", () => {
   });
 });
 
+test("an opened job file's settings are drawn and applied", async () => {
+  const page = await openSettings();
+  await screen(page).getByLabel("Company Name").fill("Old Shop");
+  const file = {
+    job: { customer: "Birch", name: "Bath", material: "Maple Plywood" },
+    rows: [],
+    settings: { companyName: "Birch & Co", theme: "Shop Green", accent: "#0f766e" },
+  };
+  await showScreen(page, "Home");
+  const chooser = page.waitForEvent("filechooser");
+  await page.locator("#page-actions button", { hasText: "Open Job File" }).click();
+  await (
+    await chooser
+  ).setFiles({
+    name: "Birch - Bath.json",
+    mimeType: "application/json",
+    buffer: Buffer.from(JSON.stringify(file)),
+  });
+  await page.locator("#toast", { hasText: "Job file opened." }).waitFor();
+  await showScreen(page, "Settings");
+  assert.equal(await screen(page).getByLabel("Company Name").inputValue(), "Birch & Co");
+  assert.equal(await rootVariable(page, "--accent"), "#0f766e");
+  await tab(page, "Appearance");
+  assert.equal(await screen(page).getByLabel("Theme Preset").inputValue(), "Shop Green");
+  assert.deepEqual(page.problems, []);
+});
+
 describe("switches and typed values", () => {
   test("dense grid switch changes the grid's text size and keeps General shown", async () => {
     const page = await openSettings();
