@@ -8,18 +8,15 @@ import {
   installFakeBridge,
   launchBrowser,
   newPage,
-  repoRoot,
   screenshot,
   startServer,
 } from "./support.mjs";
 
 let server;
 let browser;
-let settingsUrl;
 
 before(async () => {
-  server = await startServer(repoRoot);
-  settingsUrl = new URL("/tests/browser/fixtures/settings-page.html", server.url).href;
+  server = await startServer();
   browser = await launchBrowser();
 });
 
@@ -28,14 +25,47 @@ after(async () => {
   await server?.close();
 });
 
+function row(part, material) {
+  const cells = ["type", "qty", "width", "length", "front", "back", "left", "right", "notes"];
+  return { part, material, ...Object.fromEntries(cells.map((key) => [key, ""])) };
+}
+
+// A shop that has finished setup, with MDF as the default and the job's material, two MDF rows
+// and a library part of MDF; the page opens on Settings.
+function storedDocument() {
+  const rows = [row("Side", "MDF"), row("Top", "MDF"), row("Door", "White Melamine")];
+  while (rows.length < 28) rows.push(row("", "White Melamine"));
+  return {
+    activePage: "settings",
+    job: { customer: "Acme", name: "Kitchen", material: "MDF", sheet: "49 x 97", user: "" },
+    rows,
+    partLibrary: [{ libraryKey: "k1", partNumber: "P-1", description: "", material: "MDF" }],
+    settings: { setupComplete: true, defaultMaterial: "MDF" },
+  };
+}
+
 // A fresh page on the settings screen; `bridge` maps command names to answers of a fake
 // desktop bridge ({ error } rejects), and every call is recorded.
 async function openSettings({ bridge } = {}) {
   const page = await newPage(browser);
   if (bridge) await installFakeBridge(page, bridge);
-  await page.goto(settingsUrl);
+  await page.addInitScript((text) => {
+    if (!sessionStorage.getItem("seeded")) {
+      localStorage.setItem("kerfwise-v07", text);
+      sessionStorage.setItem("seeded", "1");
+    }
+  }, JSON.stringify(storedDocument()));
+  await page.goto(server.url);
   await page.locator("#page-settings .settings-tab").first().waitFor();
   return page;
+}
+
+function screen(page) {
+  return page.locator("#page-settings");
+}
+
+async function showScreen(page, title) {
+  await page.locator("#nav button", { hasText: title }).click();
 }
 
 function stored(page) {
@@ -63,8 +93,10 @@ function materialEntry(page, name) {
     .filter({ has: page.locator("strong").getByText(name, { exact: true }) });
 }
 
-function gridMaterials(page) {
-  return page.locator("#grid tr td:nth-child(2)").allTextContents();
+async function gridMaterials(page) {
+  await showScreen(page, "Production");
+  const cells = page.locator('#sheet-body .cell[data-col="1"]');
+  return cells.evaluateAll((lists) => lists.map((list) => list.value));
 }
 
 describe("appearance applies at once", () => {
@@ -72,7 +104,7 @@ describe("appearance applies at once", () => {
     const page = await openSettings();
     await tab(page, "Appearance");
     const primaryButton = page.locator("#page-settings .btn.primary").first();
-    await page.getByLabel("Theme Preset").selectOption("Shop Green");
+    await screen(page).getByLabel("Theme Preset").selectOption("Shop Green");
     assert.equal(await rootVariable(page, "--accent"), "#0f766e");
     assert.equal(await rootVariable(page, "--accent2"), "#365314");
     await tab(page, "Materials");
@@ -81,29 +113,29 @@ describe("appearance applies at once", () => {
       "rgb(15, 118, 110)",
     );
     await tab(page, "Appearance");
-    await page.getByLabel("Theme Preset").selectOption("Custom");
+    await screen(page).getByLabel("Theme Preset").selectOption("Custom");
     let settings = (await stored(page)).settings;
     assert.deepEqual(
       [settings.theme, settings.accent, settings.accent2],
       ["Custom", "#0f766e", "#365314"],
     );
 
-    await page.getByLabel("Theme Preset").selectOption("Graphite");
-    await page.getByLabel("Primary Color").fill("#aa3300");
+    await screen(page).getByLabel("Theme Preset").selectOption("Graphite");
+    await screen(page).getByLabel("Primary Color").fill("#aa3300");
     settings = (await stored(page)).settings;
     assert.deepEqual(
       [settings.theme, settings.accent, settings.accent2],
       ["Graphite", "#aa3300", "#0f766e"],
     );
     assert.equal(await rootVariable(page, "--accent"), "#aa3300");
-    assert.equal(await page.getByLabel("Theme Preset").inputValue(), "Graphite");
+    assert.equal(await screen(page).getByLabel("Theme Preset").inputValue(), "Graphite");
     assert.deepEqual(page.problems, []);
   });
 
   test("display scale is stored as a number and sets the base text size; an odd scale is applied but not chosen", async () => {
     const page = await openSettings();
     await tab(page, "Appearance");
-    await page.getByLabel("Display Scale").selectOption({ label: "Larger" });
+    await screen(page).getByLabel("Display Scale").selectOption({ label: "Larger" });
     assert.equal((await stored(page)).settings.fontScale, 1.08);
     const baseSize = () => page.evaluate(() => getComputedStyle(document.documentElement).fontSize);
     assert.equal(await baseSize(), "15.12px");
@@ -116,7 +148,12 @@ describe("appearance applies at once", () => {
     await page.reload();
     await tab(page, "Appearance");
     assert.equal(await baseSize(), "15.4px");
-    assert.equal(await page.getByLabel("Display Scale").evaluate((list) => list.selectedIndex), -1);
+    assert.equal(
+      await screen(page)
+        .getByLabel("Display Scale")
+        .evaluate((list) => list.selectedIndex),
+      -1,
+    );
   });
 
   test("a colour that is no colour falls back to the default instead of reaching the page", async () => {
@@ -137,37 +174,40 @@ describe("appearance applies at once", () => {
 describe("switches and typed values", () => {
   test("dense grid switch changes the grid's text size and keeps General shown", async () => {
     const page = await openSettings();
-    const gridSize = () =>
-      page
-        .locator("#grid td")
+    const gridSize = async () => {
+      await showScreen(page, "Production");
+      const size = await page
+        .locator("#sheet-body .cell")
         .first()
         .evaluate((cell) => getComputedStyle(cell).fontSize);
+      await showScreen(page, "Settings");
+      return size;
+    };
+    const denseSwitch = screen(page).getByRole("switch", { name: "Dense production grid" });
     assert.equal(await gridSize(), "13px");
-    const denseSwitch = page.getByRole("switch", { name: "Dense production grid" });
     await denseSwitch.click();
-    assert.equal(await gridSize(), "14px");
     assert.equal((await stored(page)).settings.denseGrid, false);
-    await page.getByRole("switch", { name: "Dense production grid" }).click();
-    assert.equal(await gridSize(), "13px");
+    assert.equal(await denseSwitch.getAttribute("aria-checked"), "false");
+    assert.equal(await gridSize(), "14px");
     assert.equal(
-      await page
-        .getByRole("switch", { name: "Dense production grid" })
-        .getAttribute("aria-checked"),
-      "true",
+      await page.locator("#page-settings .settings-tab.active").textContent(),
+      "General",
     );
+    await denseSwitch.click();
+    assert.equal(await gridSize(), "13px");
   });
 
   test("a switch on DXF Output keeps that tab shown and highlighted; typed numbers are stored as typed", async () => {
     const page = await openSettings();
     await tab(page, "DXF Output");
-    await page.getByRole("switch", { name: "Include text inside rectangles" }).click();
+    await screen(page).getByRole("switch", { name: "Include text inside rectangles" }).click();
     assert.equal((await stored(page)).settings.includeDxfText, false);
     await assert.doesNotReject(page.getByText("Spacing Between Parts").waitFor());
     const active = page.locator("#page-settings .settings-tab.active");
     assert.equal(await active.textContent(), "DXF Output");
     assert.equal(await page.locator('[data-panel="general"]').isHidden(), true);
 
-    const spacing = page.getByLabel("Spacing Between Parts");
+    const spacing = screen(page).getByLabel("Spacing Between Parts");
     await spacing.fill("");
     await spacing.pressSequentially("2.5");
     assert.equal((await stored(page)).settings.dxfSpacing, "2.5");
@@ -177,10 +217,10 @@ describe("switches and typed values", () => {
       ["Door edge preset", "autoDoorEdges"],
       ["Shelf edge preset", "autoShelfFront"],
     ]) {
-      await page.getByRole("switch", { name: label }).click();
+      await screen(page).getByRole("switch", { name: label }).click();
       assert.equal((await stored(page)).settings[key], false, key);
     }
-    await page.getByLabel("DXF Label Min Size").fill("0.3");
+    await screen(page).getByLabel("DXF Label Min Size").fill("0.3");
     assert.equal((await stored(page)).settings.dxfLabelMin, "0.3");
   });
 
@@ -210,9 +250,9 @@ describe("materials editor", () => {
     await tab(page, "Materials");
     await materialEntry(page, "MDF").click();
     assert.match(await materialEntry(page, "MDF").textContent(), /49 x 97 - Default/);
-    await page.getByLabel("Material Name").fill("  MDF Premium ");
-    await page.getByLabel("Sheet Width").fill("");
-    await page.getByLabel("Sheet Length").fill(" 96 ");
+    await screen(page).getByLabel("Material Name").fill("  MDF Premium ");
+    await screen(page).getByLabel("Sheet Width").fill("");
+    await screen(page).getByLabel("Sheet Length").fill(" 96 ");
     await page.getByRole("button", { name: "Save", exact: true }).click();
     assert.equal(await notice(page), "Material updated.");
 
@@ -225,9 +265,10 @@ describe("materials editor", () => {
     assert.equal(document.settings.defaultMaterial, "MDF Premium");
     assert.equal(document.job.material, "MDF Premium");
     assert.deepEqual(
-      document.rows.map((row) => row.material),
+      document.rows.slice(0, 4).map((row) => row.material),
       ["MDF Premium", "MDF Premium", "White Melamine", "White Melamine"],
     );
+    assert.equal(document.rows.filter((row) => row.material === "MDF").length, 0);
     assert.equal(document.partLibrary[0].material, "MDF");
     assert.deepEqual((await gridMaterials(page)).slice(0, 2), ["MDF Premium", "MDF Premium"]);
     assert.match(await materialEntry(page, "MDF Premium").textContent(), /49 x 96 - Default/);
@@ -238,13 +279,10 @@ describe("materials editor", () => {
     const page = await openSettings();
     await tab(page, "Materials");
     const before = await stored(page);
-    await page.getByLabel("Material Name").fill("   ");
+    await screen(page).getByLabel("Material Name").fill("   ");
     await page.getByRole("button", { name: "Save", exact: true }).click();
     assert.equal(await notice(page), "Material name cannot be blank.");
-    assert.deepEqual(
-      (await stored(page))?.settings.materials ?? before?.settings.materials,
-      before?.settings.materials,
-    );
+    assert.deepEqual((await stored(page)).settings.materials, before.settings.materials);
     assert.equal(await materialEntry(page, "White Melamine").count(), 1);
   });
 
@@ -271,9 +309,10 @@ describe("materials editor", () => {
     const document = await stored(page);
     assert.equal(document.settings.defaultMaterial, "Maple Plywood");
     assert.deepEqual(
-      document.rows.map((row) => row.material),
+      document.rows.slice(0, 4).map((row) => row.material),
       ["MDF", "MDF", "Maple Plywood", "Maple Plywood"],
     );
+    assert.equal(document.rows.filter((row) => row.material === "White Melamine").length, 0);
     assert.match(await materialEntry(page, "Maple Plywood").textContent(), /- Default/);
   });
 
@@ -283,7 +322,7 @@ describe("materials editor", () => {
     page.on("dialog", (dialog) => dialog.accept());
     await materialEntry(page, "MDF").click();
     await page.getByRole("button", { name: "Delete Material" }).click();
-    assert.equal(await page.getByLabel("Material Name").inputValue(), "Rift White Oak");
+    assert.equal(await screen(page).getByLabel("Material Name").inputValue(), "Rift White Oak");
     assert.equal(
       await page.locator(".settings-material.selected strong").textContent(),
       "Rift White Oak",
@@ -304,14 +343,17 @@ describe("materials editor", () => {
     const page = await openSettings();
     await tab(page, "Materials");
     await page.getByRole("button", { name: "Add Material" }).click();
-    assert.equal(await page.getByLabel("Material Name").inputValue(), "New Material");
+    assert.equal(await screen(page).getByLabel("Material Name").inputValue(), "New Material");
     const name = `<img src=x onerror="window.__hit=1">"'&`;
-    await page.getByLabel("Material Name").fill(name);
+    await screen(page).getByLabel("Material Name").fill(name);
     await page.getByRole("button", { name: "Save", exact: true }).click();
     assert.equal(await materialEntry(page, name).count(), 1);
-    assert.equal(await page.getByLabel("Material Name").inputValue(), name);
+    assert.equal(await screen(page).getByLabel("Material Name").inputValue(), name);
     await tab(page, "General");
-    const choices = await page.getByLabel("Default Material").locator("option").allTextContents();
+    const choices = await screen(page)
+      .getByLabel("Default Material")
+      .locator("option")
+      .allTextContents();
     assert.equal(choices.at(-1), name);
     assert.equal(await page.evaluate(() => window.__hit), undefined);
     assert.equal(await page.locator("#page-settings img").count(), 0);
@@ -322,9 +364,12 @@ describe("materials editor", () => {
 describe("output folder", () => {
   test("the desktop folder dialog fills the field and the settings", async () => {
     const page = await openSettings({ bridge: { pick_output_folder: "D:\\CNC Output" } });
-    await page.getByRole("button", { name: "Browse" }).click();
+    await screen(page).getByRole("button", { name: "Browse" }).click();
     await page.getByText("Output folder selected.").waitFor();
-    assert.equal(await page.getByLabel("Default File Location").inputValue(), "D:\\CNC Output");
+    assert.equal(
+      await screen(page).getByLabel("Default File Location").inputValue(),
+      "D:\\CNC Output",
+    );
     assert.equal((await stored(page)).settings.outputFolder, "D:\\CNC Output");
     assert.deepEqual(await bridgeCalls(page), [{ name: "pick_output_folder", args: {} }]);
   });
@@ -333,10 +378,23 @@ describe("output folder", () => {
     const page = await openSettings({ bridge: { pick_output_folder: null } });
     let asked = false;
     page.on("dialog", (dialog) => ((asked = true), dialog.dismiss()));
-    await page.evaluate(() => window.browseOutputFolder("settings-output-folder"));
+    await screen(page).getByRole("button", { name: "Browse" }).click();
+    await page.waitForFunction(() => window.__bridgeCalls.length === 1);
+    await page.waitForTimeout(200);
     assert.equal(asked, false);
-    assert.equal(await page.getByLabel("Default File Location").inputValue(), "");
+    assert.equal(await screen(page).getByLabel("Default File Location").inputValue(), "");
+    assert.equal((await stored(page)).settings.outputFolder, "");
   });
+
+  // Answers the next text prompt (null cancels it) and records what it asked.
+  function answerPrompt(page, answer, asked) {
+    return new Promise((done) =>
+      page.once("dialog", (dialog) => {
+        asked.push([dialog.type(), dialog.message(), dialog.defaultValue()]);
+        (answer === null ? dialog.dismiss() : dialog.accept(answer)).then(done);
+      }),
+    );
+  }
 
   for (const [name, bridge] of [
     ["without the desktop bridge", undefined],
@@ -344,25 +402,28 @@ describe("output folder", () => {
   ]) {
     test(`${name}, the path is asked for by text prompt and stored trimmed`, async () => {
       const page = await openSettings({ bridge });
-      const prompts = [];
-      page.once("dialog", (dialog) => {
-        prompts.push([dialog.type(), dialog.message(), dialog.defaultValue()]);
-        dialog.accept("   /srv/cnc/output  ");
-      });
-      await page.evaluate(() => window.browseOutputFolder("settings-output-folder"));
-      assert.deepEqual(prompts, [
-        ["prompt", "Paste the folder path where Kerfwise should save output files:", ""],
-      ]);
-      assert.equal(await page.getByLabel("Default File Location").inputValue(), "/srv/cnc/output");
+      const question = "Paste the folder path where Kerfwise should save output files:";
+      const asked = [];
+      const browse = screen(page).getByRole("button", { name: "Browse" });
+      let answered = answerPrompt(page, "   /srv/cnc/output  ", asked);
+      await browse.click();
+      await answered;
+      await page.waitForFunction(
+        () => document.getElementById("settings-output-folder").value === "/srv/cnc/output",
+      );
       assert.equal((await stored(page)).settings.outputFolder, "/srv/cnc/output");
 
-      page.once("dialog", (dialog) => {
-        prompts.push(dialog.defaultValue());
-        dialog.dismiss();
-      });
-      await page.getByRole("button", { name: "Browse" }).click();
-      await page.waitForTimeout(100);
-      assert.equal(prompts[1], "/srv/cnc/output");
+      answered = answerPrompt(page, null, asked);
+      await browse.click();
+      await answered;
+      assert.deepEqual(asked, [
+        ["prompt", question, ""],
+        ["prompt", question, "/srv/cnc/output"],
+      ]);
+      assert.equal(
+        await screen(page).getByLabel("Default File Location").inputValue(),
+        "/srv/cnc/output",
+      );
       assert.equal((await stored(page)).settings.outputFolder, "/srv/cnc/output");
     });
   }

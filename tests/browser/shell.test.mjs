@@ -210,6 +210,32 @@ describe("the grid's drop-downs", () => {
   });
 });
 
+describe("the Shop Summary", () => {
+  test("names a material whose sheet size gives no estimate", async () => {
+    const materials = [
+      { name: "White Melamine", width: 49, length: 97 },
+      { name: "Scrap Bin", width: "", length: "0" },
+    ];
+    const doc = storedDocument({ activePage: "production", settings: { materials } });
+    Object.assign(doc.rows[0], { part: "Top", qty: "2", width: "20", length: "30" });
+    Object.assign(doc.rows[1], {
+      part: "Offcut",
+      material: "Scrap Bin",
+      qty: "1",
+      width: "10",
+      length: "10",
+    });
+    const page = await openWith(doc);
+    assert.equal(await page.textContent("#stat-sheets"), "1");
+    const warning = page.locator("#sheet-size-warning");
+    assert.equal(await warning.isVisible(), true);
+    assert.match(await warning.textContent(), /Scrap Bin/);
+    await page.locator('.cell[data-row="1"][data-col="4"]').fill("");
+    assert.equal(await warning.isHidden(), true);
+    await close(page);
+  });
+});
+
 describe("failures lose nothing", () => {
   test("Start Building without customer and job name stays on the job screen", async () => {
     const page = await openWith(storedDocument({ activePage: "job" }));

@@ -23,4 +23,8 @@ CommandAnswer pick_output_folder_command(const CommandArgs& args, Platform& plat
 CommandAnswer open_containing_folder_command(const CommandArgs& args, Platform& platform);
 CommandAnswer pick_production_list_file_command(const CommandArgs& args, Platform& platform);
 
+// Part Library store.
+CommandAnswer pick_and_store_part_files_command(const CommandArgs& args, Platform& platform);
+CommandAnswer delete_library_part_file_command(const CommandArgs& args, Platform& platform);
+
 }  // namespace kerfwise
