@@ -219,7 +219,6 @@ describe("in a plain browser, without the desktop bridge", () => {
 
   test("settings apply at once to every screen", async () => {
     await page.click('#nav button[data-page="settings"]');
-    await screenshot(page, "settings-screen");
     const buttonColour = () =>
       page.$eval(
         "#page-actions .btn.primary",
