@@ -122,6 +122,10 @@ TEST(DxfReader, PairsCodesValuesAndSections) {
       {"value keeps leading blanks, loses trailing white space",
        "0\nSECTION\n2\nENTITIES\n0\n  LINE \t\n1\n\xC2\xA0text\xE3\x80\x80\n0\nENDSEC\n",
        {{0, "  LINE"}, {1, "\xC2\xA0text"}}},
+      {"next line, vertical tab and form feed are white space, not line ends",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n\x0b"
+       "8\xC2\x85\nA\x0c\xE2\x80\xA8\n0\nENDSEC\n",
+       {{0, "LINE"}, {8, "A"}}},
       {"blank value line is an empty value",
        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n\n0\nENDSEC\n",
        {{0, "LINE"}, {8, ""}}},

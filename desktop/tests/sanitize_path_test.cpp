@@ -22,7 +22,9 @@ TEST(SanitizePathPart, TurnsUserTextIntoOneSafeComponent) {
       {"...", "Untitled"},
       {"   ", "Untitled"},
       {"", "Untitled"},
+      // Blanks uncovered by the full stops alone make no name.
       {" . . ", "Untitled"},
+      {". .", "Untitled"},
       // White space is trimmed before full stops, so a stop shields the blank behind it.
       {". Smith .", " Smith "},
       {"report.txt.", "report.txt"},

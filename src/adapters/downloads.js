@@ -11,8 +11,9 @@ export function downloadTextFile(fileName, text) {
   document.body.appendChild(link);
   link.click();
   link.remove();
-  // The download has taken its copy once the click has been handled.
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  // The web view may accept the download a moment after the click (the desktop window decides
+  // where it goes first); the small text stays addressable for a minute.
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
 
 // Resolves with { name, text } for the chosen file, or null when nothing is chosen. A read

@@ -15,29 +15,38 @@ function field(key) {
   return document.getElementById(fieldIds[key]);
 }
 
-function fillMaterialList(select, chosen) {
-  const names = (app.state.settings.materials ?? []).map((material) => String(material.name));
+function materialNames() {
+  return (app.state.settings.materials ?? []).map((material) => String(material.name));
+}
+
+// Fills a material list and chooses `chosen`. A chosen material that is not in the list (an
+// opened job file's, or one renamed away) is offered as an extra first entry, so that
+// "Start Building" does not silently swap the job's material for the first one listed.
+export function chooseMaterial(select, chosen) {
+  const names = materialNames();
+  const entries = chosen && !names.includes(chosen) ? [chosen, ...names] : names;
   select.replaceChildren(
-    ...names.map((name) => {
+    ...entries.map((name) => {
       const option = document.createElement("option");
       option.value = name;
       option.textContent = name;
       return option;
     }),
   );
-  if (names.includes(chosen)) select.value = chosen;
+  if (entries.includes(chosen)) select.value = chosen;
 }
 
-// Refills the material lists of the job screen and the setup dialog, keeping their choices.
+// Refills the material lists of the job screen and the setup dialog with the names of the
+// materials, keeping a choice that is still listed.
 export function renderMaterialOptions() {
-  for (const id of ["job-material", "setup-material"]) {
-    const select = document.getElementById(id);
-    fillMaterialList(select, select.value);
-  }
-}
-
-export function chooseMaterial(select, name) {
-  if ([...select.options].some((option) => option.value === name)) select.value = name;
+  const { job, settings } = app.state;
+  const jobList = document.getElementById("job-material");
+  chooseMaterial(jobList, job.material || settings.defaultMaterial);
+  const setupList = document.getElementById("setup-material");
+  const setupChoice = materialNames().includes(setupList.value)
+    ? setupList.value
+    : settings.defaultMaterial;
+  chooseMaterial(setupList, setupChoice);
 }
 
 export function updateJobInputs() {

@@ -2,11 +2,16 @@
 // text prompt when the page runs without the bridge or the dialog fails.
 import { bridgeAvailable, invoke } from "../adapters/bridge.js";
 import { app } from "./context.js";
+import { outputFolderFieldId } from "./settings-panels.js";
 
 // The field is looked up when the answer arrives: the screen may have been redrawn meanwhile.
+// The settings screen's own field shows the stored folder too, whichever field asked (the setup
+// dialog can be skipped, which redraws nothing).
 function storeOutputFolder(inputId, folder) {
-  const field = document.getElementById(inputId);
-  if (field) field.value = folder;
+  for (const id of new Set([inputId, outputFolderFieldId])) {
+    const field = document.getElementById(id);
+    if (field) field.value = folder;
+  }
   app.state.settings.outputFolder = folder;
   app.persist();
 }

@@ -1,5 +1,5 @@
 // The screens driven as a shop would use them, in Chromium: first-run setup, a job typed into
-// the grid, the package built and delivered (into the output folder tree through the desktop
+// the grid, settings applied across the page, the package built and delivered (into the output folder tree through the desktop
 // bridge, or as browser downloads without it), the job file saved and reopened, and a reload
 // that comes back to the same screen and job.
 import { after, before, describe, test } from "node:test";
@@ -217,6 +217,38 @@ describe("in a plain browser, without the desktop bridge", () => {
     assert.equal(await page.locator("img").count(), 0);
   });
 
+  test("settings apply at once to every screen", async () => {
+    await page.click('#nav button[data-page="settings"]');
+    const buttonColour = () =>
+      page.$eval(
+        "#page-actions .btn.primary",
+        (element) => getComputedStyle(element).backgroundColor,
+      );
+    assert.equal(await buttonColour(), "rgb(37, 99, 235)");
+    await page.click('[data-tab="appearance"]');
+    await page.selectOption("#setting-theme", "Shop Green");
+    assert.equal(await buttonColour(), "rgb(15, 118, 110)");
+
+    await page.click('[data-tab="general"]');
+    await page.click('[data-toggle="denseGrid"]');
+    await page.click('[data-tab="materials"]');
+    await page.click('[data-material-index="3"]');
+    await page.fill("#material-name", "MDF 3/4");
+    await page.click('[data-action="save-material"]');
+    await notice(page).filter({ hasText: "Material updated." }).waitFor();
+
+    await page.click('#nav button[data-page="production"]');
+    assert.equal(
+      await cell(page, 0, columnIndex.part).evaluate(
+        (element) => getComputedStyle(element).fontSize,
+      ),
+      "14px",
+    );
+    assert.equal(await cell(page, 0, columnIndex.material).inputValue(), "MDF 3/4");
+    assert.equal(await cell(page, 2, columnIndex.material).inputValue(), "MDF 3/4");
+    assert.equal(await page.textContent("#stat-materials"), "2");
+  });
+
   test("a reload comes back to the same screen and job", async () => {
     await page.click('#nav button[data-page="production"]');
     await typeRow(page, 3, { notes: 'He said "3/4 inch"' });
@@ -243,15 +275,20 @@ describe("in the desktop window's place, with a bridge that records its calls", 
     await page.context().close();
   });
 
-  test("the output folder typed in the setup dialog is kept", async () => {
-    await finishSetup(page, {
-      user: "Sam",
-      company: "",
-      material: "White Melamine",
-      folder: "  /srv/shop output ",
-    });
+  test("Browse in the setup dialog takes the folder from the desktop dialog", async () => {
+    await page.locator("#setup-overlay").waitFor({ state: "visible" });
+    await page.click("#setup-browse");
+    await notice(page).filter({ hasText: "Output folder selected." }).waitFor();
+    assert.equal(await page.inputValue("#setup-folder"), "/srv/shop output");
     assert.equal((await storedDocument(page)).settings.outputFolder, "/srv/shop output");
-    assert.equal((await storedDocument(page)).settings.companyName, "Your Company");
+    await finishSetup(page, { user: "Sam", company: "", material: "White Melamine" });
+    const { settings } = await storedDocument(page);
+    assert.equal(settings.outputFolder, "/srv/shop output");
+    assert.equal(settings.companyName, "Your Company");
+    assert.deepEqual(
+      (await bridgeCalls(page)).map((call) => call.name),
+      ["pick_output_folder"],
+    );
   });
 
   test("the sample job's four package files land in their categories", async () => {

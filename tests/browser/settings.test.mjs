@@ -32,7 +32,7 @@ function row(part, material) {
 
 // A shop that has finished setup, with MDF as the default and the job's material, two MDF rows
 // and a library part of MDF; the page opens on Settings.
-function storedDocument() {
+function storedDocument(setupComplete = true) {
   const rows = [row("Side", "MDF"), row("Top", "MDF"), row("Door", "White Melamine")];
   while (rows.length < 28) rows.push(row("", "White Melamine"));
   return {
@@ -40,23 +40,26 @@ function storedDocument() {
     job: { customer: "Acme", name: "Kitchen", material: "MDF", sheet: "49 x 97", user: "" },
     rows,
     partLibrary: [{ libraryKey: "k1", partNumber: "P-1", description: "", material: "MDF" }],
-    settings: { setupComplete: true, defaultMaterial: "MDF" },
+    settings: { setupComplete, defaultMaterial: "MDF" },
   };
 }
 
 // A fresh page on the settings screen; `bridge` maps command names to answers of a fake
 // desktop bridge ({ error } rejects), and every call is recorded.
-async function openSettings({ bridge } = {}) {
+async function openSettings({ bridge, setupComplete = true } = {}) {
   const page = await newPage(browser);
   if (bridge) await installFakeBridge(page, bridge);
-  await page.addInitScript((text) => {
-    if (!sessionStorage.getItem("seeded")) {
-      localStorage.setItem("kerfwise-v07", text);
-      sessionStorage.setItem("seeded", "1");
-    }
-  }, JSON.stringify(storedDocument()));
+  await page.addInitScript(
+    (text) => {
+      if (!sessionStorage.getItem("seeded")) {
+        localStorage.setItem("kerfwise-v07", text);
+        sessionStorage.setItem("seeded", "1");
+      }
+    },
+    JSON.stringify(storedDocument(setupComplete)),
+  );
   await page.goto(server.url);
-  await page.locator("#page-settings .settings-tab").first().waitFor();
+  await page.locator("#page-settings .settings-tab").first().waitFor({ state: "attached" });
   return page;
 }
 
@@ -169,6 +172,33 @@ describe("appearance applies at once", () => {
     assert.equal(await rootVariable(page, "--accent"), "#2563eb");
     assert.equal(await rootVariable(page, "--accent2"), "#0f766e");
   });
+});
+
+test("an opened job file's settings are drawn and applied", async () => {
+  const page = await openSettings();
+  await screen(page).getByLabel("Company Name").fill("Old Shop");
+  const file = {
+    job: { customer: "Birch", name: "Bath", material: "Maple Plywood" },
+    rows: [],
+    settings: { companyName: "Birch & Co", theme: "Shop Green", accent: "#0f766e" },
+  };
+  await showScreen(page, "Home");
+  const chooser = page.waitForEvent("filechooser");
+  await page.locator("#page-actions button", { hasText: "Open Job File" }).click();
+  await (
+    await chooser
+  ).setFiles({
+    name: "Birch - Bath.json",
+    mimeType: "application/json",
+    buffer: Buffer.from(JSON.stringify(file)),
+  });
+  await page.locator("#toast", { hasText: "Job file opened." }).waitFor();
+  await showScreen(page, "Settings");
+  assert.equal(await screen(page).getByLabel("Company Name").inputValue(), "Birch & Co");
+  assert.equal(await rootVariable(page, "--accent"), "#0f766e");
+  await tab(page, "Appearance");
+  assert.equal(await screen(page).getByLabel("Theme Preset").inputValue(), "Shop Green");
+  assert.deepEqual(page.problems, []);
 });
 
 describe("switches and typed values", () => {
@@ -372,6 +402,19 @@ describe("output folder", () => {
     );
     assert.equal((await stored(page)).settings.outputFolder, "D:\\CNC Output");
     assert.deepEqual(await bridgeCalls(page), [{ name: "pick_output_folder", args: {} }]);
+  });
+
+  test("a folder chosen in the setup dialog shows on the settings screen even when setup is skipped", async () => {
+    const page = await openSettings({
+      bridge: { pick_output_folder: "/srv/shop" },
+      setupComplete: false,
+    });
+    await page.locator("#setup-browse").click();
+    await page.locator("#toast", { hasText: "Output folder selected." }).waitFor();
+    assert.equal(await page.locator("#setup-folder").inputValue(), "/srv/shop");
+    await page.getByRole("button", { name: "Skip For Now" }).click();
+    assert.equal(await screen(page).getByLabel("Default File Location").inputValue(), "/srv/shop");
+    assert.equal((await stored(page)).settings.outputFolder, "/srv/shop");
   });
 
   test("a cancelled dialog changes nothing and asks nothing", async () => {

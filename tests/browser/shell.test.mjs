@@ -210,6 +210,21 @@ describe("the grid's drop-downs", () => {
   });
 });
 
+describe("the job screen", () => {
+  test("keeps a job material that is not in the list when building starts", async () => {
+    const doc = storedDocument({ activePage: "job" });
+    Object.assign(doc.job, { customer: "Acme", name: "Den", material: "Walnut" });
+    const page = await openWith(doc);
+    assert.equal(await page.inputValue("#job-material"), "Walnut");
+    await page.click("#job-start");
+    await page.locator("#page-production.current").waitFor();
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")));
+    assert.equal(stored.job.material, "Walnut");
+    assert.equal(stored.rows[0].material, "Walnut");
+    await close(page);
+  });
+});
+
 describe("the Shop Summary", () => {
   test("names a material whose sheet size gives no estimate", async () => {
     const materials = [

@@ -148,6 +148,11 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
   }
 
   if (drawing.section_pairs.empty()) return fail(std::string(kNoEntitiesSectionMessage));
+  // Drawings with large header or block sections leave most of the estimate unused; callers may
+  // keep many analyses at once, so give it back (before the entity views are taken).
+  if (drawing.section_pairs.capacity() > 2 * drawing.section_pairs.size()) {
+    drawing.section_pairs.shrink_to_fit();
+  }
 
   const std::vector<GroupPair>& pairs = drawing.section_pairs;
   std::size_t start = pairs.size();  // start of the open entity; none open yet

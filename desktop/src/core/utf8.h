@@ -1,4 +1,4 @@
-// UTF-8 checks and decoding shared by file reading, path text and the path sanitiser.
+// UTF-8 checks and decoding shared by file reading and path text.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +25,5 @@ bool is_valid_utf8(std::string_view bytes);
 std::string utf8_lossy(std::string_view bytes);
 
 void append_utf8(std::string& out, char32_t code_point);
-
-// Characters with the Unicode White_Space property.
-bool is_unicode_white_space(char32_t code_point);
 
 }  // namespace kerfwise
