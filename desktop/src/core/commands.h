@@ -27,4 +27,7 @@ CommandAnswer pick_production_list_file_command(const CommandArgs& args, Platfor
 CommandAnswer pick_and_store_part_files_command(const CommandArgs& args, Platform& platform);
 CommandAnswer delete_library_part_file_command(const CommandArgs& args, Platform& platform);
 
+// Part Library job builder.
+CommandAnswer build_part_library_job_command(const CommandArgs& args, Platform& platform);
+
 }  // namespace kerfwise

@@ -1,0 +1,151 @@
+// Building a Part Library job: 2,000 copies of a stored 500-entity drawing in one material, laid
+// out in rows of eight. Reports the DXF text produced per second (MB/s), without and with the
+// save into an output folder.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "core/part_library_job.h"
+#include "platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void append_pair(std::string& text, const char* code, const std::string& value) {
+  text += code;
+  text += '\n';
+  text += value;
+  text += '\n';
+}
+
+std::string number(double value) { return std::to_string(value); }
+
+// 500 entities of the kinds cabinet parts are drawn with, handles included.
+std::string part_drawing() {
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 500; ++i) {
+    const double x = (i % 25) * 1.5;
+    const double y = (i / 25) * 1.25;
+    switch (i % 5) {
+      case 0:
+        append_pair(text, "0", "LINE");
+        append_pair(text, "5", "1A" + std::to_string(i));
+        append_pair(text, "330", "1F");
+        append_pair(text, "8", "CUT");
+        append_pair(text, "10", number(x));
+        append_pair(text, "20", number(y));
+        append_pair(text, "30", "0.0");
+        append_pair(text, "11", number(x + 1.125));
+        append_pair(text, "21", number(y + 0.5));
+        append_pair(text, "31", "0.0");
+        break;
+      case 1:
+        append_pair(text, "0", "CIRCLE");
+        append_pair(text, "5", "2B" + std::to_string(i));
+        append_pair(text, "8", "HOLES");
+        append_pair(text, "10", number(x));
+        append_pair(text, "20", number(y));
+        append_pair(text, "40", "0.1875");
+        break;
+      case 2:
+        append_pair(text, "0", "ARC");
+        append_pair(text, "8", "CUT");
+        append_pair(text, "10", number(x));
+        append_pair(text, "20", number(y));
+        append_pair(text, "40", "0.5");
+        append_pair(text, "50", "0.0");
+        append_pair(text, "51", "90.0");
+        break;
+      case 3:
+        append_pair(text, "0", "LWPOLYLINE");
+        append_pair(text, "8", "CUT");
+        append_pair(text, "90", "4");
+        append_pair(text, "70", "1");
+        append_pair(text, "10", number(x));
+        append_pair(text, "20", number(y));
+        append_pair(text, "10", number(x + 1));
+        append_pair(text, "20", number(y));
+        append_pair(text, "42", "0.414214");
+        append_pair(text, "10", number(x + 1));
+        append_pair(text, "20", number(y + 1));
+        append_pair(text, "10", number(x));
+        append_pair(text, "20", number(y + 1));
+        break;
+      default:
+        append_pair(text, "0", "TEXT");
+        append_pair(text, "8", "TEXT");
+        append_pair(text, "10", number(x));
+        append_pair(text, "20", number(y));
+        append_pair(text, "40", "0.25");
+        append_pair(text, "1", "Shelf " + std::to_string(i));
+        break;
+    }
+  }
+  text += "0\nENDSEC\n0\nEOF\n";
+  return text;
+}
+
+class BenchPlatform : public kerfwise::Platform {
+ public:
+  explicit BenchPlatform(fs::path app_data) : app_data_(std::move(app_data)) {}
+  std::optional<fs::path> pick_folder(std::string_view) override { return std::nullopt; }
+  std::optional<fs::path> pick_file(std::string_view,
+                                    const std::vector<kerfwise::FileFilter>&) override {
+    return std::nullopt;
+  }
+  std::vector<fs::path> pick_files(std::string_view,
+                                   const std::vector<kerfwise::FileFilter>&) override {
+    return {};
+  }
+  std::optional<std::string> open_file_manager(const fs::path&) override { return std::nullopt; }
+  fs::path app_data_folder() override { return app_data_; }
+  std::int64_t now_millis() override { return 0; }
+
+ private:
+  fs::path app_data_;
+};
+
+void build_job(benchmark::State& state, bool save) {
+  std::random_device random;
+  const fs::path root = fs::temp_directory_path() / ("kerfwise-bench-" + std::to_string(random()));
+  fs::create_directories(root / "app-data" / "part-library");
+  std::ofstream(root / "app-data" / "part-library" / "1-0-Panel.dxf", std::ios::binary)
+      << part_drawing();
+  BenchPlatform platform(root / "app-data");
+  kerfwise::PartLibraryJob job{
+      "Smith Cabinets",
+      "Kitchen",
+      0.5,
+      save ? std::optional<std::string>((root / "out").string()) : std::nullopt,
+      {{"1-0-Panel.dxf", "Panel", 2000, "Maple Plywood"}}};
+
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto records = kerfwise::build_part_library_job(job, platform);
+    if (!records) {
+      state.SkipWithError(records.error().c_str());
+      break;
+    }
+    bytes += (*records)[0]["content"].get_ref<const std::string&>().size();
+    benchmark::DoNotOptimize(records);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["text_MB"] =
+      static_cast<double>(bytes) / 1e6 / static_cast<double>(state.iterations());
+  fs::remove_all(root);
+}
+
+void BM_BuildJob2000Copies(benchmark::State& state) { build_job(state, false); }
+void BM_BuildAndSaveJob2000Copies(benchmark::State& state) { build_job(state, true); }
+
+BENCHMARK(BM_BuildJob2000Copies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndSaveJob2000Copies)->Unit(benchmark::kMillisecond);
+
+}  // namespace
