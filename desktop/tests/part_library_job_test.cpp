@@ -235,6 +235,20 @@ TEST_F(PartLibraryJobBuild, CoordinatesThatDoNotParseStayAndHandlesAreDropped) {
             "0\nENDSEC\n0\nEOF\n");
 }
 
+// A not-a-number coordinate measures nothing and cannot be moved: it stays as stored, while
+// the entity's other coordinates move.
+TEST_F(PartLibraryJobBuild, NotANumberCoordinatesStayAsStored) {
+  store("nan.dxf",
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n NaN\n20\n1\n11\n4\n21\n2\n"
+        "0\nENDSEC\n0\nEOF\n");
+  const Json records = build(job({request("nan.dxf", "N", 2, "MDF")}));
+  EXPECT_EQ(records[0]["content"],
+            "0\nSECTION\n2\nENTITIES\n"
+            "0\nLINE\n10\n NaN\n20\n0\n11\n0\n21\n1\n"
+            "0\nLINE\n10\n NaN\n20\n0\n11\n3.01\n21\n1\n"
+            "0\nENDSEC\n0\nEOF\n");
+}
+
 TEST_F(PartLibraryJobBuild, SavesCheckedFilesUnderCustomerJobAndDxf) {
   store("a.dxf", kWorkedExample);
   const Json requests = {request("a.dxf", "A", 3, "MDF"), request("a.dxf", "A", 1, "Birch")};
