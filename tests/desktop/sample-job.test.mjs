@@ -1,0 +1,68 @@
+// The main path in the real window: first-run setup with the output folder chosen in the
+// native dialog, the sample job, "Build CNC Files", "Download DXFs"; the three DXFs land in
+// the output folder tree exactly as the page generated them.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, readdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { startApp } from "./harness.mjs";
+
+const materials = ["White Melamine", "Maple Plywood", "MDF"];
+
+async function waitUntil(check, what, timeoutMs = 20_000) {
+  const end = Date.now() + timeoutMs;
+  while (!check()) {
+    if (Date.now() > end) throw new Error(`timed out waiting until ${what}`);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
+test("sample job, Build CNC Files, Download DXFs: three DXFs in the output folder tree", async () => {
+  const outputFolder = mkdtempSync(join(tmpdir(), "kerfwise-output-"));
+  const app = await startApp({ dialogAnswers: [outputFolder] });
+  try {
+    const { page } = app;
+    await page.locator("#setup-overlay").waitFor({ state: "visible" });
+    await page.click("#setup-browse");
+    await page.locator("#toast", { hasText: "Output folder selected." }).waitFor();
+    await page.click("#setup-save");
+    await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+
+    await page.click('#nav button[data-page="job"]');
+    await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
+    await page.locator("#page-production.current").waitFor();
+    assert.equal(await page.textContent("#stat-pieces"), "15");
+
+    await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+    await page.locator("#page-package.current").waitFor();
+    await page.click("#download-dxfs");
+
+    const folder = join(outputFolder, "Sample Cabinet Shop", "Smith Kitchen", "DXF");
+    const names = materials.map(
+      (material) => `Sample Cabinet Shop - Smith Kitchen - ${material}.dxf`,
+    );
+    await waitUntil(
+      () => names.every((name) => existsSync(join(folder, name))),
+      "the three DXFs are saved",
+    );
+    assert.deepEqual(readdirSync(folder).sort(), [...names].sort());
+
+    const generated = await page.evaluate(
+      () => JSON.parse(localStorage.getItem("kerfwise-v07")).generated.dxf,
+    );
+    for (const name of names) {
+      assert.equal(readFileSync(join(folder, name), "utf8"), generated[name], name);
+    }
+    await page
+      .locator("#toast", { hasText: "Saved Sample Cabinet Shop - Smith Kitchen" })
+      .waitFor();
+    assert.deepEqual(
+      readdirSync(join(app.home, "Downloads")),
+      [],
+      "nothing fell back to a download",
+    );
+  } finally {
+    await app.close();
+  }
+});
