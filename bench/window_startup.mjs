@@ -74,6 +74,7 @@ async function oneRun() {
     env: {
       PATH: process.env.PATH,
       DISPLAY: process.env.DISPLAY,
+      XAUTHORITY: process.env.XAUTHORITY ?? "",
       HOME: home,
       XDG_RUNTIME_DIR: join(home, "runtime"),
       QTWEBENGINE_DISABLE_SANDBOX: "1",

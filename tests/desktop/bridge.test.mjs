@@ -2,7 +2,7 @@
 // bridge to the command table and back.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { repoRoot, startApp } from "./harness.mjs";
 
@@ -161,6 +161,51 @@ test("the folder picker is answered through the platform: a choice, then a cance
         ["folder", "Choose Kerfwise Output Folder"],
       ],
     );
+  } finally {
+    await app.close();
+  }
+});
+
+test("a modal dialog holds the bridge: a call made while it is open waits for it", async () => {
+  const app = await startApp({ dialogAnswers: [{ showDialog: true }] });
+  try {
+    const chosen = join(app.home, "Shop Output");
+    mkdirSync(chosen);
+    const saved = join(app.home, "Held", "C", "J", "Jobs", "job.json");
+    await app.page.evaluate(
+      (baseFolder) => {
+        window.e2eOrder = [];
+        import("./adapters/bridge.js").then(({ invoke }) => {
+          const note = (what) => (value) => window.e2eOrder.push([what, value]);
+          invoke("pick_output_folder", {}).then(note("picked"), note("pick failed"));
+          const args = {
+            baseFolder,
+            customer: "C",
+            job: "J",
+            category: "Jobs",
+            fileName: "job.json",
+          };
+          invoke("save_output_file", { ...args, content: "{}" }).then(
+            note("saved"),
+            note("failed"),
+          );
+        });
+      },
+      join(app.home, "Held"),
+    );
+    await app.waitFor((event) => event.event === "dialog", 20_000);
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(existsSync(saved), false, "the save waits while the dialog is open");
+    assert.deepEqual(await app.page.evaluate(() => window.e2eOrder), []);
+
+    app.answerDialog({ accept: true, text: chosen });
+    await app.waitFor((event) => event.event === "dialog-answered", 20_000);
+    await app.page.waitForFunction(() => window.e2eOrder.length === 2);
+    assert.deepEqual(await app.page.evaluate(() => window.e2eOrder), [
+      ["picked", chosen],
+      ["saved", saved],
+    ]);
+    assert.equal(readFileSync(saved, "utf8"), "{}");
   } finally {
     await app.close();
   }

@@ -154,6 +154,8 @@ export async function startApp({ home = freshHome(), dialogAnswers = [] } = {}) 
     env: appEnvironment(home, port),
     stdio: ["pipe", "pipe", "pipe"],
   });
+  // A write after the program has ended is reported by the exit check, not as a crash here.
+  child.stdin.on("error", () => {});
   let stderr = "";
   child.stderr.setEncoding("utf8");
   child.stderr.on("data", (chunk) => {

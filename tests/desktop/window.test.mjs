@@ -67,27 +67,35 @@ test("the .json file chooser hands the chosen job file to the page", async () =>
     const jobFile = join(app.home, "Smith - Kitchen.json");
     writeFileSync(jobFile, '{ "job": { "customer": "Smith" } }');
     await app.page.evaluate(() => {
+      // In a modal dialog of its own, so it lies above whatever the page shows at start.
+      const holder = document.createElement("dialog");
       const input = document.createElement("input");
       input.type = "file";
       input.accept = ".json";
       input.id = "e2e-job-file";
-      input.style.cssText = "position:fixed;left:0;top:0;z-index:99999";
       window.e2eChosen = new Promise((done) => {
         input.addEventListener("change", async () => {
           const [file] = input.files;
           done({ name: file.name, text: await file.text() });
         });
       });
-      document.body.append(input);
+      holder.append(input);
+      document.body.append(holder);
+      holder.showModal();
     });
     app.answerDialog({ accept: true, text: jobFile });
     await app.page.click("#e2e-job-file");
-    const chosen = await app.page.evaluate(() => window.e2eChosen);
+    await app.waitFor((event) => event.event === "dialog-answered", 20_000);
+    const chosen = await app.page.evaluate(() =>
+      Promise.race([
+        window.e2eChosen,
+        new Promise((done) => setTimeout(() => done("no change event"), 10_000)),
+      ]),
+    );
     assert.deepEqual(chosen, {
       name: "Smith - Kitchen.json",
       text: '{ "job": { "customer": "Smith" } }',
     });
-    await app.waitFor((event) => event.event === "dialog-answered");
   } finally {
     await app.close();
   }

@@ -19,8 +19,9 @@ std::pair<QString, QString> split_extension(const QString& name) {
 
 QString free_download_name(const QString& folder, const QString& suggested_name,
                            const QSet<QString>& taken) {
-  const QString name =
-      suggested_name.trimmed().isEmpty() ? QStringLiteral("download") : suggested_name;
+  // Only a name: a suggestion never chooses the folder.
+  const QString bare = QFileInfo(suggested_name).fileName();
+  const QString name = bare.trimmed().isEmpty() ? QStringLiteral("download") : bare;
   const QDir dir(folder);
   const auto is_free = [&](const QString& candidate) {
     return !taken.contains(candidate) && !QFileInfo::exists(dir.filePath(candidate));
@@ -38,8 +39,9 @@ DownloadSaver::DownloadSaver(QString downloads_folder, QObject* parent)
 
 void DownloadSaver::accept(QWebEngineDownloadRequest* download) {
   QDir().mkpath(downloads_folder_);
+  // The page's own name: the engine's proposal may already carry its own "(1)" numbering.
   const QString name =
-      free_download_name(downloads_folder_, download->downloadFileName(), in_progress_);
+      free_download_name(downloads_folder_, download->suggestedFileName(), in_progress_);
   in_progress_.insert(name);
   download->setDownloadDirectory(downloads_folder_);
   download->setDownloadFileName(name);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "core/path_text.h"
 
@@ -18,8 +19,9 @@ void report(const nlohmann::json& event) {
 
 ScriptedPlatform::ScriptedPlatform(QString answers_file) : answers_file_(std::move(answers_file)) {}
 
-std::vector<std::filesystem::path> ScriptedPlatform::next_answer(
-    std::string_view kind, std::string_view title, const std::vector<FileFilter>& filters) {
+ScriptedPlatform::Answer ScriptedPlatform::next_answer(std::string_view kind,
+                                                       std::string_view title,
+                                                       const std::vector<FileFilter>& filters) {
   nlohmann::json shown = {{"event", "dialog"}, {"kind", kind}, {"title", title}};
   shown["filters"] = nlohmann::json::array();
   for (const FileFilter& filter : filters) {
@@ -34,32 +36,37 @@ std::vector<std::filesystem::path> ScriptedPlatform::next_answer(
       nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
   if (!answers.is_array() || index >= answers.size()) return {};
   const nlohmann::json& answer = answers[index];
-  std::vector<std::filesystem::path> paths;
-  if (answer.is_string()) paths.push_back(path_from_text(answer.get<std::string>()));
+  Answer scripted;
+  if (answer.is_object() && answer.value("showDialog", false)) scripted.show_dialog = true;
+  if (answer.is_string()) scripted.paths.push_back(path_from_text(answer.get<std::string>()));
   if (answer.is_array()) {
     for (const nlohmann::json& item : answer) {
-      if (item.is_string()) paths.push_back(path_from_text(item.get<std::string>()));
+      if (item.is_string()) scripted.paths.push_back(path_from_text(item.get<std::string>()));
     }
   }
-  return paths;
+  return scripted;
 }
 
 std::optional<std::filesystem::path> ScriptedPlatform::pick_folder(std::string_view title) {
-  auto paths = next_answer("folder", title, {});
-  if (paths.empty()) return std::nullopt;
-  return paths.front();
+  const Answer answer = next_answer("folder", title, {});
+  if (answer.show_dialog) return QtPlatform::pick_folder(title);
+  if (answer.paths.empty()) return std::nullopt;
+  return answer.paths.front();
 }
 
 std::optional<std::filesystem::path> ScriptedPlatform::pick_file(
     std::string_view title, const std::vector<FileFilter>& filters) {
-  auto paths = next_answer("file", title, filters);
-  if (paths.empty()) return std::nullopt;
-  return paths.front();
+  const Answer answer = next_answer("file", title, filters);
+  if (answer.show_dialog) return QtPlatform::pick_file(title, filters);
+  if (answer.paths.empty()) return std::nullopt;
+  return answer.paths.front();
 }
 
 std::vector<std::filesystem::path> ScriptedPlatform::pick_files(
     std::string_view title, const std::vector<FileFilter>& filters) {
-  return next_answer("files", title, filters);
+  Answer answer = next_answer("files", title, filters);
+  if (answer.show_dialog) return QtPlatform::pick_files(title, filters);
+  return std::move(answer.paths);
 }
 
 std::optional<std::string> ScriptedPlatform::open_file_manager(

@@ -9,8 +9,9 @@
 namespace kerfwise::host {
 
 // The answers file is a JSON array read afresh at each dialog; the n-th dialog takes element n:
-// null cancels, a string is one chosen path, an array of strings is several. A missing file or
-// element cancels.
+// null cancels, a string is one chosen path, an array of strings is several, and
+// { "showDialog": true } shows the window's real modal dialog (answered through TestControl).
+// A missing file or element cancels.
 class ScriptedPlatform : public QtPlatform {
  public:
   explicit ScriptedPlatform(QString answers_file);
@@ -23,8 +24,13 @@ class ScriptedPlatform : public QtPlatform {
   std::optional<std::string> open_file_manager(const std::filesystem::path& folder) override;
 
  private:
-  std::vector<std::filesystem::path> next_answer(std::string_view kind, std::string_view title,
-                                                 const std::vector<FileFilter>& filters);
+  struct Answer {
+    bool show_dialog = false;
+    std::vector<std::filesystem::path> paths;
+  };
+
+  Answer next_answer(std::string_view kind, std::string_view title,
+                     const std::vector<FileFilter>& filters);
 
   QString answers_file_;
   std::size_t dialogs_shown_ = 0;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -70,20 +71,37 @@ void TestControl::run_command(const QString& line) {
   }
 }
 
-// Waits for a modal dialog that has not been answered yet and presses its OK or Cancel.
+// Waits for a modal dialog and presses its OK or Cancel, again at each tick until the dialog
+// has closed: a file dialog still loading its folder can ignore the first press.
 void TestControl::answer_open_dialog() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || modal == last_answered_ || dialog_answers_.empty()) return;
-  const DialogAnswer answer = dialog_answers_.front();
-  dialog_answers_.pop_front();
-  if (dialog_answers_.empty()) dialog_watch_.stop();
-  last_answered_ = modal;
-  report({{"event", "dialog-answered"}, {"accept", answer.accept}});
+  if (answering_) {
+    if (answering_dialog_ && modal == answering_dialog_) {
+      press(dialog_answers_.front(), modal);
+      return;
+    }
+    answering_ = false;
+    report({{"event", "dialog-answered"}, {"accept", dialog_answers_.front().accept}});
+    dialog_answers_.pop_front();
+    if (dialog_answers_.empty()) dialog_watch_.stop();
+    return;
+  }
+  if (!modal || dialog_answers_.empty()) return;
+  answering_ = true;
+  answering_dialog_ = modal;
+  press(dialog_answers_.front(), modal);
+}
+
+void TestControl::press(const DialogAnswer& answer, QWidget* modal) {
   if (auto* input = qobject_cast<QInputDialog*>(modal)) {
     input->setTextValue(answer.text);
   }
   if (auto* files = qobject_cast<QFileDialog*>(modal); files && answer.accept) {
     files->selectFile(answer.text);
+    // selectFile leaves the name field alone while it has the focus; type the path there too.
+    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      name->setText(answer.text);
+    }
   }
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     for (QAbstractButton* button : box->buttons()) {

@@ -35,11 +35,13 @@ class TestControl : public QObject {
   void read_command();
   void run_command(const QString& line);
   void answer_open_dialog();
+  void press(const DialogAnswer& answer, QWidget* modal);
 
   MainWindow& window_;
   std::unique_ptr<QSocketNotifier> stdin_notifier_;
   std::deque<DialogAnswer> dialog_answers_;
-  QPointer<QWidget> last_answered_;
+  bool answering_ = false;              // a dialog has been pressed and has not closed yet
+  QPointer<QWidget> answering_dialog_;  // that dialog (null once it is deleted)
   QTimer dialog_watch_;
 };
 
