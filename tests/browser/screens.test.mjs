@@ -8,26 +8,14 @@ import { readFile } from "node:fs/promises";
 import {
   bridgeCalls,
   installFakeBridge,
-  launchBrowser,
   newPage,
   screenshot,
-  startServer,
+  useBrowserSession,
 } from "./support.mjs";
 
 const hostile = "<img src=x onerror=alert(1)>";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = useBrowserSession();
 
 const notice = (page) => page.locator("#toast");
 const cell = (page, row, column) =>
@@ -88,8 +76,8 @@ describe("in a plain browser, without the desktop bridge", () => {
   let page;
 
   before(async () => {
-    page = await newPage(browser);
-    await page.goto(server.url);
+    page = await newPage(session.browser);
+    await page.goto(session.server.url);
   });
 
   after(async () => {
@@ -265,9 +253,9 @@ describe("in the desktop window's place, with a bridge that records its calls", 
   let page;
 
   before(async () => {
-    page = await newPage(browser);
+    page = await newPage(session.browser);
     await installFakeBridge(page, { pick_output_folder: "/srv/shop output" });
-    await page.goto(server.url);
+    await page.goto(session.server.url);
   });
 
   after(async () => {

@@ -1,29 +1,17 @@
 // The settings screen driven as a user would: every change applies at once to the page and
 // the stored job document; the materials editor carries renames and deletions into the rows;
 // the output folder comes from the desktop dialog or, without it, from a text prompt.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import {
   bridgeCalls,
   installFakeBridge,
-  launchBrowser,
   newPage,
   screenshot,
-  startServer,
+  useBrowserSession,
 } from "./support.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = useBrowserSession();
 
 function row(part, material) {
   const cells = ["type", "qty", "width", "length", "front", "back", "left", "right", "notes"];
@@ -47,7 +35,7 @@ function storedDocument(setupComplete = true) {
 // A fresh page on the settings screen; `bridge` maps command names to answers of a fake
 // desktop bridge ({ error } rejects), and every call is recorded.
 async function openSettings({ bridge, setupComplete = true } = {}) {
-  const page = await newPage(browser);
+  const page = await newPage(session.browser);
   if (bridge) await installFakeBridge(page, bridge);
   await page.addInitScript(
     (text) => {
@@ -58,7 +46,7 @@ async function openSettings({ bridge, setupComplete = true } = {}) {
     },
     JSON.stringify(storedDocument(setupComplete)),
   );
-  await page.goto(server.url);
+  await page.goto(session.server.url);
   await page.locator("#page-settings .settings-tab").first().waitFor({ state: "attached" });
   return page;
 }

@@ -1,25 +1,14 @@
 // The frame's own rules in Chromium: the greeting by the clock, the notice timing, narrow
 // windows, the grid's drop-downs for materials outside the list, and the failure paths that
 // must lose nothing (a refused start, an unreadable job file, a failed folder save).
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFile, mkdtemp } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { bridgeCalls, installFakeBridge, launchBrowser, newPage, startServer } from "./support.mjs";
+import { bridgeCalls, installFakeBridge, newPage, useBrowserSession } from "./support.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = useBrowserSession();
 
 // A stored job document that has finished setup, so no dialog covers the page.
 function storedDocument(overrides = {}) {
@@ -46,7 +35,7 @@ function storedDocument(overrides = {}) {
 }
 
 async function openWith(doc, { width = 1280, height = 820, bridge, time } = {}) {
-  const page = await newPage(browser, { width, height });
+  const page = await newPage(session.browser, { width, height });
   if (bridge) await installFakeBridge(page, bridge);
   if (time) await page.clock.install({ time });
   await page.addInitScript((text) => {
@@ -55,7 +44,7 @@ async function openWith(doc, { width = 1280, height = 820, bridge, time } = {}) 
       sessionStorage.setItem("seeded", "1");
     }
   }, JSON.stringify(doc));
-  await page.goto(server.url);
+  await page.goto(session.server.url);
   return page;
 }
 

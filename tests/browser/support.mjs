@@ -1,6 +1,7 @@
 // Shared set-up for the page's browser tests: a small static server for src/ on 127.0.0.1,
 // Debian's Chromium through playwright-core, a fake desktop bridge that records its calls,
 // and the folder for screenshots.
+import { after, before } from "node:test";
 import { createServer } from "node:http";
 import { readFile, mkdir } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -112,4 +113,18 @@ export function bridgeCalls(page) {
 export async function screenshot(page, name) {
   await mkdir(screenshotFolder, { recursive: true });
   await page.screenshot({ path: join(screenshotFolder, `${name}.png`) });
+}
+
+// Starts the server and Chromium before a file's tests and stops both after them.
+export function useBrowserSession() {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await startServer();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
 }

@@ -18,7 +18,7 @@ import {
   todayDate,
 } from "../../src/engine/job-document.js";
 import { builtInMessages } from "../../src/engine/messages.js";
-import { fixedClock, memoryStorage } from "../support/fixtures.mjs";
+import { cutListRow, fixedClock, memoryStorage } from "../support/fixtures.mjs";
 
 const clock = fixedClock();
 
@@ -27,19 +27,7 @@ function storedWith(record) {
 }
 
 function dataRow(part, material = "MDF") {
-  return {
-    part,
-    material,
-    type: "",
-    qty: "1",
-    width: "10",
-    length: "20",
-    front: "",
-    back: "",
-    left: "",
-    right: "",
-    notes: "",
-  };
+  return cutListRow({ part, material });
 }
 
 test("defaults hold the members and settings in file order", () => {

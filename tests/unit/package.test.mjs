@@ -9,7 +9,7 @@ import {
   saveOutputFileArgs,
   uniqueFileName,
 } from "../../src/engine/package.js";
-import { fixedClock } from "../support/fixtures.mjs";
+import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
 const clock = fixedClock();
 
@@ -17,23 +17,6 @@ function sampleDoc() {
   const doc = freshDocument(clock);
   loadSampleJob(doc, clock);
   return doc;
-}
-
-function dataRow(cells) {
-  return {
-    part: "P",
-    material: "MDF",
-    type: "",
-    qty: "1",
-    width: "10",
-    length: "20",
-    front: "",
-    back: "",
-    left: "",
-    right: "",
-    notes: "",
-    ...cells,
-  };
 }
 
 const SAMPLE_REPORT = `Kerfwise Job Summary
@@ -142,7 +125,7 @@ test("no pieces: the package is refused and nothing changes", () => {
 
 test("file names use stand-ins, Unspecified and file-safe material names", () => {
   const doc = freshDocument(clock);
-  doc.rows = [dataRow({ material: "" }), dataRow({ material: "Oak/Maple", part: "<Top>" })];
+  doc.rows = [cutListRow({ material: "" }), cutListRow({ material: "Oak/Maple", part: "<Top>" })];
   const result = generatePackage(doc, clock);
   assert.deepEqual(result.fileNames, [
     "Customer - Job - Unspecified.dxf",
@@ -164,10 +147,10 @@ test("groups whose file names coincide never replace each other", () => {
   doc.job.customer = "Acme";
   doc.job.name = "Den";
   doc.rows = [
-    dataRow({ material: "Oak/Maple" }),
-    dataRow({ material: "Oak_Maple", qty: "2" }),
-    dataRow({ material: "Oak:Maple", qty: "3" }),
-    dataRow({ material: "oak_maple", qty: "4" }),
+    cutListRow({ material: "Oak/Maple" }),
+    cutListRow({ material: "Oak_Maple", qty: "2" }),
+    cutListRow({ material: "Oak:Maple", qty: "3" }),
+    cutListRow({ material: "oak_maple", qty: "4" }),
   ];
   const generated = buildPackage(doc);
   assert.deepEqual(Object.keys(generated.dxf), [
