@@ -10,84 +10,22 @@
 #include <string>
 
 #include "core/part_library_job.h"
+#include "generated_drawing.h"
 #include "platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void append_pair(std::string& text, const char* code, const std::string& value) {
-  text += code;
-  text += '\n';
-  text += value;
-  text += '\n';
-}
-
-std::string number(double value) { return std::to_string(value); }
-
-// 500 entities of the kinds cabinet parts are drawn with, handles included.
+// 500 entities, handles included, in a 25-wide grid.
 std::string part_drawing() {
-  std::string text = "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < 500; ++i) {
-    const double x = (i % 25) * 1.5;
-    const double y = (i / 25) * 1.25;
-    switch (i % 5) {
-      case 0:
-        append_pair(text, "0", "LINE");
-        append_pair(text, "5", "1A" + std::to_string(i));
-        append_pair(text, "330", "1F");
-        append_pair(text, "8", "CUT");
-        append_pair(text, "10", number(x));
-        append_pair(text, "20", number(y));
-        append_pair(text, "30", "0.0");
-        append_pair(text, "11", number(x + 1.125));
-        append_pair(text, "21", number(y + 0.5));
-        append_pair(text, "31", "0.0");
-        break;
-      case 1:
-        append_pair(text, "0", "CIRCLE");
-        append_pair(text, "5", "2B" + std::to_string(i));
-        append_pair(text, "8", "HOLES");
-        append_pair(text, "10", number(x));
-        append_pair(text, "20", number(y));
-        append_pair(text, "40", "0.1875");
-        break;
-      case 2:
-        append_pair(text, "0", "ARC");
-        append_pair(text, "8", "CUT");
-        append_pair(text, "10", number(x));
-        append_pair(text, "20", number(y));
-        append_pair(text, "40", "0.5");
-        append_pair(text, "50", "0.0");
-        append_pair(text, "51", "90.0");
-        break;
-      case 3:
-        append_pair(text, "0", "LWPOLYLINE");
-        append_pair(text, "8", "CUT");
-        append_pair(text, "90", "4");
-        append_pair(text, "70", "1");
-        append_pair(text, "10", number(x));
-        append_pair(text, "20", number(y));
-        append_pair(text, "10", number(x + 1));
-        append_pair(text, "20", number(y));
-        append_pair(text, "42", "0.414214");
-        append_pair(text, "10", number(x + 1));
-        append_pair(text, "20", number(y + 1));
-        append_pair(text, "10", number(x));
-        append_pair(text, "20", number(y + 1));
-        break;
-      default:
-        append_pair(text, "0", "TEXT");
-        append_pair(text, "8", "TEXT");
-        append_pair(text, "10", number(x));
-        append_pair(text, "20", number(y));
-        append_pair(text, "40", "0.25");
-        append_pair(text, "1", "Shelf " + std::to_string(i));
-        break;
-    }
+  kerfwise::bench::DrawingWriter drawing({"\n", false, true});
+  drawing.begin_entities();
+  for (std::size_t i = 0; i < 500; ++i) {
+    drawing.entity(i, static_cast<double>(i % 25) * 1.5, static_cast<double>(i / 25) * 1.25);
   }
-  text += "0\nENDSEC\n0\nEOF\n";
-  return text;
+  drawing.end_drawing();
+  return std::move(drawing.text());
 }
 
 class BenchPlatform : public kerfwise::Platform {

@@ -1,51 +1,21 @@
 // Runs the real kerfwise-cli binary as a shop's script would.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "temp_folder.h"
-
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
 
 namespace kerfwise {
 namespace {
 
 #if !defined(_WIN32)
 
-std::string shell_quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class Cli : public ::testing::Test {
  protected:
   CliRun run(const std::vector<std::string>& arguments, const std::string& input = "") {
-    std::string command = shell_quote(KERFWISE_CLI_PATH);
-    for (const auto& argument : arguments) command += " " + shell_quote(argument);
-    write_bytes(folder / "stdin", input);
-    command += " <" + shell_quote((folder / "stdin").string()) + " >" +
-               shell_quote((folder / "stdout").string()) + " 2>" +
-               shell_quote((folder / "stderr").string());
-    const int raw = std::system(command.c_str());
-    return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(folder / "stdout"),
-                  read_bytes(folder / "stderr")};
+    return run_cli(arguments, folder.path(), input);
   }
   TempFolder folder;
 };

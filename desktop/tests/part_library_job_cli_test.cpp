@@ -2,16 +2,12 @@
 // to the Part Library with a scripted file pick, then built with and without an output folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "temp_folder.h"
-
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
 
 namespace kerfwise {
 namespace {
@@ -19,12 +15,6 @@ namespace {
 #if !defined(_WIN32)
 
 using Json = nlohmann::ordered_json;
-
-std::string shell_quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 constexpr std::string_view kWorkedExample =
     "0\nSECTION\n2\nENTITIES\n"
@@ -36,17 +26,12 @@ class PartLibraryJobCli : public testing::Test {
  protected:
   // Runs kerfwise-cli with its own Part Library under the temporary folder; answers stdout, and
   // stderr in `error`.
-  std::string run(const std::vector<std::string>& arguments, int expected_status = 0) {
-    std::string command = shell_quote(KERFWISE_CLI_PATH) + " --app-data " +
-                          shell_quote((folder / "app-data").string());
-    for (const std::string& argument : arguments) command += " " + shell_quote(argument);
-    command += " >" + shell_quote((folder / "stdout").string()) + " 2>" +
-               shell_quote((folder / "stderr").string());
-    const int raw = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, expected_status)
-        << read_bytes(folder / "stderr");
-    error = read_bytes(folder / "stderr");
-    return read_bytes(folder / "stdout");
+  std::string run(std::vector<std::string> arguments, int expected_status = 0) {
+    arguments.insert(arguments.begin(), {"--app-data", (folder / "app-data").string()});
+    CliRun result = run_cli(arguments, folder.path());
+    EXPECT_EQ(result.status, expected_status) << result.err;
+    error = result.err;
+    return result.out;
   }
 
   std::string build_args(const std::string& key, int quantity, const Json& output_folder) {

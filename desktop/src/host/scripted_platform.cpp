@@ -1,22 +1,13 @@
 #include "scripted_platform.h"
 
 #include <QFile>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "core/path_text.h"
+#include "test_events.h"
 
 namespace kerfwise::host {
-namespace {
-
-void report(const nlohmann::json& event) {
-  std::printf("%s\n", event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-  std::fflush(stdout);
-}
-
-}  // namespace
-
 ScriptedPlatform::ScriptedPlatform(QString answers_file) : answers_file_(std::move(answers_file)) {}
 
 ScriptedPlatform::Answer ScriptedPlatform::next_answer(std::string_view kind,
@@ -27,7 +18,7 @@ ScriptedPlatform::Answer ScriptedPlatform::next_answer(std::string_view kind,
   for (const FileFilter& filter : filters) {
     shown["filters"].push_back({{"name", filter.name}, {"extensions", filter.extensions}});
   }
-  report(shown);
+  report_test_event(shown);
 
   const std::size_t index = dialogs_shown_++;
   QFile file(answers_file_);
@@ -71,7 +62,7 @@ std::vector<std::filesystem::path> ScriptedPlatform::pick_files(
 
 std::optional<std::string> ScriptedPlatform::open_file_manager(
     const std::filesystem::path& folder) {
-  report({{"event", "file-manager"}, {"folder", path_to_text(folder)}});
+  report_test_event({{"event", "file-manager"}, {"folder", path_to_text(folder)}});
   return std::nullopt;
 }
 

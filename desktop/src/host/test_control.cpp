@@ -7,32 +7,23 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "main_window.h"
+#include "test_events.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
 namespace kerfwise::host {
-namespace {
-
-void report(const nlohmann::json& event) {
-  std::printf("%s\n", event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-  std::fflush(stdout);
-}
-
-}  // namespace
-
 TestControl::TestControl(MainWindow& window) : window_(window) {
   connect(&window_.view(), &QWebEngineView::loadFinished, this, [](bool ok) {
-    report({{"event", "page-loaded"}, {"ok", ok}});
+    report_test_event({{"event", "page-loaded"}, {"ok", ok}});
   });
   connect(&window_, &MainWindow::notice_shown, this, [](const QString& text) {
-    report({{"event", "notice"}, {"text", text.toStdString()}});
+    report_test_event({{"event", "notice"}, {"text", text.toStdString()}});
   });
   dialog_watch_.setInterval(50);
   connect(&dialog_watch_, &QTimer::timeout, this, &TestControl::answer_open_dialog);
@@ -67,7 +58,7 @@ void TestControl::run_command(const QString& line) {
     dialog_answers_.push_back({false, QString()});
     dialog_watch_.start();
   } else {
-    report({{"event", "unknown-command"}, {"line", line.toStdString()}});
+    report_test_event({{"event", "unknown-command"}, {"line", line.toStdString()}});
   }
 }
 
@@ -81,7 +72,7 @@ void TestControl::answer_open_dialog() {
       return;
     }
     answering_ = false;
-    report({{"event", "dialog-answered"}, {"accept", dialog_answers_.front().accept}});
+    report_test_event({{"event", "dialog-answered"}, {"accept", dialog_answers_.front().accept}});
     dialog_answers_.pop_front();
     if (dialog_answers_.empty()) dialog_watch_.stop();
     return;
