@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/part_library/job_builder.h"
-#include "generated_drawing.h"
 #include "core/platform.h"
+#include "generated_drawing.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ class Platform {
 
   // Modal dialogs. A cancelled dialog answers nullopt or an empty list.
   virtual std::optional<std::filesystem::path> pick_folder(std::string_view title) = 0;
-  virtual std::optional<std::filesystem::path> pick_file(std::string_view title,
-                                                         const std::vector<FileFilter>& filters) = 0;
+  virtual std::optional<std::filesystem::path> pick_file(
+      std::string_view title, const std::vector<FileFilter>& filters) = 0;
   virtual std::vector<std::filesystem::path> pick_files(std::string_view title,
                                                         const std::vector<FileFilter>& filters) = 0;
 

@@ -191,8 +191,7 @@ TEST_F(PartLibraryJobBuild, SpacingAndSinglePointDrawings) {
                                   {{"point.dxf", "P", 2, "MDF"}}};
   const Expected<std::vector<GeneratedFile>> files = build_part_library_job(direct, platform_);
   ASSERT_TRUE(files) << files.error();
-  EXPECT_EQ(values_of((*files)[0].content, "POINT", "10"),
-            (std::vector<std::string>{"0", "3.01"}));
+  EXPECT_EQ(values_of((*files)[0].content, "POINT", "10"), (std::vector<std::string>{"0", "3.01"}));
 }
 
 TEST_F(PartLibraryJobBuild, MaterialGroupsInByteOrderWithTheirFileNames) {

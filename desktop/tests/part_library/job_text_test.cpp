@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/text/case_fold.h"
 #include "core/dxf/coordinate_text.h"
 #include "core/part_library/job_layout.h"
 #include "core/part_library/job_names.h"
+#include "core/text/case_fold.h"
 
 namespace kerfwise {
 namespace {

@@ -17,8 +17,8 @@
 #include "core/commands/command_table.h"
 #include "core/dxf/dxf_reader.h"
 #include "core/files/file_io.h"
-#include "core/text/utf8.h"
 #include "core/platform.h"
+#include "core/text/utf8.h"
 
 namespace kerfwise {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/files/file_io.h"
 #include "core/files/os_error.h"
-#include "core/text/path_text.h"
 #include "core/files/sanitize_path.h"
+#include "core/text/path_text.h"
 
 namespace kerfwise {
 

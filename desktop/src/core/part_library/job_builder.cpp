@@ -13,11 +13,11 @@
 #include "core/dxf/drawing_analysis.h"
 #include "core/files/file_io.h"
 #include "core/files/os_error.h"
+#include "core/files/sanitize_path.h"
 #include "core/part_library/job_layout.h"
 #include "core/part_library/job_names.h"
 #include "core/part_library/store.h"
 #include "core/text/path_text.h"
-#include "core/files/sanitize_path.h"
 #include "core/text/unicode_white_space.h"
 
 namespace kerfwise {
@@ -133,7 +133,7 @@ Expected<SavedFile> save_job_file(const fs::path& folder, const std::string& fil
 }  // namespace
 
 Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob& job,
-                                                             Platform& platform) {
+                                                            Platform& platform) {
   if (job.requests.empty()) return fail("No production-list parts were supplied.");
   const Expected<fs::path> library_folder = locate_part_library_folder(platform);
   if (!library_folder) return fail(library_folder.error());

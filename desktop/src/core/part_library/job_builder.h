@@ -45,6 +45,6 @@ struct GeneratedFile {
 // Answers one generated file per material in byte order of the material text, or the first
 // failure. Stored drawings are found in the Part Library folder under the platform's data folder.
 Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob& job,
-                                                             Platform& platform);
+                                                            Platform& platform);
 
 }  // namespace kerfwise

@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "core/files/sanitize_path.h"
 #include "core/text/case_fold.h"
 #include "core/text/path_text.h"
-#include "core/files/sanitize_path.h"
 #include "core/text/unicode_white_space.h"
 
 namespace kerfwise {
