@@ -12,8 +12,7 @@ using nlohmann::json;
 
 constexpr double kLargestWhole = 4294967295.0;
 
-}  // namespace
-
+// Describes a JSON value's kind for refusal texts: "null", "a string", "a number", ...
 std::string_view json_kind(const json& value) {
   switch (value.type()) {
     case json::value_t::null:
@@ -34,6 +33,8 @@ std::string_view json_kind(const json& value) {
       return "an unknown value";
   }
 }
+
+}  // namespace
 
 ArgReader::ArgReader(std::string_view command, const json& object,
                      std::optional<std::string>& first_refusal, std::string array_key,

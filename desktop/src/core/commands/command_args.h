@@ -82,7 +82,4 @@ class CommandArgs {
   ArgReader reader_;
 };
 
-// Describes a JSON value's kind for refusal texts: "null", "a string", "a number", ...
-std::string_view json_kind(const nlohmann::json& value);
-
 }  // namespace kerfwise

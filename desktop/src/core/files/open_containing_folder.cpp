@@ -5,6 +5,8 @@
 
 namespace kerfwise {
 
+namespace {
+
 Expected<std::filesystem::path> containing_folder(const std::filesystem::path& path) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) return path;
@@ -22,6 +24,8 @@ Expected<std::filesystem::path> containing_folder(const std::filesystem::path& p
   }
   return folder;
 }
+
+}  // namespace
 
 Expected<std::filesystem::path> open_containing_folder(const std::filesystem::path& path,
                                                        Platform& platform) {

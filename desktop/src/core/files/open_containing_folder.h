@@ -8,13 +8,10 @@
 
 namespace kerfwise {
 
-// The folder to open for `path`: the path itself when it is an existing folder, otherwise
-// its parent. Fails with "Could not determine containing folder." when there is no parent
-// and "The output folder does not exist." when the folder is missing.
-Expected<std::filesystem::path> containing_folder(const std::filesystem::path& path);
-
-// Starts the file manager on the containing folder of `path` and answers that folder, or the
-// failure above, or the platform's text when the file manager cannot be started.
+// Starts the file manager on the folder that holds `path` (the path itself when it is an
+// existing folder, otherwise its parent) and answers that folder. Fails with "Could not
+// determine containing folder." when there is no parent, "The output folder does not exist."
+// when the folder is missing, or the platform's text when the file manager cannot be started.
 Expected<std::filesystem::path> open_containing_folder(const std::filesystem::path& path,
                                                        Platform& platform);
 

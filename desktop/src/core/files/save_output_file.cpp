@@ -19,11 +19,11 @@ bool lies_in(const std::filesystem::path& file, const std::filesystem::path& fol
   return file.parent_path() == folder && !name.empty() && name != "." && name != "..";
 }
 
-}  // namespace
-
 std::filesystem::path category_folder(const OutputFile& file) {
   return file.base_folder / part(file.customer) / part(file.job) / part(file.category);
 }
+
+}  // namespace
 
 Expected<std::filesystem::path> save_output_file(const OutputFile& file, std::string_view content) {
   const std::filesystem::path folder = category_folder(file);

@@ -17,11 +17,9 @@ struct OutputFile {
   std::string_view file_name;
 };
 
-// The folder a category's files go to: base / customer / job / category, each name sanitised.
-std::filesystem::path category_folder(const OutputFile& file);
-
-// Creates the category folder with all missing parents and replaces the file there atomically
-// with `content`. Answers the file's path or the error text.
+// Creates the category folder (base / customer / job / category, each name sanitised) with all
+// missing parents and replaces the file there atomically with `content`. Answers the file's path
+// or the error text.
 Expected<std::filesystem::path> save_output_file(const OutputFile& file, std::string_view content);
 
 }  // namespace kerfwise
