@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/text/utf8.h"
+
 namespace kerfwise {
 namespace {
 
@@ -22,20 +24,6 @@ char32_t lower(char32_t c) {
   if (c >= 0x400 && c <= 0x40F) return c + 0x50;                // Ѐ..Џ
   if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // А..Я
   return c;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    // Folding never leaves the Basic Multilingual Plane's two- and three-byte forms.
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
