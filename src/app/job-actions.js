@@ -1,7 +1,13 @@
 // The operations that start, open and save a job, as the screens run them: the engine changes
 // the job document, these redraw the screens, persist and give the notices.
 import { app } from "./context.js";
-import * as jobDocument from "../engine/job-document.js";
+import * as jobDocument from "../engine/job/operations.js";
+import { loadSampleJob as loadSample } from "../engine/job/sample-job.js";
+import {
+  JOB_FILE_OPEN_FAILED,
+  openJobFile,
+  saveJobFile as jobFile,
+} from "../engine/job/job-file.js";
 import * as settingsView from "./settings-view.js";
 import * as partLibraryView from "./part-library-view.js";
 import { readJobFields } from "./job-view.js";
@@ -36,7 +42,7 @@ export function startBuilding() {
 }
 
 export function loadSampleJob() {
-  const result = jobDocument.loadSampleJob(app.state);
+  const result = loadSample(app.state);
   app.renderSheet();
   app.refreshAll();
   app.go(result.page);
@@ -44,7 +50,7 @@ export function loadSampleJob() {
 }
 
 export function saveJobFile() {
-  const { fileName, text } = jobDocument.saveJobFile(app.state);
+  const { fileName, text } = jobFile(app.state);
   app.refreshAll();
   return downloadText(fileName, text);
 }
@@ -57,11 +63,11 @@ export async function importJobClick() {
     chosen = await chooseTextFile(".json,application/json");
   } catch (error) {
     console.warn("Job file could not be read.", error);
-    app.toast(jobDocument.JOB_FILE_OPEN_FAILED);
+    app.toast(JOB_FILE_OPEN_FAILED);
     return;
   }
   if (!chosen) return;
-  const result = jobDocument.openJobFile(chosen.text);
+  const result = openJobFile(chosen.text);
   if (!result.ok) {
     app.toast(result.notice);
     return;

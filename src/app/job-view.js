@@ -1,6 +1,6 @@
 // The job screen's fields and the material lists shared with the setup dialog.
 import { app } from "./context.js";
-import { todayDate } from "../engine/job-document.js";
+import { todayDate } from "../engine/job/clock.js";
 
 const fieldIds = {
   customer: "job-customer",

@@ -1,7 +1,7 @@
 // Start-up of the page: restore the job document, draw every screen from it, apply the
 // appearance, show the remembered screen and, on a first run, offer the setup dialog.
 import { app } from "./context.js";
-import { loadState, persist } from "../engine/job-document.js";
+import { loadState, persist } from "../engine/job/store.js";
 import { pageStorage } from "../adapters/storage.js";
 import { later } from "../adapters/timers.js";
 import { toast } from "./notices.js";

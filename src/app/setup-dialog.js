@@ -2,7 +2,7 @@
 import { app } from "./context.js";
 import { renderMaterialOptions, chooseMaterial } from "./job-view.js";
 import * as settingsView from "./settings-view.js";
-import { applyJobMaterialToBlankRows } from "../engine/job-document.js";
+import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
 
 function field(id) {
   return document.getElementById(id);
