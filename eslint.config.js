@@ -9,6 +9,24 @@ export default [
     languageOptions: { ecmaVersion: 2021, sourceType: "module", globals: globals.browser },
   },
   {
+    // Markup enters the page only through markup.js, whose html`` escapes every value.
+    files: ["src/**/*.js"],
+    ignores: ["src/app/markup.js"],
+    rules: {
+      "no-restricted-syntax": [
+        "error",
+        {
+          selector: "MemberExpression[property.name=/^(innerHTML|outerHTML)$/]",
+          message: "Draw markup with html`` and setMarkup from src/app/markup.js.",
+        },
+        {
+          selector: "CallExpression[callee.property.name=/^(insertAdjacentHTML|write)$/]",
+          message: "Draw markup with html`` and setMarkup from src/app/markup.js.",
+        },
+      ],
+    },
+  },
+  {
     // Scripts the desktop window places into the page run there as plain (non-module) scripts.
     files: ["desktop/**/*.js"],
     languageOptions: { ecmaVersion: 2021, sourceType: "script", globals: globals.browser },

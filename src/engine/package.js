@@ -189,4 +189,8 @@ export function saveOutputFileArgs(state, fileName, content) {
   };
 }
 
+export function savedNotice(fileName) {
+  return `Saved ${fileName}`;
+}
+
 export const FOLDER_SAVE_FAILED_LOG = "Desktop output save failed. Falling back to download.";
