@@ -1,6 +1,6 @@
 // Start-up of the page: every view registers what it draws, then the job document is restored
 // and drawn whole, the remembered screen shown and, on a first run, the setup dialog offered.
-import { loadState } from "../engine/job/store.js";
+import { loadState } from "../engine/job/persistence.js";
 import { pageStorage } from "../adapters/storage.js";
 import { later } from "../adapters/timers.js";
 import { initHelp } from "./help-view.js";

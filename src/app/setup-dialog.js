@@ -1,5 +1,5 @@
 // The first-run setup dialog.
-import { DEFAULT_MATERIAL, DEFAULT_SHEET_TEXT } from "../engine/job/defaults.js";
+import { DEFAULT_MATERIAL, DEFAULT_SHEET_TEXT, defaultSettings } from "../engine/job/defaults.js";
 import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
 import { chooseMaterial } from "./job-view.js";
 import { toast } from "./notices.js";
@@ -37,10 +37,11 @@ export function skipSetup() {
 }
 
 export function completeSetup() {
+  const shop = defaultSettings();
   change(["settings", "job", "rows"], (doc) => {
     const { settings, job } = doc;
-    settings.defaultUser = field("setup-user").value.trim() || "User";
-    settings.companyName = field("setup-company").value.trim() || "Your Company";
+    settings.defaultUser = field("setup-user").value.trim() || shop.defaultUser;
+    settings.companyName = field("setup-company").value.trim() || shop.companyName;
     const material = field("setup-material").value;
     if (material) settings.defaultMaterial = material;
     settings.defaultSheet = field("setup-sheet").value.trim() || DEFAULT_SHEET_TEXT;

@@ -2,7 +2,7 @@
 // redraw of what it shows under the topics it depends on; an operation changes the document
 // through `change`, which persists it once and runs each registered redraw of the changed
 // topics once, in the order the redraws were registered.
-import { persist } from "../engine/job/store.js";
+import { persist } from "../engine/job/persistence.js";
 
 // What a change may touch:
 //   job       the job header
@@ -57,17 +57,22 @@ function redraw(names) {
   }
 }
 
-// Ends a change already made to the document: persists it and redraws the views of `names`.
-export function commit(names) {
-  const list = checked(names);
+function finish(list) {
   save();
   redraw(list);
 }
 
-// Runs `mutate(doc)`, then commits `names`; returns what `mutate` returned.
+// Ends a change already made to the document: persists it and redraws the views of `names`.
+export function commit(names) {
+  finish(checked(names));
+}
+
+// Runs `mutate(doc)`, then commits `names`; returns what `mutate` returned. Unknown topics are
+// refused before anything changes.
 export function change(names, mutate) {
+  const list = checked(names);
   const result = mutate(documentInUse);
-  commit(names);
+  finish(list);
   return result;
 }
 

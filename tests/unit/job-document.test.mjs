@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { STORAGE_KEY, loadState, persist } from "../../src/engine/job/store.js";
+import { STORAGE_KEY, loadState, persist } from "../../src/engine/job/persistence.js";
 import { addRecentJob } from "../../src/engine/job/recent-jobs.js";
 import { defaultSettings, defaults, freshDocument } from "../../src/engine/job/defaults.js";
 import {
