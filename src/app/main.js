@@ -75,7 +75,7 @@ function registerViews() {
   initShell(pageActions);
 }
 
-export function init() {
+function init() {
   keepIn(storage, storageRefused);
   registerViews();
   const doc = loadState(storage);

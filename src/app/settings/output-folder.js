@@ -3,16 +3,12 @@
 import { bridgeAvailable, invoke } from "../../adapters/bridge.js";
 import { toast } from "../notices.js";
 import { change, jobDocument } from "../store.js";
-import { outputFolderFieldId } from "./panels.js";
 
 // The field is looked up when the answer arrives: the screen may have been redrawn meanwhile.
-// The settings screen's own field shows the stored folder too, whichever field asked (the setup
-// dialog can be skipped, which redraws nothing).
+// The settings screen redraws its own field from the changed settings, whichever field asked.
 function storeOutputFolder(inputId, folder) {
-  for (const id of new Set([inputId, outputFolderFieldId])) {
-    const field = document.getElementById(id);
-    if (field) field.value = folder;
-  }
+  const field = document.getElementById(inputId);
+  if (field) field.value = folder;
   change("settings", (doc) => {
     doc.settings.outputFolder = folder;
   });
