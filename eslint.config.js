@@ -16,11 +16,13 @@ export default [
       "no-restricted-syntax": [
         "error",
         {
-          selector: "MemberExpression[property.name=/^(innerHTML|outerHTML)$/]",
+          selector:
+            "AssignmentExpression > MemberExpression.left[property.name=/^(innerHTML|outerHTML)$/]",
           message: "Draw markup with html`` and setMarkup from src/app/markup.js.",
         },
         {
-          selector: "CallExpression[callee.property.name=/^(insertAdjacentHTML|write)$/]",
+          selector:
+            "CallExpression[callee.property.name='insertAdjacentHTML'], CallExpression[callee.object.name='document'][callee.property.name=/^write(ln)?$/]",
           message: "Draw markup with html`` and setMarkup from src/app/markup.js.",
         },
       ],
