@@ -15,7 +15,7 @@ import {
 import { initJobScreen } from "./job-view.js";
 import { toast } from "./notices.js";
 import { generatePackage, initPackage } from "./package-view.js";
-import { addDxfParts, loadProductionListFile } from "./part-library-view.js";
+import { addDxfParts, initPartLibrary, loadProductionListFile } from "./parts/view.js";
 import { initGrid } from "./production-grid.js";
 import { saveSettings } from "./settings/changes.js";
 import { initSettings } from "./settings/view.js";
@@ -70,6 +70,7 @@ function registerViews() {
   initHome({ newJob, loadSampleJob });
   initJobScreen({ startBuilding });
   initPackage({ saveJobFile });
+  initPartLibrary();
   initHelp();
   initSetup();
   initShell(pageActions);
