@@ -217,6 +217,15 @@ export async function startApp({ home = freshHome(), dialogAnswers = [] } = {}) 
   }
 }
 
+// First-run setup, its output folder chosen in the native dialog (the next dialog answer).
+export async function setUpWithOutputFolder(page) {
+  await page.locator("#setup-overlay").waitFor({ state: "visible" });
+  await page.click("#setup-browse");
+  await page.locator("#toast", { hasText: "Output folder selected." }).waitFor();
+  await page.click("#setup-save");
+  await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+}
+
 // How many distinct colours a PNG screenshot holds, counted by the page's own canvas.
 export function distinctColours(page, png) {
   return page.evaluate(async (base64) => {

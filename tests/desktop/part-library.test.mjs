@@ -14,7 +14,7 @@ import {
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { repoRoot, startApp, testOutput } from "./harness.mjs";
+import { repoRoot, setUpWithOutputFolder, startApp, testOutput } from "./harness.mjs";
 
 const samples = join(repoRoot, "desktop/tests/samples");
 const drawings = [
@@ -38,11 +38,7 @@ test("add drawings, type and import quantities, build and save, open the folder,
   });
   try {
     const { page } = app;
-    await page.locator("#setup-overlay").waitFor({ state: "visible" });
-    await page.click("#setup-browse");
-    await page.locator("#toast", { hasText: "Output folder selected." }).waitFor();
-    await page.click("#setup-save");
-    await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+    await setUpWithOutputFolder(page);
 
     await page.click('#nav button[data-page="parts"]');
     await page.locator("#library-empty").waitFor({ state: "visible" });
