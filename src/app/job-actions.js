@@ -5,7 +5,7 @@ import * as jobDocument from "../engine/job-document.js";
 import * as settingsView from "./settings-view.js";
 import * as partLibraryView from "./part-library-view.js";
 import { readJobFields } from "./job-view.js";
-import { resetActiveCell } from "./production-grid.js";
+import { clearGridHistory, resetActiveCell } from "./grid/grid.js";
 import { downloadText } from "./delivery.js";
 import { chooseTextFile } from "../adapters/downloads.js";
 
@@ -37,6 +37,7 @@ export function startBuilding() {
 
 export function loadSampleJob() {
   const result = jobDocument.loadSampleJob(app.state);
+  clearGridHistory();
   app.renderSheet();
   app.refreshAll();
   app.go(result.page);

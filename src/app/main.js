@@ -7,13 +7,13 @@ import { later } from "../adapters/timers.js";
 import { toast } from "./notices.js";
 import { renderNav, go } from "./shell.js";
 import { renderMaterialOptions, updateJobInputs } from "./job-view.js";
-import { renderSheet, initGrid } from "./production-grid.js";
+import { renderSheet, initGrid } from "./grid/grid.js";
 import { updateStats } from "./stats-view.js";
 import { updateGreeting, updateRecentJobs, initHome } from "./home-view.js";
 import { initHelp } from "./help-view.js";
 import { renderSetupOptions, showSetup, initSetup } from "./setup-dialog.js";
 import { initJobScreen } from "./job-screen.js";
-import { initPackage } from "./package-view.js";
+import { initPackage, generatePackage } from "./package-view.js";
 import { newJob, loadSampleJob } from "./job-actions.js";
 import { initSettings, applySettings, renderSettingsPage } from "./settings-view.js";
 import { renderPartLibraryPage } from "./part-library-view.js";
@@ -52,7 +52,15 @@ function wireShell() {
   });
   initHome({ newJob, loadSampleJob });
   initJobScreen();
-  initGrid();
+  initGrid({
+    state: () => app.state,
+    rowsChanged: () => {
+      app.updateStats();
+      app.persist();
+    },
+    toast,
+    generatePackage,
+  });
   initPackage();
   initHelp();
   initSetup();

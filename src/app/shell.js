@@ -11,7 +11,7 @@ import {
   saveJobFile,
 } from "./job-actions.js";
 import { generatePackage } from "./package-view.js";
-import { focusActiveCell } from "./production-grid.js";
+import { focusActiveCell } from "./grid/grid.js";
 import { later } from "../adapters/timers.js";
 
 export const pages = Object.freeze([
