@@ -532,6 +532,9 @@ export function initGrid(handedIn) {
   body.addEventListener("keydown", onKeyDown);
   body.addEventListener("mousedown", onMouseDown);
   body.addEventListener("mouseover", onMouseOver);
+  // A press on highlighted text would otherwise drag the text into another cell instead of
+  // selecting a range.
+  body.addEventListener("dragstart", (event) => event.preventDefault());
   body.addEventListener("click", onClick);
   body.addEventListener("focusin", onFocusIn);
   body.addEventListener("focusout", onFocusOut);
