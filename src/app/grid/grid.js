@@ -106,7 +106,13 @@ function runEdit(change) {
   if (result.notice) deps.toast(result.notice);
 }
 
+function headerHeight() {
+  return document.getElementById("sheet-head").offsetHeight;
+}
+
+// Focuses a drawn cell's control, wholly in view.
 function moveFocusTo(control, highlightText) {
+  if (sheet.revealRow(Number(control.dataset.row), headerHeight())) painter.paint(gridRuntime);
   if (document.activeElement !== control) {
     ownFocusMove = true;
     try {
@@ -116,8 +122,7 @@ function moveFocusTo(control, highlightText) {
     }
   }
   if (highlightText && isInput(control)) control.select();
-  const headerHeight = document.getElementById("sheet-head").offsetHeight;
-  scrollCellIntoView(wrap, control.parentElement, rowNumberWidth + columnWidths.part, headerHeight);
+  scrollCellIntoView(wrap, control.parentElement, rowNumberWidth + columnWidths.part);
 }
 
 // Moves the keyboard focus to a cell: the column wraps into the next or previous row, a row
@@ -125,6 +130,7 @@ function moveFocusTo(control, highlightText) {
 export function focusCell(row, col, extend = false) {
   const target = selection.resolveMove(row, col, rows().length, columns.length);
   if (target.missingRows > 0) runEdit((edit) => edit.appendBlankRows(target.missingRows));
+  sheet.revealRow(target.row, headerHeight());
   const control = sheet.control(target.row, target.col);
   if (!control) return;
   selection.selectCell(gridRuntime, target, extend);
@@ -267,8 +273,10 @@ export function clearSelected() {
 }
 
 function refocusActive() {
+  if (!cellOf(document.activeElement) && document.activeElement !== wrap) return;
+  sheet.revealRow(gridRuntime.activeCell.row, headerHeight());
   const control = sheet.control(gridRuntime.activeCell.row, gridRuntime.activeCell.col);
-  if (control && cellOf(document.activeElement)) moveFocusTo(control, false);
+  if (control) moveFocusTo(control, false);
 }
 
 export function insertRows() {
@@ -328,17 +336,19 @@ function moveFillDrag(target) {
   const drag = gridRuntime.fillDrag;
   const { source } = drag;
   drag.targetRow = Math.max(target.row, source.lastRow);
-  painter.paintFillPreview(
+  painter.setFillPreview(
     drag.targetRow > source.lastRow
       ? { ...source, firstRow: source.lastRow + 1, lastRow: drag.targetRow }
       : null,
   );
+  painter.paint(gridRuntime);
 }
 
 function endFillDrag() {
   const { source, targetRow } = gridRuntime.fillDrag;
   gridRuntime.fillDrag = null;
-  painter.paintFillPreview(null);
+  painter.setFillPreview(null);
+  painter.paint(gridRuntime);
   if (targetRow <= source.lastRow) return;
   runEdit((edit) => {
     dragFillRect(edit, source, targetRow, settings());
@@ -359,8 +369,17 @@ function showContext(event, target) {
   menu.open(event.clientX, event.clientY);
 }
 
-function onKeyDown(event) {
-  const target = cellOf(event.target);
+// Keys pressed while the focused line had scrolled out of the grid (the grid itself holds the
+// focus then) go to the active cell, brought back into view.
+function onGridKeyDown(event) {
+  if (event.target !== wrap || event.isComposing) return;
+  if (["Shift", "Control", "Alt", "Meta"].includes(event.key)) return;
+  refocusActive();
+  if (cellOf(document.activeElement)) onKeyDown(event, document.activeElement);
+}
+
+function onKeyDown(event, element = event.target) {
+  const target = cellOf(element);
   if (!target || event.isComposing) return;
   const { control } = target;
   const dropDown = !isInput(control);
@@ -498,8 +517,11 @@ function onContextMenu(event) {
 export function initGrid(handedIn) {
   deps = handedIn;
   wrap = document.getElementById("sheet-wrap");
+  wrap.tabIndex = -1;
   const body = document.getElementById("sheet-body");
   sheet = createSheetRows({
+    wrap,
+    onFocusLost: () => wrap.focus({ preventScroll: true }),
     table: document.getElementById("sheet"),
     head: document.getElementById("sheet-head"),
     body,
@@ -539,6 +561,14 @@ export function initGrid(handedIn) {
   body.addEventListener("focusin", onFocusIn);
   body.addEventListener("focusout", onFocusOut);
   wrap.addEventListener("contextmenu", onContextMenu);
+  wrap.addEventListener("keydown", onGridKeyDown);
+  wrap.addEventListener(
+    "scroll",
+    () => {
+      if (sheet.scrolled()) painter.paint(gridRuntime);
+    },
+    { passive: true },
+  );
   document.addEventListener("mouseup", onMouseUp);
   document.addEventListener("click", onAnyClick, true);
   document.getElementById("grid-add-rows").addEventListener("click", () => addRows());

@@ -1,73 +1,61 @@
-// Paints the selection, the active cell, the fill handle and the fill preview onto the grid's
-// cells. Only the cells of the old and the new rectangle are touched.
+// Paints the selection, the active cell, the fill handle and the fill preview onto the drawn
+// cells of the grid (only the lines in view exist, so this never grows with the job).
 import { rectContains } from "../../engine/grid/selection.js";
-
-function eachCell(rect, visit) {
-  if (!rect) return;
-  for (let row = rect.firstRow; row <= rect.lastRow; row += 1) {
-    for (let col = rect.firstCol; col <= rect.lastCol; col += 1) visit(row, col);
-  }
-}
+import { columns } from "../../engine/row-record.js";
 
 export function createSelectionPaint(sheetRows) {
   const handle = document.createElement("div");
   handle.className = "fill-handle";
   handle.title = "Drag down to fill";
-  let painted = null;
-  let paintedActive = null;
   let preview = null;
 
-  function toggle(rect, className, on) {
-    eachCell(rect, (row, col) => sheetRows.cell(row, col)?.classList.toggle(className, on));
+  function eachDrawnCell(visit) {
+    const { first, last } = sheetRows.drawnRows;
+    for (let row = first; row <= last; row += 1) {
+      for (let col = 0; col < columns.length; col += 1) {
+        const cell = sheetRows.cell(row, col);
+        if (cell) visit(cell, row, col);
+      }
+    }
   }
 
   return {
     handle,
     paint(runtime) {
       const { selection, activeCell } = runtime;
-      if (painted) {
-        eachCell(painted, (row, col) => {
-          if (!rectContains(selection, row, col)) {
-            sheetRows.cell(row, col)?.classList.remove("selected");
-          }
-        });
-      }
-      toggle(selection, "selected", true);
-      painted = { ...selection };
-      if (paintedActive)
-        sheetRows.cell(paintedActive.row, paintedActive.col)?.classList.remove("active");
-      sheetRows.cell(activeCell.row, activeCell.col)?.classList.add("active");
-      paintedActive = { ...activeCell };
-      const corner = sheetRows.cell(selection.lastRow, selection.lastCol);
-      if (handle.parentElement !== corner) handle.parentElement?.classList.remove("handle-cell");
-      if (corner) {
-        corner.classList.add("handle-cell");
-        corner.append(handle);
-      } else handle.remove();
+      const corner = { row: selection.lastRow, col: selection.lastCol };
+      eachDrawnCell((cell, row, col) => {
+        const selected = rectContains(selection, row, col);
+        if (cell.classList.contains("selected") !== selected) {
+          cell.classList.toggle("selected", selected);
+        }
+        const active = row === activeCell.row && col === activeCell.col;
+        if (cell.classList.contains("active") !== active) cell.classList.toggle("active", active);
+        const inPreview = preview !== null && rectContains(preview, row, col);
+        if (cell.classList.contains("fill-preview") !== inPreview) {
+          cell.classList.toggle("fill-preview", inPreview);
+        }
+        const isCorner = row === corner.row && col === corner.col;
+        if (cell.classList.contains("handle-cell") !== isCorner) {
+          cell.classList.toggle("handle-cell", isCorner);
+        }
+      });
+      const cornerCell = sheetRows.cell(corner.row, corner.col);
+      if (!cornerCell) handle.remove();
+      else if (handle.parentElement !== cornerCell) cornerCell.append(handle);
     },
-    // Forgets what was painted (the cells were rebuilt or removed).
-    forget() {
-      painted = null;
-      paintedActive = null;
-      preview = null;
-    },
-    paintFillPreview(rect) {
-      toggle(preview, "fill-preview", false);
+    // The cells from the row after the source down to the target, in the source's columns.
+    setFillPreview(rect) {
       preview = rect ? { ...rect } : null;
-      toggle(preview, "fill-preview", true);
     },
   };
 }
 
-// Scrolls the grid so the cell is wholly in view: below the sticky header, right of the
-// sticky columns and inside the window.
-export function scrollCellIntoView(wrap, td, stickyWidth, headerHeight) {
+// Scrolls the grid sideways so the cell is wholly in view right of the sticky columns, and
+// the page so the cell is inside the window. (The grid's rows scroll by `revealRow`.)
+export function scrollCellIntoView(wrap, td, stickyWidth) {
   const box = wrap.getBoundingClientRect();
   const cell = td.getBoundingClientRect();
-  const top = cell.top - box.top - wrap.clientTop;
-  const bottom = top + cell.height;
-  if (top < headerHeight) wrap.scrollTop -= headerHeight - top;
-  else if (bottom > wrap.clientHeight) wrap.scrollTop += bottom - wrap.clientHeight;
   if (!td.classList.contains("sticky-col")) {
     const left = cell.left - box.left - wrap.clientLeft;
     const right = left + cell.width;

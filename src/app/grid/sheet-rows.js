@@ -1,7 +1,8 @@
-// The grid's lines in the page. Each line is built once (cloned from a template line) and then
-// kept: a redraw writes only the controls whose text differs from their row, so typing, a
-// preset, "+ Rows" or a paste touch only the lines they changed, whatever the job's size.
-// Line i always shows row i; inserting or removing rows rewrites the lines below.
+// The grid's lines in the page. A table holds only the lines around the visible part of the
+// cut list (all of them for a short list); margins above and below the table stand in for the
+// rest, so the page's work per keystroke, redraw or scroll does not grow with the job. A line
+// keeps its row while it stays in that window, so the focused cell is never re-used for
+// another row under the user's hands; a redraw writes only controls whose text differs.
 import { columns, columnLabels } from "../../engine/row-record.js";
 import { rowTypes } from "../../engine/cut-list.js";
 
@@ -79,13 +80,23 @@ function renderHead(head, table) {
   head.append(tr);
 }
 
-// `materialNames()` gives the names of the material drop-down in list order.
-export function createSheetRows({ table, head, body, materialNames }) {
-  const lines = [];
+// Lines kept above and below the visible ones, so a short scroll finds them drawn.
+const overscan = 20;
+const stateClasses = ["selected", "active", "fill-preview", "handle-cell"];
+
+// `materialNames()` gives the names of the material drop-down in list order; `onFocusLost()`
+// runs when the focused line leaves the window.
+export function createSheetRows({ wrap, table, head, body, materialNames, onFocusLost }) {
+  // The lines in window order; line i shows row first + i.
+  let lines = [];
+  let first = 0;
+  let rows = [];
+  let names = [];
   let template = null;
   let templateMaterials = null;
+  let rowHeight = 33;
 
-  function buildTemplate(names) {
+  function buildTemplate() {
     const tr = document.createElement("tr");
     const number = document.createElement("td");
     number.className = "row-number";
@@ -102,37 +113,32 @@ export function createSheetRows({ table, head, body, materialNames }) {
   }
 
   // The material list changed: every drop-down gets the new entries.
-  function refreshMaterialLists(names) {
+  function refreshMaterialLists() {
+    names = materialNames();
     const key = JSON.stringify(names);
-    if (key === templateMaterials) return false;
+    if (key === templateMaterials) return;
     templateMaterials = key;
-    template = buildTemplate(names);
+    template = buildTemplate();
     for (const line of lines) {
-      const select = line.controls[materialCol];
-      select.replaceChildren(...names.map((name) => option(name)));
+      line.controls[materialCol].replaceChildren(...names.map((name) => option(name)));
       line.material = null;
     }
-    return true;
   }
 
-  function newLine(index) {
+  function newLine() {
     const tr = template.cloneNode(true);
     const controls = [];
-    const cells = tr.children;
-    cells[0].textContent = String(index + 1);
     for (let col = 0; col < columns.length; col += 1) {
-      const control = cells[col + 1].firstChild;
-      control.dataset.row = String(index);
+      const control = tr.children[col + 1].firstChild;
       control.dataset.col = String(col);
-      control.setAttribute("aria-label", `${columnLabels[col]} ${index + 1}`);
       controls.push(control);
     }
-    return { tr, controls, material: null };
+    return { tr, controls, row: -1, material: null };
   }
 
   // The material drop-down shows a material outside the list (or an empty one) as an extra
   // first entry, so the row never appears to hold another material than it does.
-  function showMaterial(line, text, names) {
+  function showMaterial(line, text) {
     if (line.material === text) return;
     const select = line.controls[materialCol];
     const extra = select.firstChild?.dataset?.extra === "1" ? select.firstChild : null;
@@ -150,11 +156,12 @@ export function createSheetRows({ table, head, body, materialNames }) {
     line.material = text;
   }
 
-  function writeLine(line, row, names) {
+  function writeLine(line) {
+    const row = rows[line.row];
     for (let col = 0; col < columns.length; col += 1) {
       const text = cellText(row, columns[col]);
       if (col === materialCol) {
-        showMaterial(line, text, names);
+        showMaterial(line, text);
         continue;
       }
       const control = line.controls[col];
@@ -163,45 +170,119 @@ export function createSheetRows({ table, head, body, materialNames }) {
     }
   }
 
-  // Lines first..last (inclusive) show their rows again; lines are added or removed so there
-  // is one per row.
-  function sync(rows, first = 0, last = rows.length - 1) {
-    renderHead(head, table);
-    const names = materialNames();
-    refreshMaterialLists(names);
-    if (lines.length > rows.length) {
-      for (const line of lines.splice(rows.length)) line.tr.remove();
+  function bindLine(line, index) {
+    line.row = index;
+    line.tr.children[0].textContent = String(index + 1);
+    line.tr.classList.toggle("even", index % 2 === 1);
+    const number = String(index + 1);
+    for (let col = 0; col < columns.length; col += 1) {
+      const control = line.controls[col];
+      control.dataset.row = String(index);
+      control.setAttribute("aria-label", `${columnLabels[col]} ${number}`);
+      control.parentElement.classList.remove(...stateClasses);
     }
-    const from = Math.max(0, first);
-    if (lines.length < rows.length) {
-      const fragment = document.createDocumentFragment();
-      for (let index = lines.length; index < rows.length; index += 1) {
-        const line = newLine(index);
-        lines.push(line);
-        fragment.append(line.tr);
-        writeLine(line, rows[index], names);
+    writeLine(line);
+  }
+
+  function visibleWindow(count) {
+    const visible = Math.ceil(wrap.clientHeight / rowHeight) + 1;
+    const size = Math.min(count, visible + 2 * overscan);
+    const top = Math.floor(wrap.scrollTop / rowHeight) - overscan;
+    return { start: Math.max(0, Math.min(top, count - size)), size };
+  }
+
+  // Puts the lines of the window start..start + size - 1 in place. Lines that stay keep their
+  // row and their place in the page; the others are bound to the rows that came into view.
+  function placeWindow(start, size) {
+    const kept = new Map();
+    const spare = [];
+    for (const line of lines) {
+      if (line.row >= start && line.row < start + size && line.row < rows.length) {
+        kept.set(line.row, line);
+      } else spare.push(line);
+    }
+    if (spare.some((line) => line.tr.contains(document.activeElement))) onFocusLost();
+    const placed = [];
+    let fresh = 0;
+    for (let index = start; index < start + size; index += 1) {
+      let line = kept.get(index);
+      if (!line) {
+        line = spare.pop() ?? newLine();
+        bindLine(line, index);
+        fresh += 1;
       }
-      body.append(fragment);
+      placed.push(line);
     }
-    const to = Math.min(last, rows.length - 1);
-    for (let index = from; index <= to; index += 1) writeLine(lines[index], rows[index], names);
+    for (const line of spare) line.tr.remove();
+    if (fresh > 0) {
+      // Lines before the first kept line go above it, the rest after it in order; kept lines
+      // are never moved, so a focused control stays focused.
+      let anchor = null;
+      for (let i = placed.length - 1; i >= 0; i -= 1) {
+        const line = placed[i];
+        if (kept.has(line.row)) {
+          anchor = line.tr;
+          continue;
+        }
+        if (line.tr.parentNode !== body || line.tr.nextSibling !== anchor) {
+          body.insertBefore(line.tr, anchor);
+        }
+        anchor = line.tr;
+      }
+    }
+    lines = placed;
+    first = start;
+    table.style.marginTop = `${start * rowHeight}px`;
+    table.style.marginBottom = `${(rows.length - start - size) * rowHeight}px`;
+    if (lines.length > 0 && lines[0].tr.offsetHeight > 0) rowHeight = lines[0].tr.offsetHeight;
+    return fresh > 0;
+  }
+
+  function layout() {
+    const { start, size } = visibleWindow(rows.length);
+    return placeWindow(start, size);
   }
 
   return {
-    sync,
+    // Rows first..last changed (inclusive); lines are added or removed for a changed count.
+    // Answers whether lines were bound to other rows (their marks need painting again).
+    sync(current, from = 0, to = current.length - 1) {
+      renderHead(head, table);
+      rows = current;
+      refreshMaterialLists();
+      const rebound = layout();
+      for (const line of lines) {
+        if (line.row >= from && line.row <= to) writeLine(line);
+      }
+      return rebound;
+    },
     // Every line shows its row again, material lists included.
-    syncAll(rows) {
+    syncAll(current) {
       for (const line of lines) line.material = null;
-      sync(rows);
+      return this.sync(current);
+    },
+    // After a scroll: answers whether lines were bound to other rows.
+    scrolled() {
+      return layout();
+    },
+    // Scrolls the grid so the row is wholly in view below the header, and draws it.
+    revealRow(index, headerHeight) {
+      const top = headerHeight + index * rowHeight;
+      if (top - wrap.scrollTop < headerHeight) wrap.scrollTop = top - headerHeight;
+      else if (top + rowHeight - wrap.scrollTop > wrap.clientHeight) {
+        wrap.scrollTop = top + rowHeight - wrap.clientHeight;
+      }
+      return layout();
     },
     control(row, col) {
-      return lines[row]?.controls[col] ?? null;
+      return lines[row - first]?.controls[col] ?? null;
     },
     cell(row, col) {
-      return lines[row]?.controls[col]?.parentElement ?? null;
+      return lines[row - first]?.controls[col]?.parentElement ?? null;
     },
-    get count() {
-      return lines.length;
+    // The rows drawn now, in order.
+    get drawnRows() {
+      return { first, last: first + lines.length - 1 };
     },
   };
 }

@@ -1,0 +1,181 @@
+// Times the cut-list grid in Chromium at a small and a large job, in one run: a keystroke in a
+// cell, "+ Rows", a type preset and a paste of 500 rows, each from the event to the next frame
+// and as script work alone (the grid's handlers with statistics and persisting), and a full
+// redraw of 1,000 rows. Prints medians in milliseconds; asserts nothing.
+//   node bench/grid.bench.mjs [small rows] [large rows]
+import { launchBrowser, startServer } from "../tests/browser/support.mjs";
+
+const sizes = [Number(process.argv[2] ?? 20), Number(process.argv[3] ?? 2000)];
+const runs = 9;
+const materials = ["White Melamine", "Maple Plywood", "Rift White Oak", "MDF"];
+
+function cutList(count, offset = 0) {
+  return Array.from({ length: count }, (_, i) => ({
+    part: `Part ${i + offset}`,
+    material: materials[i % materials.length],
+    type: i % 3 === 0 ? "Door" : "Shelf",
+    qty: String(1 + (i % 4)),
+    width: String(10 + (i % 17) * 1.25),
+    length: String(20 + (i % 23) * 2.5),
+    front: "X",
+    back: i % 2 ? "X" : "",
+    left: "",
+    right: i % 5 ? "" : "X",
+    notes: i % 7 ? "" : "Grain vertical",
+  }));
+}
+
+const pasteBlock = cutList(500, 9000)
+  .map((row) => Object.values(row).join("\t"))
+  .join("\r\n");
+
+// In the page: for each event type, the time from the event to the frame after it (a frame
+// callback, then a task once that frame is drawn) and the time the page's own handlers took.
+function installProbe() {
+  globalThis.__probe = { samples: [] };
+  for (const type of ["keydown", "click", "change", "paste", "input"]) {
+    window.addEventListener(
+      type,
+      (event) => {
+        if (!event.isTrusted && type !== "change") return;
+        const start = performance.now();
+        const sample = { type, start, script: 0, frame: 0 };
+        globalThis.__probe.samples.push(sample);
+        window.addEventListener(type, () => (sample.script = performance.now() - start), {
+          once: true,
+        });
+        requestAnimationFrame(() =>
+          setTimeout(() => (sample.frame = performance.now() - event.timeStamp), 0),
+        );
+      },
+      { capture: true },
+    );
+  }
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function openJob(browser, url, rowCount) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  const page = await context.newPage();
+  const doc = {
+    activePage: "production",
+    job: { customer: "Bench", name: "Grid", material: "White Melamine", sheet: "49 x 97" },
+    rows: cutList(rowCount),
+    settings: { setupComplete: true },
+  };
+  await page.addInitScript((text) => {
+    if (!sessionStorage.getItem("seeded")) {
+      localStorage.setItem("kerfwise-v07", text);
+      sessionStorage.setItem("seeded", "1");
+    }
+  }, JSON.stringify(doc));
+  await page.addInitScript(installProbe);
+  await page.goto(url);
+  await page.locator("#page-production.current").waitFor();
+  await page.waitForTimeout(200);
+  return page;
+}
+
+async function settle(page) {
+  await page.evaluate(
+    () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 30))),
+  );
+}
+
+// Runs `action` `runs` times and reads the probe's samples of the given event type.
+async function measure(page, type, action) {
+  await page.evaluate(() => (globalThis.__probe.samples = []));
+  for (let i = 0; i < runs; i += 1) {
+    await action(i);
+    await settle(page);
+  }
+  const samples = await page.evaluate(
+    (wanted) => globalThis.__probe.samples.filter((sample) => sample.type === wanted),
+    type,
+  );
+  return {
+    frame: median(samples.map((s) => s.frame)),
+    script: median(samples.map((s) => s.script)),
+  };
+}
+
+const cellOf = (page, row, col) =>
+  page.locator(`#sheet-body .cell[data-row="${row}"][data-col="${col}"]`);
+
+async function benchSize(browser, url, rowCount) {
+  const results = {};
+  let page = await openJob(browser, url, rowCount);
+  const notes = cellOf(page, 1, 10);
+  await notes.click();
+  results.keystroke = await measure(page, "input", () => page.keyboard.press("a"));
+
+  results.addRows = await measure(page, "click", () => page.click("#grid-add-rows"));
+
+  const type = cellOf(page, 2, 2);
+  results.preset = await measure(page, "change", (i) =>
+    type.selectOption(i % 2 ? "Door" : "Shelf"),
+  );
+  await page.context().close();
+
+  page = await openJob(browser, url, rowCount);
+  await page.evaluate((text) => navigator.clipboard.writeText(text), pasteBlock);
+  await cellOf(page, 0, 0).click();
+  results.paste500 = await measure(page, "paste", () => page.keyboard.press("Control+V"));
+  await page.context().close();
+  return results;
+}
+
+// A job of 1,000 rows replaces the cut list (as an opened file does) and the grid redraws.
+async function benchRedraw(browser, url) {
+  const page = await openJob(browser, url, sizes[0]);
+  const times = await page.evaluate(
+    async ({ rows, count }) => {
+      const { app } = await import("./app/context.js");
+      const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      const result = [];
+      for (let i = 0; i < count; i += 1) {
+        app.state.rows = rows.map((row) => ({ ...row, part: `${row.part}-${i}` }));
+        const start = performance.now();
+        app.renderSheet();
+        app.updateStats();
+        await frame();
+        result.push(performance.now() - start);
+      }
+      return result;
+    },
+    { rows: cutList(1000), count: 5 },
+  );
+  await page.context().close();
+  return { first: times[0], again: median(times.slice(1)) };
+}
+
+const server = await startServer();
+const browser = await launchBrowser();
+try {
+  const bySize = {};
+  for (const size of sizes) bySize[size] = await benchSize(browser, server.url, size);
+  const names = {
+    keystroke: "keystroke in a cell",
+    addRows: '"+ Rows"',
+    preset: "type preset",
+    paste500: "paste of 500 rows",
+  };
+  console.log(`grid in Chromium, median of ${runs} runs, ms (frame = event to next frame)`);
+  for (const [key, label] of Object.entries(names)) {
+    const [small, large] = sizes.map((size) => bySize[size][key]);
+    const ratio = large.frame / small.frame;
+    console.log(
+      `${label.padEnd(20)} ${sizes[0]} rows: frame ${small.frame.toFixed(1)}, script ${small.script.toFixed(1)} | ` +
+        `${sizes[1]} rows: frame ${large.frame.toFixed(1)}, script ${large.script.toFixed(1)} | ratio ${ratio.toFixed(2)}`,
+    );
+  }
+  const redraw = await benchRedraw(browser, server.url);
+  console.log(
+    `full redraw of 1000 rows: first ${redraw.first.toFixed(1)} (lines built), again ${redraw.again.toFixed(1)} (lines reused)`,
+  );
+} finally {
+  await browser.close();
+  await server.close();
+}
