@@ -1,7 +1,8 @@
 // Times the cut-list grid in Chromium at a small and a large job, in one run: a keystroke in a
 // cell, "+ Rows", a type preset and a paste of 500 rows, each from the event to the next frame
-// and as script work alone (the grid's handlers with statistics and persisting), and a full
-// redraw of 1,000 rows. Prints medians in milliseconds; asserts nothing.
+// and as script work alone (the grid's handlers with statistics and persisting), where a
+// keystroke's time goes, and a full redraw of 1,000 rows. Prints medians in milliseconds;
+// asserts nothing. Figures vary with the machine's load; compare the two sizes of one run.
 //   node bench/grid.bench.mjs [small rows] [large rows]
 import { launchBrowser, startServer } from "../tests/browser/support.mjs";
 
@@ -34,17 +35,17 @@ const pasteBlock = cutList(500, 9000)
 function installProbe() {
   globalThis.__probe = { samples: [] };
   for (const type of ["keydown", "click", "change", "paste", "input"]) {
-    window.addEventListener(
+    globalThis.addEventListener(
       type,
       (event) => {
         if (!event.isTrusted && type !== "change") return;
         const start = performance.now();
         const sample = { type, start, script: 0, frame: 0 };
         globalThis.__probe.samples.push(sample);
-        window.addEventListener(type, () => (sample.script = performance.now() - start), {
+        globalThis.addEventListener(type, () => (sample.script = performance.now() - start), {
           once: true,
         });
-        requestAnimationFrame(() =>
+        globalThis.requestAnimationFrame(() =>
           setTimeout(() => (sample.frame = performance.now() - event.timeStamp), 0),
         );
       },
@@ -80,7 +81,7 @@ async function openJob(browser, url, rowCount) {
 
 async function settle(page) {
   await page.evaluate(
-    () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 30))),
+    () => new Promise((done) => globalThis.requestAnimationFrame(() => setTimeout(done, 30))),
   );
 }
 
@@ -104,9 +105,42 @@ async function measure(page, type, action) {
 const cellOf = (page, row, col) =>
   page.locator(`#sheet-body .cell[data-row="${row}"][data-col="${col}"]`);
 
+// Where a keystroke's script time goes: the statistics, the document's JSON and the local
+// store's write of it, each timed alone in the page (medians).
+async function keystrokeParts(page) {
+  return page.evaluate(async (count) => {
+    const { app } = await import("./app/context.js");
+    const { shopStatistics } = await import("./engine/cut-list.js");
+    const pause = () => new Promise((done) => setTimeout(done, 40));
+    const parts = { statistics: [], json: [], store: [] };
+    for (let i = 0; i < count; i += 1) {
+      app.state.rows[1].notes = `n${i}`;
+      await pause();
+      let start = performance.now();
+      shopStatistics(app.state);
+      parts.statistics.push(performance.now() - start);
+      start = performance.now();
+      const text = JSON.stringify(app.state);
+      parts.json.push(performance.now() - start);
+      await pause();
+      start = performance.now();
+      localStorage.setItem("kerfwise-v07", text);
+      parts.store.push(performance.now() - start);
+    }
+    const middle = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+    return {
+      statistics: middle(parts.statistics),
+      json: middle(parts.json),
+      store: middle(parts.store),
+      size: JSON.stringify(app.state).length,
+    };
+  }, runs);
+}
+
 async function benchSize(browser, url, rowCount) {
   const results = {};
   let page = await openJob(browser, url, rowCount);
+  results.parts = await keystrokeParts(page);
   const notes = cellOf(page, 1, 10);
   await notes.click();
   results.keystroke = await measure(page, "input", () => page.keyboard.press("a"));
@@ -133,7 +167,8 @@ async function benchRedraw(browser, url) {
   const times = await page.evaluate(
     async ({ rows, count }) => {
       const { app } = await import("./app/context.js");
-      const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      const frame = () =>
+        new Promise((done) => globalThis.requestAnimationFrame(() => setTimeout(done, 0)));
       const result = [];
       for (let i = 0; i < count; i += 1) {
         app.state.rows = rows.map((row) => ({ ...row, part: `${row.part}-${i}` }));
@@ -169,6 +204,13 @@ try {
     console.log(
       `${label.padEnd(20)} ${sizes[0]} rows: frame ${small.frame.toFixed(1)}, script ${small.script.toFixed(1)} | ` +
         `${sizes[1]} rows: frame ${large.frame.toFixed(1)}, script ${large.script.toFixed(1)} | ratio ${ratio.toFixed(2)}`,
+    );
+  }
+  for (const size of sizes) {
+    const { statistics, json, store, size: length } = bySize[size].parts;
+    console.log(
+      `keystroke parts at ${size} rows: statistics ${statistics.toFixed(2)}, document JSON ${json.toFixed(2)}, ` +
+        `local store write ${store.toFixed(2)} (${Math.round(length / 1024)} KB)`,
     );
   }
   const redraw = await benchRedraw(browser, server.url);

@@ -1,6 +1,5 @@
 // The job document: its defaults, restoring and persisting it, the operations that start a
 // job, the recent-jobs list, and the job file (writing and opening).
-import { documentJson } from "./document-json.js";
 import { BLANK_ROW_COUNT, expandedRows, seedBlankRows, topUpRows } from "./cut-list.js";
 import { currentDefaultMaterial } from "./default-material.js";
 import { defaultQuotes } from "./messages.js";
@@ -219,7 +218,7 @@ export function loadState(storage, clock = systemClock) {
 // (for example when it is full), so the caller can tell the user; nothing is thrown.
 export function persist(state, storage) {
   try {
-    storage.setItem(STORAGE_KEY, documentJson(state));
+    storage.setItem(STORAGE_KEY, JSON.stringify(state));
     return true;
   } catch {
     return false;
