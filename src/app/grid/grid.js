@@ -562,13 +562,12 @@ export function initGrid(handedIn) {
   body.addEventListener("focusout", onFocusOut);
   wrap.addEventListener("contextmenu", onContextMenu);
   wrap.addEventListener("keydown", onGridKeyDown);
-  wrap.addEventListener(
-    "scroll",
-    () => {
-      if (sheet.scrolled()) painter.paint(gridRuntime);
-    },
-    { passive: true },
-  );
+  // Scrolling or a taller window brings other rows into view.
+  const redrawWindow = () => {
+    if (sheet.scrolled()) painter.paint(gridRuntime);
+  };
+  wrap.addEventListener("scroll", redrawWindow, { passive: true });
+  window.addEventListener("resize", redrawWindow);
   document.addEventListener("mouseup", onMouseUp);
   document.addEventListener("click", onAnyClick, true);
   document.getElementById("grid-add-rows").addEventListener("click", () => addRows());
