@@ -4,29 +4,12 @@
 // keystroke's time goes, and a full redraw of 1,000 rows. Prints medians in milliseconds;
 // asserts nothing. Figures vary with the machine's load; compare the two sizes of one run.
 //   node bench/grid.bench.mjs [small rows] [large rows]
-import { launchBrowser, startServer } from "../tests/browser/support.mjs";
+import { launchBrowser, seedStoredDocument, startServer } from "../tests/browser/support.mjs";
+import { generatedCutList } from "./generated-cut-list.mjs";
 
 const sizes = [Number(process.argv[2] ?? 20), Number(process.argv[3] ?? 2000)];
 const runs = 9;
-const materials = ["White Melamine", "Maple Plywood", "Rift White Oak", "MDF"];
-
-function cutList(count, offset = 0) {
-  return Array.from({ length: count }, (_, i) => ({
-    part: `Part ${i + offset}`,
-    material: materials[i % materials.length],
-    type: i % 3 === 0 ? "Door" : "Shelf",
-    qty: String(1 + (i % 4)),
-    width: String(10 + (i % 17) * 1.25),
-    length: String(20 + (i % 23) * 2.5),
-    front: "X",
-    back: i % 2 ? "X" : "",
-    left: "",
-    right: i % 5 ? "" : "X",
-    notes: i % 7 ? "" : "Grain vertical",
-  }));
-}
-
-const pasteBlock = cutList(500, 9000)
+const pasteBlock = generatedCutList(500, 9000)
   .map((row) => Object.values(row).join("\t"))
   .join("\r\n");
 
@@ -63,15 +46,10 @@ async function openJob(browser, url, rowCount) {
   const doc = {
     activePage: "production",
     job: { customer: "Bench", name: "Grid", material: "White Melamine", sheet: "49 x 97" },
-    rows: cutList(rowCount),
+    rows: generatedCutList(rowCount),
     settings: { setupComplete: true },
   };
-  await page.addInitScript((text) => {
-    if (!sessionStorage.getItem("seeded")) {
-      localStorage.setItem("kerfwise-v07", text);
-      sessionStorage.setItem("seeded", "1");
-    }
-  }, JSON.stringify(doc));
+  await seedStoredDocument(page, doc);
   await page.addInitScript(installProbe);
   await page.goto(url);
   await page.locator("#page-production.current").waitFor();
@@ -180,7 +158,7 @@ async function benchRedraw(browser, url) {
       }
       return result;
     },
-    { rows: cutList(1000), count: 5 },
+    { rows: generatedCutList(1000), count: 5 },
   );
   await page.context().close();
   return { first: times[0], again: median(times.slice(1)) };

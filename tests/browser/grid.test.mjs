@@ -3,7 +3,8 @@
 // undo after every kind of change.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { newPage, useBrowserSession } from "./support.mjs";
+import { newPage, seedStoredDocument, useBrowserSession } from "./support.mjs";
+import { cutListRow } from "../support/fixtures.mjs";
 
 const session = useBrowserSession();
 
@@ -11,21 +12,9 @@ const keys = ["part", "material", "type", "qty", "width", "length"];
 const edges = ["front", "back", "left", "right"];
 const col = Object.fromEntries([...keys, ...edges, "notes"].map((key, i) => [key, i]));
 
-function blankRows(count) {
-  return Array.from({ length: count }, () => ({
-    part: "",
-    material: "White Melamine",
-    type: "",
-    qty: "",
-    width: "",
-    length: "",
-    front: "",
-    back: "",
-    left: "",
-    right: "",
-    notes: "",
-  }));
-}
+const blankRow = () =>
+  cutListRow({ part: "", material: "White Melamine", qty: "", width: "", length: "" });
+const blankRows = (count) => Array.from({ length: count }, blankRow);
 
 // Opens the production screen on a stored job; `rows` replaces the first rows of 28 blank ones.
 async function openGrid({ rows = [], count = 28, settings = {} } = {}) {
@@ -39,12 +28,7 @@ async function openGrid({ rows = [], count = 28, settings = {} } = {}) {
     rows: all,
     settings: { setupComplete: true, ...settings },
   };
-  await page.addInitScript((text) => {
-    if (!sessionStorage.getItem("seeded")) {
-      localStorage.setItem("kerfwise-v07", text);
-      sessionStorage.setItem("seeded", "1");
-    }
-  }, JSON.stringify(doc));
+  await seedStoredDocument(page, doc);
   await page.goto(session.server.url);
   await page.locator("#page-production.current").waitFor();
   return page;
