@@ -484,6 +484,15 @@ describe("fill, clear and undo", () => {
       await page.keyboard.press("Control+Z");
       assert.deepEqual(await storedRows(page), before, `undo ${name} again`);
     }
+
+    // Another job's cut list cannot be undone into.
+    await page.click('#nav button[data-page="job"]');
+    await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
+    await page.locator("#page-production.current").waitFor();
+    await clickCell(page, 0, col.part);
+    await page.keyboard.press("Control+Z");
+    await noticeShown(page, "Nothing to undo.");
+    assert.equal((await storedRows(page))[0].part, "Upper Door");
     await close(page);
   });
 });
