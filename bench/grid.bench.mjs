@@ -87,18 +87,18 @@ const cellOf = (page, row, col) =>
 // store's write of it, each timed alone in the page (medians).
 async function keystrokeParts(page) {
   return page.evaluate(async (count) => {
-    const { app } = await import("./app/context.js");
+    const { jobDocument } = await import("./app/store.js");
     const { shopStatistics } = await import("./engine/cut-list.js");
     const pause = () => new Promise((done) => setTimeout(done, 40));
     const parts = { statistics: [], json: [], store: [] };
     for (let i = 0; i < count; i += 1) {
-      app.state.rows[1].notes = `n${i}`;
+      jobDocument().rows[1].notes = `n${i}`;
       await pause();
       let start = performance.now();
-      shopStatistics(app.state);
+      shopStatistics(jobDocument());
       parts.statistics.push(performance.now() - start);
       start = performance.now();
-      const text = JSON.stringify(app.state);
+      const text = JSON.stringify(jobDocument());
       parts.json.push(performance.now() - start);
       await pause();
       start = performance.now();
@@ -110,7 +110,7 @@ async function keystrokeParts(page) {
       statistics: middle(parts.statistics),
       json: middle(parts.json),
       store: middle(parts.store),
-      size: JSON.stringify(app.state).length,
+      size: JSON.stringify(jobDocument()).length,
     };
   }, runs);
 }
@@ -144,15 +144,14 @@ async function benchRedraw(browser, url) {
   const page = await openJob(browser, url, sizes[0]);
   const times = await page.evaluate(
     async ({ rows, count }) => {
-      const { app } = await import("./app/context.js");
+      const { commit, jobDocument } = await import("./app/store.js");
       const frame = () =>
         new Promise((done) => globalThis.requestAnimationFrame(() => setTimeout(done, 0)));
       const result = [];
       for (let i = 0; i < count; i += 1) {
-        app.state.rows = rows.map((row) => ({ ...row, part: `${row.part}-${i}` }));
+        jobDocument().rows = rows.map((row) => ({ ...row, part: `${row.part}-${i}` }));
         const start = performance.now();
-        app.renderSheet();
-        app.updateStats();
+        commit("rows");
         await frame();
         result.push(performance.now() - start);
       }

@@ -3,7 +3,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { columns, columnLabels } from "../../src/engine/row-record.js";
-import { defaultSettings } from "../../src/engine/job-document.js";
+import { defaultSettings } from "../../src/engine/job/defaults.js";
 import {
   createGridRuntime,
   extendTo,

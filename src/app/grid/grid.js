@@ -1,7 +1,7 @@
 // The cut-list grid: spreadsheet-style editing of the job document's rows. Typing goes straight
 // into the row member; every other change runs as one recorded edit, which redraws only the
-// lines it touched, can be undone and ends in the handed-in `rowsChanged` (statistics and
-// persisting).
+// lines it touched and can be undone. Each ends in the page's one change path: "cells" when
+// only values inside the rows changed, "rows" when rows were added or removed.
 import { columns, columnLabels, cellText } from "../../engine/row-record.js";
 import { blankRow } from "../../engine/cut-list.js";
 import * as selection from "../../engine/grid/selection.js";
@@ -25,6 +25,9 @@ import {
 import { createHistory } from "../../engine/grid/history.js";
 import { readClipboardText, writeClipboardText } from "../../adapters/clipboard.js";
 import { cancel, later } from "../../adapters/timers.js";
+import { toast } from "../notices.js";
+import { generatePackage } from "../package-view.js";
+import { commit, jobDocument, onChange } from "../store.js";
 import { cellOf, columnWidths, createSheetRows, rowNumberWidth } from "./sheet-rows.js";
 import { createSelectionPaint, scrollCellIntoView } from "./selection-paint.js";
 import { createContextMenu } from "./context-menu.js";
@@ -37,9 +40,6 @@ const fillDownLimit = 10000;
 const typeAheadPause = 1000;
 const typeCol = columns.indexOf("type");
 
-// Handed in by initGrid: state() gives the job document, rowsChanged() recomputes the
-// statistics and persists, toast(text) gives a notice, generatePackage() builds the package.
-let deps = null;
 let sheet = null;
 let painter = null;
 let menu = null;
@@ -51,9 +51,9 @@ let ignoredClick = null;
 // A type chosen by typing letters into its drop-down gets its preset once the typing stops.
 let typeAhead = { until: 0, pending: null, timer: null };
 
-const rows = () => deps.state().rows;
-const settings = () => deps.state().settings;
-const makeBlankRow = () => blankRow(deps.state());
+const rows = () => jobDocument().rows;
+const settings = () => jobDocument().settings;
+const makeBlankRow = () => blankRow(jobDocument());
 const isInput = (control) => control.tagName === "INPUT";
 
 export function updateSelectionInfo() {
@@ -94,6 +94,11 @@ function redrawAfter(steps, rowCountBefore) {
 
 // Runs one change of the rows as a single undo step. `change(edit)` may move the selection
 // and may answer { notice }.
+// Persists and redraws the other views: a list of rows that grew or shrank is a "rows" change.
+function commitSteps(steps) {
+  commit(steps.some((step) => step.op !== "set") ? "rows" : "cells");
+}
+
 function runEdit(change) {
   const before = selection.selectionSnapshot(gridRuntime);
   const countBefore = rows().length;
@@ -102,8 +107,8 @@ function runEdit(change) {
   history.record(edit.steps, before, selection.selectionSnapshot(gridRuntime));
   redrawAfter(edit.steps, countBefore);
   paintSelection();
-  deps.rowsChanged();
-  if (result.notice) deps.toast(result.notice);
+  commitSteps(edit.steps);
+  if (result.notice) toast(result.notice);
 }
 
 function headerHeight() {
@@ -139,7 +144,7 @@ export function focusCell(row, col, extend = false) {
 }
 
 export function focusActiveCell() {
-  if (deps.state().activePage !== "production") return;
+  if (jobDocument().activePage !== "production") return;
   focusCell(gridRuntime.activeCell.row, gridRuntime.activeCell.col, false);
 }
 
@@ -168,7 +173,7 @@ function updateCell(target) {
   const before = cellText(record, key);
   record[key] = control.value;
   history.recordTyping(row, key, before, control.value, selection.selectionSnapshot(gridRuntime));
-  deps.rowsChanged();
+  commit("cells");
 }
 
 function applyTypePreset(row) {
@@ -220,7 +225,7 @@ export function pasteFromClipboard() {
   const start = { ...gridRuntime.activeCell };
   readClipboardText().then(
     (text) => pasteText(text, start),
-    () => deps.toast("Click the first cell and press Ctrl+V to paste from Excel."),
+    () => toast("Click the first cell and press Ctrl+V to paste from Excel."),
   );
 }
 
@@ -239,13 +244,13 @@ function fallbackCopy(text) {
   }
   field.remove();
   if (previous && cellOf(previous)) moveFocusTo(previous, false);
-  deps.toast("Copied selected cells.");
+  toast("Copied selected cells.");
 }
 
 export function copySelection() {
   const text = blockText(selectedMatrix(rows(), gridRuntime.selection, columns));
   writeClipboardText(text).then(
-    () => deps.toast("Copied selected cells."),
+    () => toast("Copied selected cells."),
     () => fallbackCopy(text),
   );
 }
@@ -256,7 +261,7 @@ export function fillDown() {
     const answer = Number(window.prompt("How many rows below should be filled?", "5"));
     if (!(answer > 0)) return;
     if (answer > fillDownLimit) {
-      deps.toast(`Fill Down fills at most ${fillDownLimit} rows at a time.`);
+      toast(`Fill Down fills at most ${fillDownLimit} rows at a time.`);
       return;
     }
     rect.lastRow = rect.firstRow + Math.floor(answer);
@@ -303,14 +308,14 @@ function replay(step, emptyNotice) {
   const countBefore = rows().length;
   const result = step(rows());
   if (!result) {
-    deps.toast(emptyNotice);
+    toast(emptyNotice);
     return;
   }
   redrawAfter(result.steps, countBefore);
   selection.restoreSelection(gridRuntime, result.selection, rows().length);
   paintSelection();
   refocusActive();
-  deps.rowsChanged();
+  commitSteps(result.steps);
 }
 
 export function undo() {
@@ -328,7 +333,7 @@ function startFillDrag(event) {
   gridRuntime.fillDrag = { source: { ...gridRuntime.selection }, targetRow: 0 };
   gridRuntime.fillDrag.targetRow = gridRuntime.fillDrag.source.lastRow;
   document.body.classList.add("grid-no-select");
-  deps.toast("Drag down to fill selected cells.");
+  toast("Drag down to fill selected cells.");
 }
 
 function moveFillDrag(target) {
@@ -514,8 +519,7 @@ function onContextMenu(event) {
   if (target) showContext(event, target);
 }
 
-export function initGrid(handedIn) {
-  deps = handedIn;
+export function initGrid() {
   wrap = document.getElementById("sheet-wrap");
   wrap.tabIndex = -1;
   const body = document.getElementById("sheet-body");
@@ -525,7 +529,7 @@ export function initGrid(handedIn) {
     table: document.getElementById("sheet"),
     head: document.getElementById("sheet-head"),
     body,
-    materialNames: () => (settings().materials ?? []).map((material) => String(material.name)),
+    settings,
   });
   painter = createSelectionPaint(sheet);
   menu = createContextMenu([
@@ -533,7 +537,7 @@ export function initGrid(handedIn) {
     ["Paste", pasteFromClipboard],
     ["Fill Down", fillDown],
     ["Clear Selected", clearSelected],
-    ["Generate Package", () => deps.generatePackage()],
+    ["Generate Package", generatePackage],
     ["Undo", undo],
     ["Redo", redo],
     ["Insert Rows", insertRows],
@@ -576,6 +580,9 @@ export function initGrid(handedIn) {
   document
     .getElementById("grid-paste-help")
     .addEventListener("click", () =>
-      deps.toast("Copy rows from Excel, click the first cell in Kerfwise, then press Ctrl+V."),
+      toast("Copy rows from Excel, click the first cell in Kerfwise, then press Ctrl+V."),
     );
+  onChange(["rows", "settings"], renderSheet);
+  // Each time the production screen is shown, its active cell takes the focus.
+  onChange("page", () => later(50, focusActiveCell));
 }

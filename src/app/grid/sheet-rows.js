@@ -3,8 +3,10 @@
 // rest, so the page's work per keystroke, redraw or scroll does not grow with the job. A line
 // keeps its row while it stays in that window, so the focused cell is never re-used for
 // another row under the user's hands; a redraw writes only controls whose text differs.
-import { columns, columnLabels } from "../../engine/row-record.js";
+import { cellText, columns, columnLabels } from "../../engine/row-record.js";
 import { rowTypes } from "../../engine/cut-list.js";
+import { materialChoices, materialNames } from "../../engine/material-choices.js";
+import { elementFrom, html, setMarkup } from "../markup.js";
 
 const centredColumns = new Set(["qty", "width", "length", "front", "back", "left", "right"]);
 export const columnWidths = Object.freeze({
@@ -24,69 +26,46 @@ export const rowNumberWidth = 42;
 const materialCol = columns.indexOf("material");
 const typeCol = columns.indexOf("type");
 
-function cellText(row, key) {
-  const value = row?.[key];
-  return value === undefined || value === null ? "" : String(value);
+function options(names) {
+  return html`${names.map((name) => html`<option value="${name}">${name}</option>`)}`;
 }
 
-function option(value) {
-  const element = document.createElement("option");
-  element.value = value;
-  element.textContent = value;
-  return element;
-}
-
-function cellControl(key) {
-  let control;
-  if (key === "material" || key === "type") {
-    control = document.createElement("select");
-    if (key === "type") control.append(...rowTypes.map((type) => option(type)));
-  } else {
-    control = document.createElement("input");
-    control.type = "text";
-    control.spellcheck = false;
-    control.autocomplete = "off";
-  }
-  control.className = centredColumns.has(key) ? "cell centered" : "cell";
-  return control;
+// One line's markup without its row: the row number and the controls are filled in per row.
+function lineMarkup(names) {
+  const cells = columns.map((key) => {
+    const style = centredColumns.has(key) ? "cell centered" : "cell";
+    const sticky = key === "part" ? html` class="sticky-col"` : "";
+    let control;
+    if (key === "material") control = html`<select class="${style}">${options(names)}</select>`;
+    else if (key === "type") control = html`<select class="${style}">${options(rowTypes)}</select>`;
+    else {
+      control = html`<input type="text" class="${style}" spellcheck="false" autocomplete="off">`;
+    }
+    return html`<td${sticky}>${control}</td>`;
+  });
+  return html`<tr><td class="row-number"></td>${cells}</tr>`;
 }
 
 function renderHead(head, table) {
   if (head.childElementCount > 0) return;
-  const colgroup = document.createElement("colgroup");
   const widths = [rowNumberWidth, ...columns.map((key) => columnWidths[key])];
-  colgroup.append(
-    ...widths.map((width) => {
-      const col = document.createElement("col");
-      col.style.width = `${width}px`;
-      return col;
-    }),
-  );
-  table.prepend(colgroup);
-  const tr = document.createElement("tr");
-  const number = document.createElement("th");
-  number.className = "row-number";
-  number.textContent = "#";
-  tr.append(number);
-  columns.forEach((key, col) => {
-    const th = document.createElement("th");
-    th.textContent = columnLabels[col];
-    const classes = [];
-    if (centredColumns.has(key)) classes.push("centered");
-    if (key === "part") classes.push("sticky-col");
-    th.className = classes.join(" ");
-    tr.append(th);
+  const cols = widths.map((width) => html`<col style="width: ${width}px">`);
+  table.prepend(elementFrom(html`<colgroup>${cols}</colgroup>`));
+  const headings = columns.map((key, col) => {
+    const classes = [centredColumns.has(key) ? "centered" : "", key === "part" ? "sticky-col" : ""];
+    const style = classes.filter(Boolean).join(" ");
+    return html`<th${style ? html` class="${style}"` : ""}>${columnLabels[col]}</th>`;
   });
-  head.append(tr);
+  setMarkup(head, html`<tr><th class="row-number">#</th>${headings}</tr>`);
 }
 
 // Lines kept above and below the visible ones, so a short scroll finds them drawn.
 const overscan = 20;
 const stateClasses = ["selected", "active", "fill-preview", "handle-cell"];
 
-// `materialNames()` gives the names of the material drop-down in list order; `onFocusLost()`
-// runs when the focused line leaves the window.
-export function createSheetRows({ wrap, table, head, body, materialNames, onFocusLost }) {
+// `settings()` gives the settings whose materials the material drop-downs offer;
+// `onFocusLost()` runs when the focused line leaves the window.
+export function createSheetRows({ wrap, table, head, body, settings, onFocusLost }) {
   // The lines in window order; line i shows row first + i.
   let lines = [];
   let first = 0;
@@ -96,31 +75,15 @@ export function createSheetRows({ wrap, table, head, body, materialNames, onFocu
   let templateMaterials = null;
   let rowHeight = 33;
 
-  function buildTemplate() {
-    const tr = document.createElement("tr");
-    const number = document.createElement("td");
-    number.className = "row-number";
-    tr.append(number);
-    columns.forEach((key) => {
-      const td = document.createElement("td");
-      if (key === "part") td.className = "sticky-col";
-      const control = cellControl(key);
-      if (key === "material") control.append(...names.map((name) => option(name)));
-      td.append(control);
-      tr.append(td);
-    });
-    return tr;
-  }
-
   // The material list changed: every drop-down gets the new entries.
   function refreshMaterialLists() {
-    names = materialNames();
+    names = materialNames(settings());
     const key = JSON.stringify(names);
     if (key === templateMaterials) return;
     templateMaterials = key;
-    template = buildTemplate();
+    template = elementFrom(lineMarkup(names));
     for (const line of lines) {
-      line.controls[materialCol].replaceChildren(...names.map((name) => option(name)));
+      setMarkup(line.controls[materialCol], options(names));
       line.material = null;
     }
   }
@@ -142,13 +105,16 @@ export function createSheetRows({ wrap, table, head, body, materialNames, onFocu
     if (line.material === text) return;
     const select = line.controls[materialCol];
     const extra = select.firstChild?.dataset?.extra === "1" ? select.firstChild : null;
-    if (names.includes(text)) {
+    const choices = materialChoices(settings(), text, { offerEmpty: true });
+    if (choices.length === names.length) {
       extra?.remove();
     } else if (extra) {
       extra.value = text;
       extra.textContent = text;
     } else {
-      const added = option(text);
+      const added = document.createElement("option");
+      added.value = text;
+      added.textContent = text;
       added.dataset.extra = "1";
       select.prepend(added);
     }
