@@ -139,28 +139,35 @@ async function benchSize(browser, url, rowCount) {
   return results;
 }
 
-// A job of 1,000 rows replaces the cut list (as an opened file does) and the grid redraws.
+// A job of 1,000 rows replaces the cut list (as an opened file does): the grid's redraw alone,
+// and the whole change path (statistics and persisting included), each to the next frame.
 async function benchRedraw(browser, url) {
   const page = await openJob(browser, url, sizes[0]);
   const times = await page.evaluate(
     async ({ rows, count }) => {
       const { commit, jobDocument } = await import("./app/store.js");
+      const { renderSheet } = await import("./app/grid/grid.js");
       const frame = () =>
         new Promise((done) => globalThis.requestAnimationFrame(() => setTimeout(done, 0)));
-      const result = [];
+      const result = { grid: [], path: [] };
       for (let i = 0; i < count; i += 1) {
         jobDocument().rows = rows.map((row) => ({ ...row, part: `${row.part}-${i}` }));
-        const start = performance.now();
+        let start = performance.now();
+        renderSheet();
+        await frame();
+        result.grid.push(performance.now() - start);
+        jobDocument().rows = rows.map((row) => ({ ...row, part: `${row.part}+${i}` }));
+        start = performance.now();
         commit("rows");
         await frame();
-        result.push(performance.now() - start);
+        result.path.push(performance.now() - start);
       }
       return result;
     },
-    { rows: generatedCutList(1000), count: 5 },
+    { rows: generatedCutList(1000), count: runs },
   );
   await page.context().close();
-  return { first: times[0], again: median(times.slice(1)) };
+  return { grid: median(times.grid), path: median(times.path) };
 }
 
 const server = await startServer();
@@ -192,7 +199,7 @@ try {
   }
   const redraw = await benchRedraw(browser, server.url);
   console.log(
-    `full redraw of 1000 rows: first ${redraw.first.toFixed(1)} (lines built), again ${redraw.again.toFixed(1)} (lines reused)`,
+    `full redraw of 1000 rows: grid ${redraw.grid.toFixed(1)}, change path with statistics and persisting ${redraw.path.toFixed(1)}`,
   );
 } finally {
   await browser.close();

@@ -92,13 +92,13 @@ function redrawAfter(steps, rowCountBefore) {
   sheet.sync(rows(), first, shifted ? Math.max(rowCountBefore, rows().length) - 1 : last);
 }
 
-// Runs one change of the rows as a single undo step. `change(edit)` may move the selection
-// and may answer { notice }.
 // Persists and redraws the other views: a list of rows that grew or shrank is a "rows" change.
 function commitSteps(steps) {
   commit(steps.some((step) => step.op !== "set") ? "rows" : "cells");
 }
 
+// Runs one change of the rows as a single undo step. `change(edit)` may move the selection
+// and may answer { notice }.
 function runEdit(change) {
   const before = selection.selectionSnapshot(gridRuntime);
   const countBefore = rows().length;
