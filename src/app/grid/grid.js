@@ -23,7 +23,11 @@ import {
   pasteBlock,
 } from "../../engine/grid/edits.js";
 import { createHistory } from "../../engine/grid/history.js";
-import { readClipboardText, writeClipboardText } from "../../adapters/clipboard.js";
+import {
+  copyThroughHiddenField,
+  readClipboardText,
+  writeClipboardText,
+} from "../../adapters/clipboard.js";
 import { cancel, later } from "../../adapters/timers.js";
 import { toast } from "../notices.js";
 import { generatePackage } from "../package-view.js";
@@ -231,18 +235,7 @@ export function pasteFromClipboard() {
 
 function fallbackCopy(text) {
   const previous = document.activeElement;
-  const field = document.createElement("textarea");
-  field.className = "copy-field";
-  field.value = text;
-  field.setAttribute("readonly", "");
-  document.body.append(field);
-  field.select();
-  try {
-    document.execCommand("copy");
-  } catch (error) {
-    console.warn("The copy command failed.", error);
-  }
-  field.remove();
+  copyThroughHiddenField(text);
   if (previous && cellOf(previous)) moveFocusTo(previous, false);
   toast("Copied selected cells.");
 }
