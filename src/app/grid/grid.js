@@ -567,6 +567,9 @@ export function initGrid() {
   window.addEventListener("resize", redrawWindow);
   document.addEventListener("mouseup", onMouseUp);
   document.addEventListener("click", onAnyClick, true);
+  // A drag released outside the page is followed by no click; the next press starts afresh
+  // instead of losing its click.
+  document.addEventListener("mousedown", () => (gridRuntime.suppressGridClick = false), true);
   document.getElementById("grid-add-rows").addEventListener("click", () => addRows());
   document.getElementById("grid-copy").addEventListener("click", copySelection);
   document.getElementById("grid-clear").addEventListener("click", clearSelected);
