@@ -6,12 +6,14 @@ import { html } from "../markup.js";
 
 const previews = new Map(); // libraryKey -> { state: "loading" | "ready" | "failed", preview }
 
-// The preview of a key when it has arrived; starts asking for it otherwise. `arrived(key)`
-// runs once the answer (or its failure) is in.
-export function previewOf(key, arrived) {
+// The preview of a key when it has arrived; otherwise, when `ask` is set, starts asking for it.
+// `arrived(key)` runs once the answer (or its failure) is in. Pictures are asked for only while
+// the screen is shown, so the page's start costs no native work for them.
+export function previewOf(key, arrived, ask = true) {
   if (!key || !bridgeAvailable()) return { state: "failed" };
   const known = previews.get(key);
   if (known) return known;
+  if (!ask) return { state: "loading" };
   const entry = { state: "loading" };
   previews.set(key, entry);
   invoke("preview_library_part", { libraryKey: key }).then(

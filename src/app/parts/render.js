@@ -63,7 +63,7 @@ function libraryRow(doc, entry, index, duplicates) {
     <td><input type="number" class="job-qty" data-qty-index="${index}" min="0" step="1" value="${quantity > 0 ? quantity : ""}" placeholder="0" title="Quantity to make for the current job" /></td>
     <td><select data-field="material" data-index="${index}">${options}</select></td>
     <td class="size" title="${types}">${drawingSize(part)}</td>
-    <td><div class="dxf-cell"><span class="thumb-holder" data-thumb-holder="${key}">${thumbnailMarkup(key, previewOf(key, drawThumbnail))}</span><span title="${textOf(part.fileName)}">${textOf(part.fileName)}</span></div></td>
+    <td><div class="dxf-cell"><span class="thumb-holder" data-thumb-holder="${key}">${thumbnailMarkup(key, previewOf(key, drawThumbnail, doc.activePage === "parts"))}</span><span title="${textOf(part.fileName)}">${textOf(part.fileName)}</span></div></td>
     <td>${statusCell(part, duplicates)}</td>
     <td><button type="button" class="btn small" data-remove-index="${index}">Remove</button></td>
   </tr>`;
