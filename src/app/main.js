@@ -17,6 +17,7 @@ import { initPackage } from "./package-view.js";
 import { newJob, loadSampleJob } from "./job-actions.js";
 import { initSettings, applySettings, renderSettingsPage } from "./settings-view.js";
 import { renderPartLibraryPage } from "./part-library-view.js";
+import { initShortcuts } from "./shortcuts.js";
 
 const storage = pageStorage();
 let storageRefusalShown = false;
@@ -56,6 +57,7 @@ function wireShell() {
   initPackage();
   initHelp();
   initSetup();
+  initShortcuts();
 }
 
 export function init() {

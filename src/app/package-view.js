@@ -2,7 +2,9 @@
 import { app } from "./context.js";
 import * as packageRules from "../engine/package.js";
 import { safeText } from "../engine/values.js";
-import { downloadText } from "./delivery.js";
+import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
+import { invoke } from "../adapters/bridge.js";
+import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { saveJobFile } from "./job-actions.js";
 
 function showGenerated(caption, fileNames) {
@@ -31,10 +33,36 @@ function storedDxfCount() {
   return Object.keys(app.state.generated?.dxf ?? {}).length;
 }
 
-export function downloadDxfFiles() {
+export async function downloadDxfFiles() {
   if (storedDxfCount() === 0 && !generatePackage()) return;
-  // Each delivery starts without waiting for the one before.
-  for (const [name, text] of Object.entries(app.state.generated.dxf)) downloadText(name, text);
+  // Each delivery starts without waiting for the one before; once all have ended, one notice
+  // counts the files saved into the output folder tree.
+  const deliveries = Object.entries(app.state.generated.dxf).map(([name, text]) =>
+    downloadText(name, text),
+  );
+  const savedPaths = (await Promise.all(deliveries)).filter((path) => path !== null);
+  const notice = savedFilesNotice(savedPaths);
+  if (notice) app.toast(notice);
+}
+
+// The folder line under the caption: where the last saved file went, and a button to open it.
+let lastSavedPath = null;
+
+function showSavedFolder(savedPath) {
+  lastSavedPath = savedPath;
+  document.getElementById("package-saved-folder").textContent = savedFolderLine(
+    containingFolder(savedPath),
+  );
+  document.getElementById("package-saved").hidden = false;
+}
+
+async function openSavedFolder() {
+  if (lastSavedPath === null) return;
+  try {
+    await invoke("open_containing_folder", { path: lastSavedPath });
+  } catch (error) {
+    app.toast(`Could not open output folder: ${error}`);
+  }
 }
 
 function downloadStored(member, fileName) {
@@ -57,4 +85,6 @@ export function initPackage() {
   document.getElementById("download-labels").addEventListener("click", downloadLabels);
   document.getElementById("download-report").addEventListener("click", downloadReport);
   document.getElementById("package-save-job").addEventListener("click", () => saveJobFile());
+  document.getElementById("package-open-folder").addEventListener("click", openSavedFolder);
+  onSavedIntoOutputFolder(showSavedFolder);
 }

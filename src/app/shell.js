@@ -13,6 +13,7 @@ import {
 import { generatePackage } from "./package-view.js";
 import { focusActiveCell } from "./production-grid.js";
 import { later } from "../adapters/timers.js";
+import { shortcutTitle } from "../engine/shortcuts.js";
 
 export const pages = Object.freeze([
   { id: "home", title: "Home", subtitle: "A calmer way to build CNC cut files." },
@@ -82,9 +83,14 @@ export function renderNav() {
 
 export function renderActions(page) {
   const actions = pageActions[page] ?? [];
-  document
-    .getElementById("page-actions")
-    .replaceChildren(...actions.map(([label, style, action]) => button(label, style, action)));
+  document.getElementById("page-actions").replaceChildren(
+    ...actions.map(([label, style, action]) => {
+      const element = button(label, style, action);
+      const title = shortcutTitle(label);
+      if (title) element.title = title;
+      return element;
+    }),
+  );
 }
 
 export function go(page, remember = true) {
