@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <memory>
 

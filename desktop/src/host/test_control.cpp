@@ -111,6 +111,8 @@ void TestControl::focus_elsewhere() {
     other_window_ = std::make_unique<QWidget>();
     other_window_->setWindowTitle(QStringLiteral("Elsewhere"));
     other_window_->resize(200, 100);
+    // Closing the main window still ends the program.
+    other_window_->setAttribute(Qt::WA_QuitOnClose, false);
   }
   other_window_->show();
   other_window_->raise();
