@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/drawing_analysis.h"
+#include "core/dxf/drawing_analysis.h"
 #include "generated_drawing.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "core/part_library_job.h"
+#include "core/part_library/job_builder.h"
+#include "core/platform.h"
 #include "generated_drawing.h"
-#include "platform.h"
 
 namespace {
 
@@ -64,13 +64,13 @@ void build_job(benchmark::State& state, bool save) {
 
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto records = kerfwise::build_part_library_job(job, platform);
-    if (!records) {
-      state.SkipWithError(records.error().c_str());
+    auto files = kerfwise::build_part_library_job(job, platform);
+    if (!files) {
+      state.SkipWithError(files.error().c_str());
       break;
     }
-    bytes += (*records)[0]["content"].get_ref<const std::string&>().size();
-    benchmark::DoNotOptimize(records);
+    bytes += (*files)[0].content.size();
+    benchmark::DoNotOptimize(files);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   state.counters["MB/s"] =

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "core/platform.h"
 
 namespace kerfwise {
 

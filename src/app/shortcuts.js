@@ -2,24 +2,21 @@
 // window. A plain browser may keep some of these keys (Ctrl+N opens its own window).
 import { nativeDialogOpen } from "../adapters/bridge.js";
 import { shortcutLabel } from "../engine/shortcuts.js";
-import { importJobClick, newJob, saveJobFile } from "./job-actions.js";
 
-const actions = {
-  "Save Job": () => saveJobFile(),
-  "Open Job File": () => importJobClick(),
-  "New Job": () => newJob(),
-};
-
-function onKeyDown(event) {
-  const label = shortcutLabel(event);
-  if (!label) return;
-  event.preventDefault();
-  // While a native dialog holds the bridge the window is not the user's to command; keys that
-  // still reach the page are dropped rather than queued behind the dialog.
-  if (nativeDialogOpen()) return;
-  actions[label]();
-}
-
-export function initShortcuts() {
-  document.addEventListener("keydown", onKeyDown);
+// The job operations are handed in at start-up.
+export function initShortcuts({ saveJobFile, importJobClick, newJob }) {
+  const actions = {
+    "Save Job": saveJobFile,
+    "Open Job File": importJobClick,
+    "New Job": newJob,
+  };
+  document.addEventListener("keydown", (event) => {
+    const label = shortcutLabel(event);
+    if (!label) return;
+    event.preventDefault();
+    // While a native dialog holds the bridge the window is not the user's to command; keys
+    // that still reach the page are dropped rather than queued behind the dialog.
+    if (nativeDialogOpen()) return;
+    actions[label]();
+  });
 }

@@ -1,6 +1,6 @@
 #include "cli/cli_options.h"
 
-#include "core/path_text.h"
+#include "core/text/path_text.h"
 
 namespace kerfwise {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <iostream>
 
-#include "core/path_text.h"
+#include "core/text/path_text.h"
 
 namespace kerfwise {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform.h"
+#include "core/platform.h"
 
 namespace kerfwise {
 

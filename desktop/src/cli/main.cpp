@@ -7,7 +7,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_platform.h"
 #include "core/app_identity.h"
-#include "core/command_table.h"
+#include "core/commands/command_table.h"
 
 namespace {
 

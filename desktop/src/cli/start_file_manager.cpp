@@ -1,7 +1,7 @@
 #include <string>
 
 #include "cli/cli_platform.h"
-#include "core/os_error.h"
+#include "core/files/os_error.h"
 
 #if defined(_WIN32)
 #include <windows.h>

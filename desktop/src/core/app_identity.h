@@ -8,7 +8,8 @@
 namespace kerfwise {
 
 inline constexpr std::string_view kProductName = "Kerfwise";
-inline constexpr std::string_view kVersion = "0.12.1";
+// From package.json, through the build.
+inline constexpr std::string_view kVersion = KERFWISE_VERSION;
 inline constexpr std::string_view kApplicationIdentifier = "com.kerfwise.desktop";
 
 // The per-user application data folder named by the application identifier:

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/command_table.h"
+#include "core/commands/command_table.h"
 
 namespace kerfwise::host {
 namespace {

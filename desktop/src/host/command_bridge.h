@@ -7,7 +7,7 @@
 #include <QString>
 #include <deque>
 
-#include "platform.h"
+#include "core/platform.h"
 
 namespace kerfwise::host {
 

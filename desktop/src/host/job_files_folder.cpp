@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "core/sanitize_path.h"
+#include "core/files/sanitize_path.h"
 
 namespace kerfwise::host {
 namespace {

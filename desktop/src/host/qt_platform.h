@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform.h"
+#include "core/platform.h"
 
 namespace kerfwise::host {
 

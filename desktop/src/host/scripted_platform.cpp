@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "core/path_text.h"
+#include "core/text/path_text.h"
 #include "test_events.h"
 
 namespace kerfwise::host {

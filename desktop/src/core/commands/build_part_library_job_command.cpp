@@ -1,0 +1,40 @@
+#include "core/commands/commands.h"
+#include "core/part_library/job_builder.h"
+
+namespace kerfwise {
+
+CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platform) {
+  PartLibraryJob job;
+  job.customer = args.string("customer");
+  job.job = args.string("job");
+  job.spacing = args.number("spacing");
+  job.output_folder = args.string_or_null("outputFolder");
+  for (ArgReader& item : args.objects("requests")) {
+    PartBuildRequest& request = job.requests.emplace_back();
+    request.library_key = item.string("libraryKey");
+    request.part_number = item.string("partNumber");
+    request.quantity = item.whole_number("quantity");
+    request.material = item.string("material");
+  }
+  if (args.refusal()) return answer_refusal(*args.refusal());
+
+  Expected<std::vector<GeneratedFile>> files = build_part_library_job(job, platform);
+  if (!files) return answer_failure(files.error());
+
+  nlohmann::ordered_json records = nlohmann::ordered_json::array();
+  for (GeneratedFile& file : *files) {
+    nlohmann::ordered_json record;
+    record["material"] = std::move(file.material);
+    record["fileName"] = std::move(file.file_name);
+    record["content"] = std::move(file.content);
+    record["pieces"] = file.pieces;
+    record["uniqueParts"] = file.unique_parts;
+    record["savedPath"] =
+        file.saved_path ? nlohmann::ordered_json(*file.saved_path) : nlohmann::ordered_json();
+    record["bytesWritten"] = file.bytes_written;
+    records.push_back(std::move(record));
+  }
+  return answer_result(std::move(records));
+}
+
+}  // namespace kerfwise

@@ -1,0 +1,48 @@
+#include "core/commands/command_table.h"
+
+#include <exception>
+#include <string>
+
+#include "core/commands/commands.h"
+
+namespace kerfwise {
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  CommandBody body;
+};
+
+// Every command the bridge serves; names are matched exactly, letter case included.
+constexpr Command kCommands[] = {
+    {"save_output_file", save_output_file_command},
+    {"pick_output_folder", pick_output_folder_command},
+    {"open_containing_folder", open_containing_folder_command},
+    {"pick_production_list_file", pick_production_list_file_command},
+    {"pick_and_store_part_files", pick_and_store_part_files_command},
+    {"delete_library_part_file", delete_library_part_file_command},
+    {"build_part_library_job", build_part_library_job_command},
+};
+
+}  // namespace
+
+CommandAnswer invoke_command(std::string_view name, std::string_view args_json,
+                             Platform& platform) {
+  const Command* command = nullptr;
+  for (const Command& candidate : kCommands) {
+    if (candidate.name == name) command = &candidate;
+  }
+  if (!command) return answer_refusal("unknown command `" + std::string(name) + "`");
+
+  auto args = CommandArgs::parse(name, args_json);
+  if (!args) return answer_refusal(args.error());
+  try {
+    return command->body(*args, platform);
+  } catch (const std::exception& error) {
+    // Nothing may escape across the bridge; an unexpected failure is still one error text.
+    return answer_failure(error.what());
+  }
+}
+
+}  // namespace kerfwise

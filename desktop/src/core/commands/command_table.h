@@ -1,0 +1,14 @@
+// The one table of named commands that both the desktop window and kerfwise-cli serve.
+#pragma once
+
+#include <string_view>
+
+#include "core/commands/command_answer.h"
+#include "core/platform.h"
+
+namespace kerfwise {
+
+// Serves one request. `args_json` is the arguments object as JSON text. Never throws.
+CommandAnswer invoke_command(std::string_view name, std::string_view args_json, Platform& platform);
+
+}  // namespace kerfwise

@@ -1,0 +1,27 @@
+// The named commands, one unit each: each reads its arguments, calls the engine and turns the
+// typed answer into the bridge's JSON. Only these units know the JSON keys. The table that
+// names them is in command_table.cpp.
+#pragma once
+
+#include "core/commands/command_answer.h"
+#include "core/commands/command_args.h"
+#include "core/platform.h"
+
+namespace kerfwise {
+
+using CommandBody = CommandAnswer (*)(CommandArgs& args, Platform& platform);
+
+// Output file services.
+CommandAnswer save_output_file_command(CommandArgs& args, Platform& platform);
+CommandAnswer pick_output_folder_command(CommandArgs& args, Platform& platform);
+CommandAnswer open_containing_folder_command(CommandArgs& args, Platform& platform);
+CommandAnswer pick_production_list_file_command(CommandArgs& args, Platform& platform);
+
+// Part Library store.
+CommandAnswer pick_and_store_part_files_command(CommandArgs& args, Platform& platform);
+CommandAnswer delete_library_part_file_command(CommandArgs& args, Platform& platform);
+
+// Part Library job builder.
+CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platform);
+
+}  // namespace kerfwise

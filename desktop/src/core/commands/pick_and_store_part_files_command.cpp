@@ -1,0 +1,27 @@
+#include "core/commands/commands.h"
+#include "core/part_library/store.h"
+
+namespace kerfwise {
+
+CommandAnswer pick_and_store_part_files_command(CommandArgs&, Platform& platform) {
+  const Expected<std::vector<StoredPart>> parts = pick_and_store_part_files(platform);
+  if (!parts) return answer_failure(parts.error());
+
+  nlohmann::ordered_json records = nlohmann::ordered_json::array();
+  for (const StoredPart& part : *parts) {
+    nlohmann::ordered_json record;
+    record["libraryKey"] = part.library_key;
+    record["fileName"] = part.file_name;
+    record["partNumber"] = part.part_number;
+    record["width"] = part.width;
+    record["height"] = part.height;
+    record["entityCount"] = static_cast<std::uint64_t>(part.entity_count);
+    record["entityTypes"] = part.entity_types;
+    record["warnings"] = part.warnings;
+    record["supported"] = part.supported;
+    records.push_back(std::move(record));
+  }
+  return answer_result(std::move(records));
+}
+
+}  // namespace kerfwise

@@ -1,0 +1,268 @@
+#include "core/dxf/drawing_analysis.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "core/dxf/dxf_number.h"
+#include "core/text/ascii.h"
+#include "core/text/unicode_white_space.h"
+
+namespace kerfwise {
+namespace {
+
+constexpr std::array<std::int32_t, 4> kFourX{10, 11, 12, 13};
+constexpr std::array<std::int32_t, 4> kFourY{20, 21, 22, 23};
+constexpr std::array<std::int32_t, 2> kTwoX{10, 11};
+constexpr std::array<std::int32_t, 2> kTwoY{20, 21};
+constexpr std::array<std::int32_t, 1> kOneX{10};
+constexpr std::array<std::int32_t, 1> kOneY{20};
+
+const CoordinateCodes kFourPoints{true, kFourX, kFourY};
+const CoordinateCodes kSplinePoints{true, kTwoX, kTwoY};
+const CoordinateCodes kOnePoint{true, kOneX, kOneY};
+const CoordinateCodes kNoPoints{true, {}, {}};
+const CoordinateCodes kUntranslatable{false, {}, {}};
+
+struct TableRow {
+  std::string_view type;
+  const CoordinateCodes* codes;
+};
+
+const std::array<TableRow, 18> kCoordinateGroupTable{{
+    {"LINE", &kFourPoints},
+    {"TEXT", &kFourPoints},
+    {"SOLID", &kFourPoints},
+    {"TRACE", &kFourPoints},
+    {"3DFACE", &kFourPoints},
+    {"SPLINE", &kSplinePoints},
+    {"ARC", &kOnePoint},
+    {"CIRCLE", &kOnePoint},
+    {"ELLIPSE", &kOnePoint},
+    {"LWPOLYLINE", &kOnePoint},
+    {"POLYLINE", &kOnePoint},
+    {"VERTEX", &kOnePoint},
+    {"POINT", &kOnePoint},
+    {"MTEXT", &kOnePoint},
+    {"LEADER", &kOnePoint},
+    {"XLINE", &kOnePoint},
+    {"RAY", &kOnePoint},
+    {"SEQEND", &kNoPoints},
+}};
+
+bool contains(std::span<const std::int32_t> codes, std::int32_t code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+void normalize_into(std::string& out, std::string_view raw_type) {
+  const std::string_view trimmed = trim_white_space(raw_type);
+  out.assign(trimmed);
+  for (char& c : out) c = ascii_upper(c);
+}
+
+// Extra extent rule of a type beyond its coordinate codes.
+enum class ExtraRule { none, circle, major_axis_circle };
+
+ExtraRule extra_rule_of(std::string_view type) {
+  if (type == "ARC" || type == "CIRCLE") return ExtraRule::circle;
+  if (type == "ELLIPSE") return ExtraRule::major_axis_circle;
+  return ExtraRule::none;
+}
+
+class Extents {
+ public:
+  void include_x(double x) {
+    found_ = true;
+    if (x < min_x_) min_x_ = x;
+    if (x > max_x_) max_x_ = x;
+  }
+  void include_y(double y) {
+    found_ = true;
+    if (y < min_y_) min_y_ = y;
+    if (y > max_y_) max_y_ = y;
+  }
+  void include_square(double centre_x, double centre_y, double half_side) {
+    include_x(centre_x - half_side);
+    include_x(centre_x + half_side);
+    include_y(centre_y - half_side);
+    include_y(centre_y + half_side);
+  }
+
+  // Found, and every corner and both sizes finite: a box that copies can be laid out from.
+  bool usable() const {
+    return found_ && std::isfinite(min_x_) && std::isfinite(max_x_) && std::isfinite(min_y_) &&
+           std::isfinite(max_y_) && std::isfinite(max_x_ - min_x_) &&
+           std::isfinite(max_y_ - min_y_);
+  }
+
+  void store_into(DrawingAnalysis& result) const {
+    if (!usable()) return;  // the result's extents stay 0
+    result.min_x = min_x_;
+    result.min_y = min_y_;
+    result.max_x = max_x_;
+    result.max_y = max_y_;
+  }
+
+ private:
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  bool found_ = false;
+  double min_x_ = kInfinity;
+  double min_y_ = kInfinity;
+  double max_x_ = -kInfinity;
+  double max_y_ = -kInfinity;
+};
+
+// The first value of each code an extra extent rule reads.
+struct RuleValues {
+  std::optional<std::string_view> v10, v20, v40, v11, v21;
+
+  void note(const GroupPair& pair) {
+    switch (pair.code) {
+      case 10:
+        if (!v10) v10 = pair.value;
+        break;
+      case 20:
+        if (!v20) v20 = pair.value;
+        break;
+      case 40:
+        if (!v40) v40 = pair.value;
+        break;
+      case 11:
+        if (!v11) v11 = pair.value;
+        break;
+      case 21:
+        if (!v21) v21 = pair.value;
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+std::optional<double> parse_optional(const std::optional<std::string_view>& value) {
+  if (!value) return std::nullopt;
+  return parse_coordinate_value(*value);
+}
+
+void apply_extra_rule(ExtraRule rule, const RuleValues& values, Extents& extents) {
+  const std::optional<double> cx = parse_optional(values.v10);
+  const std::optional<double> cy = parse_optional(values.v20);
+  if (!cx || !cy) return;
+  if (rule == ExtraRule::circle) {
+    const std::optional<double> radius = parse_optional(values.v40);
+    if (radius) extents.include_square(*cx, *cy, std::fabs(*radius));
+  } else if (rule == ExtraRule::major_axis_circle) {
+    const std::optional<double> ax = parse_optional(values.v11);
+    const std::optional<double> ay = parse_optional(values.v21);
+    if (ax && ay) extents.include_square(*cx, *cy, std::sqrt(*ax * *ax + *ay * *ay));
+  }
+}
+
+std::string untranslatable_warning(const std::set<std::string, std::less<>>& names) {
+  std::string warning = "Part Library v1 cannot safely translate these DXF entity types yet: ";
+  bool first = true;
+  for (const std::string& name : names) {
+    if (!first) warning += ", ";
+    warning += name;
+    first = false;
+  }
+  warning +=
+      ". Re-save/explode the part to basic lines, arcs, circles, polylines, ellipses, or "
+      "splines.";
+  return warning;
+}
+
+}  // namespace
+
+bool CoordinateCodes::is_x(std::int32_t code) const { return contains(x, code); }
+bool CoordinateCodes::is_y(std::int32_t code) const { return contains(y, code); }
+
+const CoordinateCodes& coordinate_codes(std::string_view normalized_type) {
+  for (const TableRow& row : kCoordinateGroupTable) {
+    if (row.type == normalized_type) return *row.codes;
+  }
+  return kUntranslatable;
+}
+
+std::string normalize_entity_type(std::string_view raw_type) {
+  std::string out;
+  normalize_into(out, raw_type);
+  return out;
+}
+
+std::optional<double> parse_coordinate_value(std::string_view value) {
+  return parse_dxf_number(trim_white_space(value));
+}
+
+Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text) {
+  Expected<DxfDrawing> read = read_dxf(text);
+  if (!read) return fail(read.error());
+
+  DrawingAnalysis result;
+  result.drawing = std::move(read).value();
+  const std::vector<DxfEntity>& entities = result.drawing.entities;
+  result.entity_count = entities.size();
+  result.entity_codes.reserve(entities.size());
+
+  std::set<std::string, std::less<>> all_types;
+  std::set<std::string, std::less<>> untranslatable_types;
+  Extents extents;
+
+  // Drawings repeat a few types many times: remember the last raw type line and what it meant.
+  std::string type;
+  std::optional<std::string_view> last_raw;
+  const CoordinateCodes* codes = &kUntranslatable;
+  ExtraRule rule = ExtraRule::none;
+  bool blank = true;
+
+  for (const DxfEntity& entity : entities) {
+    const std::string_view raw = entity.raw_type();
+    if (!last_raw || *last_raw != raw) {
+      last_raw = raw;
+      normalize_into(type, raw);
+      blank = type.empty();
+      codes = blank ? &kUntranslatable : &coordinate_codes(type);
+      rule = extra_rule_of(type);
+      if (!blank && all_types.find(type) == all_types.end()) {
+        all_types.insert(type);
+        if (!codes->known) untranslatable_types.insert(type);
+      }
+    }
+    result.entity_codes.push_back(codes);
+    if (blank) continue;
+
+    RuleValues rule_values;
+    for (const GroupPair& pair : entity.pairs) {
+      if (codes->is_x(pair.code)) {
+        if (const std::optional<double> x = parse_coordinate_value(pair.value))
+          extents.include_x(*x);
+      } else if (codes->is_y(pair.code)) {
+        if (const std::optional<double> y = parse_coordinate_value(pair.value))
+          extents.include_y(*y);
+      }
+      if (rule != ExtraRule::none) rule_values.note(pair);
+    }
+    if (rule != ExtraRule::none) apply_extra_rule(rule, rule_values, extents);
+  }
+
+  result.entity_types.assign(all_types.begin(), all_types.end());
+  if (!untranslatable_types.empty()) {
+    result.warnings.push_back(untranslatable_warning(untranslatable_types));
+  }
+  if (!extents.usable()) result.warnings.emplace_back(kNoBoundingBoxWarning);
+  extents.store_into(result);
+  result.supported = untranslatable_types.empty() && extents.usable();
+  return result;
+}
+
+Expected<AnalysedDrawing> analyze_owned_part_drawing(std::string text) {
+  auto owned = std::make_unique<const std::string>(std::move(text));
+  Expected<DrawingAnalysis> analysis = analyze_part_drawing(*owned);
+  if (!analysis) return fail(analysis.error());
+  return AnalysedDrawing{std::move(owned), std::move(analysis).value()};
+}
+
+}  // namespace kerfwise

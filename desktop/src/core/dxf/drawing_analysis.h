@@ -1,0 +1,93 @@
+// What a DXF part drawing holds and whether the Part Library can repeat it safely: extents,
+// entity count, entity types, warnings and the `supported` verdict, measured through the
+// coordinate-group table that the job builder also uses to move geometry.
+//
+// A pure function of the text: no file access, no state. The only failures are the reader's
+// four messages (dxf_reader.h), passed on unchanged.
+//
+// LIFETIME: like read_dxf, analyze_part_drawing keeps views into the `text` it is given (the
+// group pair values). Keep the text alive and unmoved while the result is used, or use
+// analyze_owned_part_drawing, which keeps the text on the heap beside the result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dxf/dxf_reader.h"
+#include "core/expected.h"
+
+namespace kerfwise {
+
+// One row of the coordinate-group table: the group codes that hold X and Y coordinates of an
+// entity type. Known types are exactly LINE, TEXT, SOLID, TRACE, 3DFACE (10-13 / 20-23),
+// SPLINE (10, 11 / 20, 21), ARC, CIRCLE, ELLIPSE, LWPOLYLINE, POLYLINE, VERTEX, POINT, MTEXT,
+// LEADER, XLINE, RAY (10 / 20) and SEQEND (none). Every other type is untranslatable: `known`
+// false, both lists empty.
+struct CoordinateCodes {
+  bool known = false;
+  std::span<const std::int32_t> x;
+  std::span<const std::int32_t> y;
+
+  bool is_x(std::int32_t code) const;
+  bool is_y(std::int32_t code) const;
+};
+
+// The table row of a normalised type name (exact comparison). The returned object lives for
+// the whole program.
+const CoordinateCodes& coordinate_codes(std::string_view normalized_type);
+
+// The type name as the table compares it: white space (Unicode sense) removed at both ends and
+// ASCII a-z changed to upper case; other characters unchanged.
+std::string normalize_entity_type(std::string_view raw_type);
+
+// The value of a coordinate pair as a number: white space removed at both ends, then the DXF
+// number syntax of dxf_number.h. nullopt when it does not parse.
+std::optional<double> parse_coordinate_value(std::string_view value);
+
+inline constexpr std::string_view kNoBoundingBoxWarning =
+    "Could not determine a 2D bounding box for this drawing.";
+
+struct DrawingAnalysis {
+  // The reader's entity list, in file order, unchanged.
+  DxfDrawing drawing;
+  // For each entity of drawing.entities (same index), its row of the coordinate-group table;
+  // an entity with a blank type line gets the empty unknown row. The job builder moves exactly
+  // the codes named here.
+  std::vector<const CoordinateCodes*> entity_codes;
+  // Distinct normalised type names, sorted by their UTF-8 bytes (3DFACE before ARC).
+  std::vector<std::string> entity_types;
+  // Zero, one or two texts: the untranslatable-types warning first, then kNoBoundingBoxWarning.
+  std::vector<std::string> warnings;
+  // Lower-left and upper-right corners of the extents; all 0 when no finite extents were found.
+  double min_x = 0;
+  double min_y = 0;
+  double max_x = 0;
+  double max_y = 0;
+  // Every entity record, including VERTEX, SEQEND, untranslatable and blank-typed ones.
+  std::size_t entity_count = 0;
+  // No untranslatable type, and finite extents were found.
+  bool supported = false;
+};
+
+// Reads and analyses one drawing. A drawing whose extents come out infinite or not a number
+// (an "inf" coordinate, or only "nan" coordinates) is treated as having no extents: it carries
+// kNoBoundingBoxWarning, is not supported and reports all extents as 0, so nothing is ever laid
+// out at infinity.
+Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text);
+
+// A drawing's text together with its analysis. The text lives on the heap, so moving this
+// object (into a map, a vector) keeps every view of the analysis valid.
+struct AnalysedDrawing {
+  std::unique_ptr<const std::string> text;
+  DrawingAnalysis analysis;
+};
+
+Expected<AnalysedDrawing> analyze_owned_part_drawing(std::string text);
+
+}  // namespace kerfwise

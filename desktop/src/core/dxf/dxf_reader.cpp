@@ -1,0 +1,163 @@
+#include "core/dxf/dxf_reader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "core/text/ascii.h"
+#include "core/text/unicode_white_space.h"
+
+namespace kerfwise {
+namespace {
+
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
+
+// At most one sign, then one or more ASCII digits and nothing else, within the signed 32-bit
+// range; leading zeros are allowed.
+std::optional<std::int32_t> parse_group_code(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  std::int64_t magnitude = 0;
+  constexpr std::int64_t limit = std::int64_t{1} << 31;  // |INT32_MIN|
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!is_ascii_digit(c)) return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > limit) return std::nullopt;
+  }
+  if (!negative && magnitude == limit) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+// Walks the text line by line without copying: a line ends at LF, CR LF or a lone CR.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : text_(text) {}
+
+  // The line starting at the cursor. `has_next` tells whether a line end follows it (and
+  // therefore another line, possibly empty).
+  std::string_view current(bool& has_next) {
+    const char* const begin = text_.data() + position_;
+    const char* const end = text_.data() + text_.size();
+    const char* p = begin;
+    while (p != end && *p != '\n' && *p != '\r') ++p;
+    has_next = p != end;
+    next_position_ = static_cast<std::size_t>(p - text_.data());
+    if (has_next) next_position_ += (*p == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+    return std::string_view(begin, static_cast<std::size_t>(p - begin));
+  }
+
+  // Moves to the line after the one `current` returned last.
+  void advance() {
+    position_ = next_position_;
+    ++line_number_;
+  }
+
+  std::size_t line_number() const { return line_number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+  std::size_t next_position_ = 0;
+  std::size_t line_number_ = 1;
+};
+
+// Decides pair by pair which pairs belong to the first ENTITIES section.
+class SectionCollector {
+ public:
+  explicit SectionCollector(std::vector<GroupPair>& out) : out_(out) {}
+
+  void take(const GroupPair& pair) {
+    if (finished_) return;
+    if (pair.code == 0) {
+      if (equals_ignoring_ascii_case(pair.value, "SECTION")) {
+        name_expected_ = true;
+      } else if (in_entities_) {
+        if (equals_ignoring_ascii_case(pair.value, "ENDSEC")) {
+          finished_ = true;
+        } else {
+          out_.push_back(pair);
+        }
+      }
+    } else if (pair.code == 2 && name_expected_) {
+      in_entities_ = equals_ignoring_ascii_case(pair.value, "ENTITIES");
+      name_expected_ = false;
+    } else if (in_entities_) {
+      out_.push_back(pair);
+    }
+  }
+
+ private:
+  std::vector<GroupPair>& out_;
+  bool name_expected_ = false;
+  bool in_entities_ = false;
+  bool finished_ = false;
+};
+
+Failure invalid_code(std::size_t line_number, std::string_view code_text) {
+  std::string message(kInvalidGroupCodeMessage);
+  message += ' ';
+  message += std::to_string(line_number);
+  message += ": ";
+  message += code_text;
+  return fail(std::move(message));
+}
+
+}  // namespace
+
+Expected<DxfDrawing> read_dxf(std::string_view text) {
+  if (trim_white_space_start(text).starts_with(kBinarySentinel)) {
+    return fail(std::string(kBinaryDxfMessage));
+  }
+
+  DxfDrawing drawing;
+  // Growing the pair list by doubling would copy it and touch twice its memory; a count of line
+  // feeds (a fast, vectorised pass) bounds the number of pairs of a typical drawing closely.
+  drawing.section_pairs.reserve(
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
+  // Pairing and the section walk run together in one pass; pairs outside the ENTITIES section
+  // are checked for a valid code but not kept. Every code line of the file must parse.
+  SectionCollector collector(drawing.section_pairs);
+  LineCursor cursor(text);
+  for (;;) {
+    bool has_next = false;
+    const std::string_view code_text = trim_white_space(cursor.current(has_next));
+    if (!has_next) break;  // the last line is never a code: nothing follows it
+    const std::size_t code_line = cursor.line_number();
+    cursor.advance();
+    if (code_text.empty()) continue;  // realign after a stray blank line
+    const std::optional<std::int32_t> code = parse_group_code(code_text);
+    if (!code) return invalid_code(code_line, code_text);
+    bool value_has_next = false;
+    const std::string_view value = trim_white_space_end(cursor.current(value_has_next));
+    collector.take(GroupPair{*code, value});
+    if (!value_has_next) break;
+    cursor.advance();
+  }
+
+  if (drawing.section_pairs.empty()) return fail(std::string(kNoEntitiesSectionMessage));
+  // Drawings with large header or block sections leave most of the estimate unused; callers may
+  // keep many analyses at once, so give it back (before the entity views are taken).
+  if (drawing.section_pairs.capacity() > 2 * drawing.section_pairs.size()) {
+    drawing.section_pairs.shrink_to_fit();
+  }
+
+  const std::vector<GroupPair>& pairs = drawing.section_pairs;
+  std::size_t start = pairs.size();  // start of the open entity; none open yet
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].code != 0) continue;
+    if (start < i)
+      drawing.entities.push_back(DxfEntity{std::span(pairs).subspan(start, i - start)});
+    start = i;
+  }
+  if (start < pairs.size()) {
+    drawing.entities.push_back(DxfEntity{std::span(pairs).subspan(start)});
+  }
+  if (drawing.entities.empty()) return fail(std::string(kNoDrawableEntitiesMessage));
+  return drawing;
+}
+
+}  // namespace kerfwise

@@ -1,0 +1,184 @@
+#include "core/part_library/job_builder.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <span>
+#include <system_error>
+#include <unordered_map>
+
+#include "core/dxf/drawing_analysis.h"
+#include "core/files/file_io.h"
+#include "core/files/os_error.h"
+#include "core/files/sanitize_path.h"
+#include "core/part_library/job_layout.h"
+#include "core/part_library/job_names.h"
+#include "core/part_library/store.h"
+#include "core/text/path_text.h"
+#include "core/text/unicode_white_space.h"
+
+namespace kerfwise {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Groups = std::map<std::string, std::vector<ProductionLine>>;
+
+// Reads and analyses one stored copy and prepares it for repeating.
+Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library_folder,
+                                                         const PartBuildRequest& request) {
+  const fs::path path = library_folder / path_from_text(sanitize_path_part(request.library_key));
+  std::error_code error;
+  if (fs::status(path, error).type() == fs::file_type::not_found || error) {
+    return fail("The stored DXF for part " + request.part_number +
+                " is missing from the Part Library.");
+  }
+  Expected<std::string> text = read_utf8_file(path);
+  if (!text) return fail("Could not read " + request.part_number + ": " + text.error());
+  const Expected<DrawingAnalysis> analysis = analyze_part_drawing(*text);
+  if (!analysis) {
+    return fail("Could not read geometry for " + request.part_number + ": " + analysis.error());
+  }
+  if (!analysis->supported) {
+    std::string message =
+        request.part_number + " contains geometry Part Library v1 cannot safely translate.";
+    for (const std::string& warning : analysis->warnings) message += " " + warning;
+    return fail(std::move(message));
+  }
+  return std::make_unique<CopyTemplate>(*analysis);
+}
+
+std::string material_group_name(std::string_view material) {
+  const std::string_view trimmed = trim_white_space(material);
+  return trimmed.empty() ? std::string("Unspecified") : std::string(trimmed);
+}
+
+// Loads every request with a quantity, each stored drawing once, into its material group.
+Expected<Groups> load_production_lines(
+    const PartLibraryJob& job, const fs::path& library_folder,
+    std::unordered_map<std::string, std::unique_ptr<CopyTemplate>>& loaded) {
+  Groups groups;
+  for (const PartBuildRequest& request : job.requests) {
+    if (request.quantity == 0) continue;
+    auto found = loaded.find(request.library_key);
+    if (found == loaded.end()) {
+      Expected<std::unique_ptr<CopyTemplate>> drawing = load_stored_part(library_folder, request);
+      if (!drawing) return fail(drawing.error());
+      found = loaded.emplace(request.library_key, std::move(*drawing)).first;
+    }
+    groups[material_group_name(request.material)].push_back(
+        {found->second.get(), request.quantity});
+  }
+  return groups;
+}
+
+std::string mebibytes_text(double bytes) {
+  // Rounded up to a tenth, so a build just over the limit never reads as the limit itself.
+  const double tenths = std::ceil(bytes * 10 / (1024.0 * 1024.0)) / 10;
+  std::array<char, 400> buffer;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), tenths,
+                                    std::chars_format::fixed, 1);
+  return std::string(buffer.data(), result.ptr);
+}
+
+// The whole build's text size, estimated from each copy's stored size, must stay under the
+// limit: the texts are held in memory together and handed to the page.
+std::optional<std::string> check_text_size(const Groups& groups) {
+  double estimate = 0;
+  for (const auto& [material, lines] : groups) estimate += estimate_job_text_size(lines);
+  if (estimate <= static_cast<double>(kPartJobTextLimit)) return std::nullopt;
+  return "This Part Library job would create about " + mebibytes_text(estimate) +
+         " MiB of DXF text, more than the limit of " +
+         std::to_string(kPartJobTextLimit / (1024 * 1024)) +
+         " MiB. Reduce the quantities or split the job into smaller builds. No file was written.";
+}
+
+struct SavedFile {
+  std::string path;
+  std::uintmax_t size = 0;
+};
+
+// Writes one job DXF into the output folder tree and checks the file system's report of it.
+Expected<SavedFile> save_job_file(const fs::path& folder, const std::string& file_name,
+                                  std::string_view text) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) {
+    return fail("Could not create Part Library output folder " + path_to_text(folder) + ": " +
+                os_error_text(error));
+  }
+  const fs::path file = folder / path_from_text(sanitize_path_part(file_name));
+  const std::string shown = path_to_text(file);
+  if (const std::optional<std::string> write_error = write_file_atomically(file, text)) {
+    return fail("Could not save " + shown + ": " + *write_error);
+  }
+  const fs::file_status status = fs::status(file, error);
+  std::uintmax_t size = 0;
+  if (!error && fs::is_regular_file(status)) size = fs::file_size(file, error);
+  if (error) {
+    return fail("Kerfwise wrote the DXF but could not verify " + shown + ": " +
+                os_error_text(error));
+  }
+  if (!fs::is_regular_file(status)) {
+    return fail("Kerfwise attempted to save " + shown +
+                ", but Windows did not report a file at that path.");
+  }
+  if (size == 0) return fail("Kerfwise created " + shown + ", but the file is empty.");
+  return SavedFile{shown, size};
+}
+
+}  // namespace
+
+Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob& job,
+                                                            Platform& platform) {
+  if (job.requests.empty()) return fail("No production-list parts were supplied.");
+  const Expected<fs::path> library_folder = locate_part_library_folder(platform);
+  if (!library_folder) return fail(library_folder.error());
+
+  std::unordered_map<std::string, std::unique_ptr<CopyTemplate>> loaded;
+  const Expected<Groups> groups = load_production_lines(job, *library_folder, loaded);
+  if (!groups) return fail(groups.error());
+  if (const std::optional<std::string> too_large = check_text_size(*groups)) {
+    return fail(*too_large);
+  }
+
+  const double spacing = std::isfinite(job.spacing) ? std::max(job.spacing, 0.25) : 3.0;
+  std::vector<std::string> file_names;
+  for (const auto& [material, lines] : *groups) {
+    file_names.push_back(part_job_file_name(job.customer, job.job, material));
+  }
+  file_names = keep_file_names_apart(std::move(file_names));
+
+  const bool saving = job.output_folder && !trim_white_space(*job.output_folder).empty();
+  const fs::path folder =
+      saving ? part_job_folder(path_from_text(*job.output_folder), job.customer, job.job)
+             : fs::path();
+
+  std::vector<GeneratedFile> files;
+  std::size_t group_index = 0;
+  for (const auto& [material, lines] : *groups) {
+    GeneratedFile file;
+    file.material = material;
+    file.file_name = file_names[group_index++];
+    LaidOutGroup group = lay_out_group(lines, spacing);
+    if (const std::optional<std::string> invalid = check_job_dxf_text(group.text)) {
+      return fail(*invalid);
+    }
+    if (saving) {
+      const Expected<SavedFile> saved = save_job_file(folder, file.file_name, group.text);
+      if (!saved) return fail(saved.error());
+      file.saved_path = saved->path;
+      file.bytes_written = saved->size;
+    }
+    file.content = std::move(group.text);
+    file.pieces = group.pieces;
+    file.unique_parts = lines.size();
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+}  // namespace kerfwise

@@ -1,0 +1,50 @@
+// The Part Library job builder: repeats stored part drawings by their quantities, one job DXF
+// per material, and saves and checks each file in the output folder tree.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/expected.h"
+#include "core/platform.h"
+
+namespace kerfwise {
+
+struct PartBuildRequest {
+  std::string library_key;
+  std::string part_number;  // only for messages
+  std::uint32_t quantity = 0;
+  std::string material;
+};
+
+struct PartLibraryJob {
+  std::string customer;
+  std::string job;
+  double spacing = 0;
+  std::optional<std::string> output_folder;
+  std::vector<PartBuildRequest> requests;
+};
+
+// Above this many bytes of DXF text a build is refused before anything is laid out or written,
+// rather than running out of memory.
+inline constexpr std::uint64_t kPartJobTextLimit = std::uint64_t{256} * 1024 * 1024;
+
+// One job DXF: the copies of one material, laid out, and where it was saved.
+struct GeneratedFile {
+  std::string material;
+  std::string file_name;
+  std::string content;
+  std::uint64_t pieces = 0;
+  std::uint64_t unique_parts = 0;
+  std::optional<std::string> saved_path;  // nullopt when no output folder was given
+  std::uint64_t bytes_written = 0;
+};
+
+// Answers one generated file per material in byte order of the material text, or the first
+// failure. Stored drawings are found in the Part Library folder under the platform's data folder.
+Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob& job,
+                                                            Platform& platform);
+
+}  // namespace kerfwise

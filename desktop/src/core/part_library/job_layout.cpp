@@ -1,0 +1,133 @@
+#include "core/part_library/job_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/dxf/coordinate_text.h"
+
+namespace kerfwise {
+namespace {
+
+constexpr std::string_view kJobHead = "0\nSECTION\n2\nENTITIES\n";
+constexpr std::string_view kJobTail = "0\nENDSEC\n0\nEOF\n";
+constexpr std::size_t kRowLength = 8;
+
+// Handles and object references: copies must not share them.
+bool is_dropped_code(std::int32_t code) {
+  return code == 5 || code == 105 || (code >= 330 && code <= 369);
+}
+
+}  // namespace
+
+CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis)
+    : min_x_(analysis.min_x),
+      min_y_(analysis.min_y),
+      width_(std::max(std::abs(analysis.max_x - analysis.min_x), 0.01)),
+      height_(std::max(std::abs(analysis.max_y - analysis.min_y), 0.01)) {
+  const std::vector<DxfEntity>& entities = analysis.drawing.entities;
+  for (std::size_t index = 0; index < entities.size(); ++index) {
+    // The same table row that measured the entity decides what moves.
+    const CoordinateCodes& codes = *analysis.entity_codes[index];
+    for (const GroupPair& pair : entities[index].pairs) {
+      if (is_dropped_code(pair.code)) continue;
+      text_ += std::to_string(pair.code);
+      text_ += '\n';
+      const bool is_x = codes.is_x(pair.code);
+      if (is_x || codes.is_y(pair.code)) {
+        const std::optional<double> value = parse_coordinate_value(pair.value);
+        // A value that is not a number cannot be moved; it stays as stored, like text.
+        if (value && !std::isnan(*value)) {
+          coordinates_.push_back({text_.size(), *value, stored_values_.size(), pair.value.size(),
+                                  is_x ? Axis::x : Axis::y});
+          stored_values_ += pair.value;
+          text_size_ += pair.value.size() + 1;
+          continue;
+        }
+      }
+      text_ += pair.value;
+      text_ += '\n';
+    }
+  }
+  text_size_ += text_.size();
+}
+
+void CopyTemplate::append_copy(std::string& out, double dx, double dy) const {
+  std::size_t written = 0;
+  for (const Coordinate& coordinate : coordinates_) {
+    out.append(text_, written, coordinate.literal_end - written);
+    written = coordinate.literal_end;
+    const double moved = coordinate.value + (coordinate.axis == Axis::x ? dx : dy);
+    if (std::isfinite(moved)) {
+      append_coordinate_text(out, moved);
+    } else {
+      out.append(stored_values_, coordinate.stored_begin, coordinate.stored_size);
+    }
+    out += '\n';
+  }
+  out.append(text_, written);
+}
+
+double estimate_job_text_size(std::span<const ProductionLine> lines) {
+  double estimate = static_cast<double>(kJobHead.size() + kJobTail.size());
+  for (const ProductionLine& line : lines) {
+    estimate += static_cast<double>(line.drawing->text_size()) * line.quantity;
+  }
+  return estimate;
+}
+
+LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing) {
+  LaidOutGroup group;
+  // Moved coordinates may be a little longer than stored ones.
+  const double estimate = estimate_job_text_size(lines);
+  group.text.reserve(static_cast<std::size_t>(estimate + estimate / 16));
+  group.text += kJobHead;
+  double cursor_x = 0;
+  double cursor_y = 0;
+  double row_height = 0;
+  std::size_t column = 0;
+  for (const ProductionLine& line : lines) {
+    const CopyTemplate& drawing = *line.drawing;
+    for (std::uint32_t copy = 0; copy < line.quantity; ++copy) {
+      if (column == kRowLength) {
+        cursor_y += row_height + spacing;
+        cursor_x = 0;
+        row_height = 0;
+        column = 0;
+      }
+      // Puts the lower-left corner of the drawing's extents on the cursor.
+      drawing.append_copy(group.text, cursor_x - drawing.min_x(), cursor_y - drawing.min_y());
+      cursor_x += drawing.width() + spacing;
+      row_height = std::max(row_height, drawing.height());
+      ++column;
+      ++group.pieces;
+    }
+  }
+  group.text += kJobTail;
+  return group;
+}
+
+std::optional<std::string> check_job_dxf_text(std::string_view text) {
+  std::size_t line_count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (!text.empty() && !text.ends_with('\n')) ++line_count;
+
+  bool head_ok = line_count >= 8;
+  std::size_t at = 0;
+  for (std::string_view expected : {"0", "SECTION", "2", "ENTITIES"}) {
+    if (!head_ok) break;
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (end < text.size() && line.ends_with('\r')) line.remove_suffix(1);
+    head_ok = line == expected;
+    at = end + 1;
+  }
+  if (!head_ok || !text.ends_with(kJobTail)) {
+    return "Kerfwise generated an invalid DXF wrapper before saving. No file was written.";
+  }
+  if (line_count % 2 != 0) {
+    return "Kerfwise generated an incomplete DXF code/value pair (" + std::to_string(line_count) +
+           " logical lines). No file was written.";
+  }
+  return std::nullopt;
+}
+
+}  // namespace kerfwise

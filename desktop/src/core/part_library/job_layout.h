@@ -1,0 +1,73 @@
+// Lays out copies of stored part drawings in rows of eight and writes them as one job DXF text.
+// Pure: no file access.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dxf/drawing_analysis.h"
+
+namespace kerfwise {
+
+// One stored drawing prepared for repeating. Every kept pair is pre-written as text once; only
+// the coordinates that the coordinate-group table names stay open, to be moved per copy.
+class CopyTemplate {
+ public:
+  explicit CopyTemplate(const DrawingAnalysis& analysis);
+
+  // Appends the drawing's entities, moved by (dx, dy), to `out`.
+  void append_copy(std::string& out, double dx, double dy) const;
+
+  double min_x() const { return min_x_; }
+  double min_y() const { return min_y_; }
+  // Extents, at least 0.01 each way, so even a single point advances the cursor.
+  double width() const { return width_; }
+  double height() const { return height_; }
+  // Bytes of one copy as stored (moved coordinates may come out a little longer or shorter).
+  std::uint64_t text_size() const { return text_size_; }
+
+ private:
+  enum class Axis : std::uint8_t { x, y };
+  struct Coordinate {
+    std::size_t literal_end;  // text_ up to here is written before this coordinate
+    double value;
+    // The value as stored, in stored_values_: written when the moved value is not finite.
+    std::size_t stored_begin;
+    std::size_t stored_size;
+    Axis axis;
+  };
+
+  std::string text_;
+  std::string stored_values_;
+  std::vector<Coordinate> coordinates_;
+  double min_x_ = 0, min_y_ = 0, width_ = 0, height_ = 0;
+  std::uint64_t text_size_ = 0;
+};
+
+struct ProductionLine {
+  const CopyTemplate* drawing = nullptr;
+  std::uint32_t quantity = 0;
+};
+
+struct LaidOutGroup {
+  std::string text;          // the whole job DXF
+  std::uint32_t pieces = 0;  // copies placed
+};
+
+// The size of a group's job DXF text from each copy's stored size; a double, since quantities
+// up to 2^32 - 1 times large drawings would overflow any integer count.
+double estimate_job_text_size(std::span<const ProductionLine> lines);
+
+// Places the lines' copies left to right in rows of at most eight, rows stacked upwards, each
+// copy `spacing` from the next and each row `spacing` above the tallest copy below it.
+LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing);
+
+// The last check before a job DXF may be saved: the ENTITIES wrapper and whole code/value pairs.
+// Answers the error text, or nullopt when the text is sound.
+std::optional<std::string> check_job_dxf_text(std::string_view text);
+
+}  // namespace kerfwise

@@ -1,0 +1,104 @@
+#include "core/part_library/store.h"
+
+#include <cmath>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/dxf/drawing_analysis.h"
+#include "core/files/file_io.h"
+#include "core/files/os_error.h"
+#include "core/files/sanitize_path.h"
+
+namespace kerfwise {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPickTitle = "Add DXF Parts to Kerfwise Part Library";
+// What the clock of the system reports when it is set before 1970.
+constexpr std::string_view kClockBefore1970 = "second time provided was later than self";
+
+struct ChosenFile {
+  std::string file_name;
+  std::string part_number;
+};
+
+// The last component of `path` and its stem, as text, with the fallbacks for a path without a
+// file name. The stem drops the last extension; a name whose only dot leads keeps it.
+ChosenFile describe_chosen_file(const fs::path& path, std::size_t position) {
+  const fs::path name = path.filename();
+  if (name.empty() || name == "." || name == "..") {
+    const std::string fallback = "Part-" + std::to_string(position + 1);
+    return {fallback + ".dxf", fallback};
+  }
+  return {path_to_text(name), path_to_text(name.stem())};
+}
+
+}  // namespace
+
+Expected<fs::path> locate_part_library_folder(Platform& platform) {
+  const fs::path data_folder = platform.app_data_folder();
+  if (data_folder.empty()) return fail("unknown path");
+  fs::path folder = data_folder / "part-library";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return fail(os_error_text(error));
+  return folder;
+}
+
+std::string library_key(std::int64_t millis, std::size_t position, std::string_view part_number) {
+  return std::to_string(millis) + "-" + std::to_string(position) + "-" +
+         sanitize_path_part(part_number) + ".dxf";
+}
+
+Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) {
+  const std::vector<fs::path> chosen =
+      platform.pick_files(kPickTitle, {FileFilter{"DXF Files", {"dxf", "DXF"}}});
+  std::vector<StoredPart> parts;
+  if (chosen.empty()) return parts;
+
+  Expected<fs::path> folder = locate_part_library_folder(platform);
+  if (!folder) return fail(folder.error());
+  const std::int64_t millis = platform.now_millis();
+  if (millis < 0) return fail(std::string(kClockBefore1970));
+
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const ChosenFile file = describe_chosen_file(chosen[i], i);
+    // The bytes read are the bytes analysed and the bytes stored: the copy is written from
+    // them, so it matches the drawing that was checked even if the original changes meanwhile.
+    Expected<std::string> content = read_utf8_file(chosen[i]);
+    if (!content) return fail("Could not read " + file.file_name + ": " + content.error());
+    const Expected<DrawingAnalysis> analysis = analyze_part_drawing(*content);
+    if (!analysis) return fail(file.file_name + ": " + analysis.error());
+
+    const std::string key = library_key(millis, i, file.part_number);
+    if (const auto failure = write_file_atomically(*folder / key, *content)) {
+      return fail("Could not copy " + file.file_name + " into the Part Library: " + *failure);
+    }
+    parts.push_back(StoredPart{key, file.file_name, file.part_number,
+                               std::fabs(analysis->max_x - analysis->min_x),
+                               std::fabs(analysis->max_y - analysis->min_y), analysis->entity_count,
+                               analysis->entity_types, analysis->warnings, analysis->supported});
+  }
+  return parts;
+}
+
+Expected<bool> delete_library_part_file(Platform& platform, std::string_view library_key) {
+  Expected<fs::path> folder = locate_part_library_folder(platform);
+  if (!folder) return fail(folder.error());
+  // The safe name has no separators and no leading or trailing dots: it can only name a file
+  // directly inside the Part Library folder.
+  const fs::path stored = *folder / sanitize_path_part(library_key);
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(stored, error);
+  if (error || !fs::exists(status)) return false;
+  if (fs::is_directory(status)) {
+    return fail(os_error_text(std::make_error_code(std::errc::is_a_directory)));
+  }
+  const bool removed = fs::remove(stored, error);
+  if (error) return fail(os_error_text(error));
+  return removed;
+}
+
+}  // namespace kerfwise

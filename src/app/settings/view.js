@@ -1,0 +1,61 @@
+// The settings screen: six tabs that edit the job document's settings and apply every change
+// at once. Its panels and the page's appearance are redrawn after every change of the settings.
+import { onChange } from "../store.js";
+import { applySettings } from "./appearance.js";
+import { settingInput, themePreset, toggleSetting, updateQuotes } from "./changes.js";
+import {
+  addMaterial,
+  deleteSelectedMaterial,
+  saveSelectedMaterial,
+  selectMaterial,
+  setSelectedMaterialDefault,
+} from "./materials.js";
+import { browseOutputFolder } from "./output-folder.js";
+import { outputFolderFieldId } from "./panels.js";
+import { redrawSettingsIfChanged, settingsContainer, settingsTab } from "./render.js";
+
+const actions = {
+  "browse-output-folder": () => browseOutputFolder(outputFolderFieldId),
+  "add-material": addMaterial,
+  "save-material": saveSelectedMaterial,
+  "default-material": setSelectedMaterialDefault,
+  "delete-material": deleteSelectedMaterial,
+};
+
+function onClick(event) {
+  const target = event.target.closest(
+    "[data-tab], [data-toggle], [data-material-index], [data-action]",
+  );
+  if (!target) return;
+  if (target.dataset.tab) settingsTab(target.dataset.tab);
+  else if (target.dataset.toggle) toggleSetting(target.dataset.toggle);
+  else if (target.dataset.materialIndex) selectMaterial(Number(target.dataset.materialIndex));
+  else actions[target.dataset.action]?.();
+}
+
+// Text fields and colour pickers apply at every change while they are edited.
+function onInput(event) {
+  const target = event.target;
+  if (target.matches("textarea[data-quotes]")) updateQuotes(target.value);
+  else if (target.matches("input[data-setting]"))
+    settingInput(target.dataset.setting, target.value);
+}
+
+// Drop-down lists apply when a new entry is chosen.
+function onListChange(event) {
+  const target = event.target;
+  if (!target.matches("select")) return;
+  if (target.matches("[data-theme-preset]")) themePreset(target.value);
+  else if (target.matches("[data-number]"))
+    settingInput(target.dataset.setting, Number(target.value));
+  else if (target.dataset.setting) settingInput(target.dataset.setting, target.value);
+}
+
+export function initSettings() {
+  const container = settingsContainer();
+  container.addEventListener("click", onClick);
+  container.addEventListener("input", onInput);
+  container.addEventListener("change", onListChange);
+  onChange("settings", redrawSettingsIfChanged);
+  onChange("settings", applySettings);
+}
