@@ -8,8 +8,10 @@
 // Dialog answers: the n-th dialog takes element n; null cancels, a string is one path, an array
 // of strings is several paths. The host reports each dialog it shows as an event
 // ({ event: "dialog", kind, title, filters }); others: "page-loaded", "notice", "file-manager",
-// "dialog-answered". JavaScript confirm and prompt show real Qt dialogs, answered with
-// app.answerDialog (Playwright's own dialog handling does not reach them in this engine).
+// "dialog-answered" (with the dialog's title, and a file dialog's starting folder),
+// "context-menu" (the labels of the menu a right-click showed) and "window-state". JavaScript
+// confirm and prompt show real Qt dialogs, answered with app.answerDialog (Playwright's own
+// dialog handling does not reach them in this engine).
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";

@@ -58,7 +58,9 @@ test("confirm and prompt reach the page with the user's answers, in dialogs titl
     assert.deepEqual(results, [true, false, "Maple 3/4"]);
     // The host's own dialogs, titled with the product name rather than the engine's
     // "Javascript Confirm - " and the page's address.
-    const answered = app.events.filter((event) => event.event === "dialog-answered");
+    const answeredDialogs = () => app.events.filter((event) => event.event === "dialog-answered");
+    await app.waitFor(() => answeredDialogs().length === 3, 20_000);
+    const answered = answeredDialogs();
     assert.deepEqual(
       answered.map((event) => event.title),
       ["Kerfwise", "Kerfwise", "Kerfwise"],
