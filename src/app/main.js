@@ -21,6 +21,7 @@ import { saveSettings } from "./settings/changes.js";
 import { initSettings } from "./settings/view.js";
 import { initSetup, renderSetupOptions, showSetup } from "./setup-dialog.js";
 import { go, initShell } from "./shell.js";
+import { initShortcuts } from "./shortcuts.js";
 import { initStatistics } from "./stats-view.js";
 import { jobDocument, keepIn, replaceDocument } from "./store.js";
 
@@ -74,6 +75,7 @@ function registerViews() {
   initHelp();
   initSetup();
   initShell(pageActions);
+  initShortcuts({ saveJobFile, importJobClick, newJob });
 }
 
 function init() {

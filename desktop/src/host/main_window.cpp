@@ -18,7 +18,7 @@ constexpr int kNoticeMargin = 12;
 
 MainWindow::MainWindow(QWebEngineProfile& profile, QWebChannel& channel,
                        const QWebEngineScript& bridge)
-    : view_(&profile, this), notice_(this) {
+    : view_(profile, this), notice_(this) {
   setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
   setObjectName(QStringLiteral("main"));
   resize(kWindowWidth, kWindowHeight);
@@ -53,6 +53,14 @@ void MainWindow::show_notice(const QString& text) {
   notice_.raise();
   notice_timer_.start(kNoticeMillis);
   emit notice_shown(text);
+}
+
+void MainWindow::bring_to_front() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+  view_.setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -4,8 +4,9 @@
 
 #include <QLabel>
 #include <QTimer>
-#include <QWebEngineView>
 #include <QWidget>
+
+#include "host_web_view.h"
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -24,8 +25,11 @@ class MainWindow : public QWidget {
  public:
   MainWindow(QWebEngineProfile& profile, QWebChannel& channel, const QWebEngineScript& bridge);
 
-  QWebEngineView& view() { return view_; }
+  HostWebView& view() { return view_; }
   void show_notice(const QString& text);
+  // A later start of the program asked for the window: restore it if minimised, raise it and
+  // give it the keyboard.
+  void bring_to_front();
 
  signals:
   void notice_shown(const QString& text);
@@ -36,7 +40,7 @@ class MainWindow : public QWidget {
  private:
   void place_notice();
 
-  QWebEngineView view_;
+  HostWebView view_;
   QLabel notice_;
   QTimer notice_timer_;
 };
