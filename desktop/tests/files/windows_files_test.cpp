@@ -39,6 +39,8 @@ constexpr SystemText kFileNotFound{2, "The system cannot find the file specified
 constexpr SystemText kPathNotFound{3, "The system cannot find the path specified.",
                                    "Path not found."};
 constexpr SystemText kAccessDenied{5, "Access is denied.", "Access denied."};
+constexpr SystemText kAlreadyExists{183, "Cannot create a file when that file already exists.",
+                                    "File already exists."};
 constexpr SystemText kInvalidName{
     123, "The filename, directory name, or volume label syntax is incorrect.", "Invalid name."};
 
@@ -218,12 +220,11 @@ TEST_F(WindowsFiles, OperatingSystemErrorsUseWindowsCodesAndMessages) {
   EXPECT_TRUE(fs::is_directory(folder / "app" / "part-library" / "1-0-Folder.dxf"));
 
   // A file in the way of a folder.
-  platform.picks = {folder / "file.txt"};
   const CommandAnswer answer =
       invoke_command("save_output_file",
                      save_args(path_to_text(folder / "file.txt"), "S", "J", "a", "x"), platform);
   ASSERT_EQ(answer.kind, Kind::failed);
-  expect_system_text(answer.error, kPathNotFound);
+  expect_system_text(answer.error, kAlreadyExists);
 }
 
 TEST_F(WindowsFiles, DataFolderIsUnderRoamingAppData) {
