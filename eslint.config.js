@@ -9,6 +9,26 @@ export default [
     languageOptions: { ecmaVersion: 2021, sourceType: "module", globals: globals.browser },
   },
   {
+    // Markup enters the page only through markup.js, whose html`` escapes every value.
+    files: ["src/**/*.js"],
+    ignores: ["src/app/markup.js"],
+    rules: {
+      "no-restricted-syntax": [
+        "error",
+        {
+          selector:
+            "AssignmentExpression > MemberExpression.left[property.name=/^(innerHTML|outerHTML)$/]",
+          message: "Draw markup with html`` and setMarkup from src/app/markup.js.",
+        },
+        {
+          selector:
+            "CallExpression[callee.property.name='insertAdjacentHTML'], CallExpression[callee.object.name='document'][callee.property.name=/^write(ln)?$/]",
+          message: "Draw markup with html`` and setMarkup from src/app/markup.js.",
+        },
+      ],
+    },
+  },
+  {
     // Scripts the desktop window places into the page run there as plain (non-module) scripts.
     files: ["desktop/**/*.js"],
     languageOptions: { ecmaVersion: 2021, sourceType: "script", globals: globals.browser },

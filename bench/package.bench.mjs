@@ -3,7 +3,7 @@
 //   node bench/package.bench.mjs [rows]
 import { performance } from "node:perf_hooks";
 import { shopStatistics } from "../src/engine/cut-list.js";
-import { freshDocument } from "../src/engine/job-document.js";
+import { freshDocument } from "../src/engine/job/defaults.js";
 import { buildPackage } from "../src/engine/package.js";
 
 const rowCount = Number(process.argv[2] ?? 2000);

@@ -4,7 +4,7 @@
 // writes each DXF, the label sheet and the report into OUT_DIR and prints their names.
 import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { JOB_FILE_OPEN_FAILED, openJobFile } from "../src/engine/job-document.js";
+import { JOB_FILE_OPEN_FAILED, openJobFile } from "../src/engine/job/job-file.js";
 import {
   NO_PIECES_NOTICE,
   buildPackage,

@@ -1,7 +1,8 @@
 // The delivery chain for one named text file: into the output folder tree through the desktop
 // bridge when an output folder is set, else a web-view download. Failures are only logged;
 // a completed folder save is confirmed by a notice.
-import { app } from "./context.js";
+import { toast } from "./notices.js";
+import { jobDocument } from "./store.js";
 import { bridgeAvailable, invoke } from "../adapters/bridge.js";
 import { downloadTextFile } from "../adapters/downloads.js";
 import {
@@ -18,9 +19,9 @@ async function saveIntoOutputFolder(fileName, text) {
   try {
     const savedPath = await invoke(
       "save_output_file",
-      saveOutputFileArgs(app.state, fileName, text),
+      saveOutputFileArgs(jobDocument(), fileName, text),
     );
-    app.toast(savedNotice(fileName));
+    toast(savedNotice(fileName));
     console.log("Saved output:", savedPath);
     return true;
   } catch (error) {
@@ -32,7 +33,7 @@ async function saveIntoOutputFolder(fileName, text) {
 export async function downloadText(fileName, text) {
   const steps = deliverySteps({
     bridgePresent: bridgeAvailable(),
-    outputFolder: app.state.settings?.outputFolder,
+    outputFolder: jobDocument().settings?.outputFolder,
     hostSaveDialog,
   });
   for (const step of steps) {

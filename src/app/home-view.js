@@ -1,8 +1,9 @@
 // The home screen: greeting and daily message, the Recent Jobs card and (through the
 // statistics) the Current Job card; the quick-start buttons.
-import { app } from "./context.js";
 import { messagePool, dailyMessage } from "./message-pool.js";
-import { safeText } from "../engine/values.js";
+import { html, setMarkup } from "./markup.js";
+import { go } from "./shell.js";
+import { onChange } from "./store.js";
 
 export function partOfDay(hour) {
   if (hour < 12) return "morning";
@@ -10,12 +11,11 @@ export function partOfDay(hour) {
   return "evening";
 }
 
-export function updateGreeting(now = new Date()) {
-  const { state } = app;
-  const settings = state.settings;
+function drawGreeting(doc, now = new Date()) {
+  const settings = doc.settings;
   const focus = settings.assistantMode === "Focus";
   const greet = settings.welcomeMessages === true && !focus;
-  const name = state.job?.user || settings.defaultUser || "User";
+  const name = doc.job?.user || settings.defaultUser || "User";
   document.getElementById("greeting").textContent = greet
     ? `Good ${partOfDay(now.getHours())}, ${name}.`
     : "Kerfwise is ready.";
@@ -23,35 +23,37 @@ export function updateGreeting(now = new Date()) {
   const message = dailyMessage(messagePool(settings), now.getDate());
   const box = document.getElementById("daily-message");
   box.hidden = !(settings.dailyQuotes === true && !focus);
-  box.innerHTML = `<strong>Today's Thought</strong><br>${safeText(message)}`;
+  setMarkup(box, html`<strong>Today's Thought</strong><br>${message}`);
 }
 
-export function updateRecentJobs() {
+function drawRecentJobs(doc) {
   const list = document.getElementById("recent-jobs");
-  const entries = app.state.recentJobs ?? [];
+  const entries = doc.recentJobs ?? [];
   if (entries.length === 0) {
-    list.innerHTML =
-      '<p class="muted">Recent jobs will show here after you start or save work.</p>';
+    setMarkup(
+      list,
+      html`<p class="muted">Recent jobs will show here after you start or save work.</p>`,
+    );
     return;
   }
-  list.innerHTML = entries
-    .map(
-      (entry) =>
-        `<div class="recent"><div><span class="recent-label">${safeText(entry.label)}</span>` +
-        `<small>${safeText(entry.date)}</small></div>` +
-        `<span class="recent-pieces">${safeText(entry.pieces || 0)} pcs</span></div>`,
-    )
-    .join("");
+  const lines = entries.map(
+    (entry) =>
+      html`<div class="recent"><div><span class="recent-label">${entry.label}</span><small>${entry.date}</small></div><span class="recent-pieces">${entry.pieces || 0} pcs</span></div>`,
+  );
+  setMarkup(list, html`${lines}`);
 }
 
+// The quick-start buttons; starting and loading a job are handed in.
 export function initHome({ newJob, loadSampleJob }) {
   const quick = {
-    newJob: () => newJob(),
-    production: () => app.go("production"),
-    sample: () => loadSampleJob(),
-    parts: () => app.go("parts"),
+    newJob,
+    production: () => go("production"),
+    sample: loadSampleJob,
+    parts: () => go("parts"),
   };
   for (const element of document.querySelectorAll("[data-quick]")) {
     element.addEventListener("click", () => quick[element.dataset.quick]());
   }
+  onChange(["job", "settings"], (doc) => drawGreeting(doc));
+  onChange("recent", drawRecentJobs);
 }

@@ -1,51 +1,56 @@
 // The operations that start, open and save a job, as the screens run them: the engine changes
-// the job document, these redraw the screens, persist and give the notices.
-import { app } from "./context.js";
-import * as jobDocument from "../engine/job-document.js";
-import * as settingsView from "./settings-view.js";
-import * as partLibraryView from "./part-library-view.js";
-import { readJobFields } from "./job-view.js";
-import { resetActiveCell } from "./production-grid.js";
-import { downloadText } from "./delivery.js";
+// the job document, and each operation ends in one change that persists and redraws.
+import {
+  JOB_FILE_OPEN_FAILED,
+  openJobFile,
+  saveJobFile as jobFile,
+} from "../engine/job/job-file.js";
+import * as operations from "../engine/job/operations.js";
+import { loadSampleJob as loadSample } from "../engine/job/sample-job.js";
 import { chooseTextFile } from "../adapters/downloads.js";
+import { downloadText } from "./delivery.js";
+import { readJobFields } from "./job-view.js";
+import { toast } from "./notices.js";
+import { resetActiveCell } from "./production-grid.js";
+import { change, commit, jobDocument, replaceDocument } from "./store.js";
+
+// What starting or loading a job replaces, the screen shown included.
+const jobTopics = ["job", "rows", "recent", "generated", "library", "page"];
+
+// Runs an engine operation that answers with the screen to show next, and shows it.
+function startWith(operation) {
+  return change(jobTopics, (doc) => {
+    const result = operation(doc);
+    doc.activePage = result.page;
+    return result;
+  });
+}
 
 export function newJob() {
-  const result = jobDocument.newJob(app.state);
-  if (typeof partLibraryView.clearPartLibraryRuntime === "function") {
-    partLibraryView.clearPartLibraryRuntime();
-  }
   resetActiveCell();
-  app.renderMaterialOptions();
-  app.renderSheet();
-  app.refreshAll();
-  app.go(result.page);
-  app.toast(result.notice);
+  toast(startWith(operations.newJob).notice);
 }
 
 export function startBuilding() {
-  const result = jobDocument.startBuilding(app.state, readJobFields());
+  const doc = jobDocument();
+  const result = operations.startBuilding(doc, readJobFields());
   if (!result.ok) {
-    // The fields already taken stay in the header; the screen keeps what was typed.
-    app.persist();
-    app.toast(result.notice);
+    // The fields already taken stay in the header, and the screen keeps what was typed:
+    // nothing is redrawn.
+    commit([]);
+    toast(result.notice);
     return;
   }
-  app.renderSheet();
-  app.refreshAll();
-  app.go(result.page);
+  doc.activePage = result.page;
+  commit(jobTopics);
 }
 
 export function loadSampleJob() {
-  const result = jobDocument.loadSampleJob(app.state);
-  app.renderSheet();
-  app.refreshAll();
-  app.go(result.page);
-  app.toast(result.notice);
+  toast(startWith(loadSample).notice);
 }
 
 export function saveJobFile() {
-  const { fileName, text } = jobDocument.saveJobFile(app.state);
-  app.refreshAll();
+  const { fileName, text } = change("recent", (doc) => jobFile(doc));
   return downloadText(fileName, text);
 }
 
@@ -57,22 +62,17 @@ export async function importJobClick() {
     chosen = await chooseTextFile(".json,application/json");
   } catch (error) {
     console.warn("Job file could not be read.", error);
-    app.toast(jobDocument.JOB_FILE_OPEN_FAILED);
+    toast(JOB_FILE_OPEN_FAILED);
     return;
   }
   if (!chosen) return;
-  const result = jobDocument.openJobFile(chosen.text);
+  const result = openJobFile(chosen.text);
   if (!result.ok) {
-    app.toast(result.notice);
+    toast(result.notice);
     return;
   }
-  app.state = result.state;
   resetActiveCell();
-  app.renderMaterialOptions();
-  settingsView.renderSettingsPage();
-  app.renderSheet();
-  settingsView.applySettings();
-  app.refreshAll();
-  app.go(result.page);
-  app.toast(result.notice);
+  result.state.activePage = result.page;
+  replaceDocument(result.state);
+  toast(result.notice);
 }

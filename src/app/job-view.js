@@ -1,6 +1,10 @@
-// The job screen's fields and the material lists shared with the setup dialog.
-import { app } from "./context.js";
-import { todayDate } from "../engine/job-document.js";
+// The job screen: its six fields, drawn from the job header, its buttons, and the material
+// lists it shares with the setup dialog.
+import { materialChoices, materialNames } from "../engine/material-choices.js";
+import { todayDate } from "../engine/job/clock.js";
+import { html, setMarkup } from "./markup.js";
+import { go } from "./shell.js";
+import { onChange } from "./store.js";
 
 const fieldIds = {
   customer: "job-customer",
@@ -15,48 +19,33 @@ function field(key) {
   return document.getElementById(fieldIds[key]);
 }
 
-function materialNames() {
-  return (app.state.settings.materials ?? []).map((material) => String(material.name));
-}
-
-// Fills a material list and chooses `chosen`. A chosen material that is not in the list (an
-// opened job file's, or one renamed away) is offered as an extra first entry, so that
-// "Start Building" does not silently swap the job's material for the first one listed.
-export function chooseMaterial(select, chosen) {
-  const names = materialNames();
-  const entries = chosen && !names.includes(chosen) ? [chosen, ...names] : names;
-  select.replaceChildren(
-    ...entries.map((name) => {
-      const option = document.createElement("option");
-      option.value = name;
-      option.textContent = name;
-      return option;
-    }),
-  );
+// Fills a material list and chooses `chosen`, which stays listed even when it is not one of
+// the shop's materials, so that "Start Building" does not silently swap the job's material.
+export function chooseMaterial(select, settings, chosen) {
+  const entries = materialChoices(settings, chosen);
+  const options = entries.map((name) => html`<option value="${name}">${name}</option>`);
+  setMarkup(select, html`${options}`);
   if (entries.includes(chosen)) select.value = chosen;
 }
 
-// Refills the material lists of the job screen and the setup dialog with the names of the
-// materials, keeping a choice that is still listed.
-export function renderMaterialOptions() {
-  const { job, settings } = app.state;
-  const jobList = document.getElementById("job-material");
-  chooseMaterial(jobList, job.material || settings.defaultMaterial);
+// The setup dialog's list keeps a choice that is still listed.
+function drawSetupMaterials(settings) {
   const setupList = document.getElementById("setup-material");
-  const setupChoice = materialNames().includes(setupList.value)
+  const setupChoice = materialNames(settings).includes(setupList.value)
     ? setupList.value
     : settings.defaultMaterial;
-  chooseMaterial(setupList, setupChoice);
+  chooseMaterial(setupList, settings, setupChoice);
 }
 
-export function updateJobInputs() {
-  const { job, settings } = app.state;
+function drawJobFields(doc) {
+  const { job, settings } = doc;
   field("customer").value = job.customer ?? "";
   field("name").value = job.name ?? "";
-  chooseMaterial(field("material"), job.material || settings.defaultMaterial);
+  chooseMaterial(field("material"), settings, job.material || settings.defaultMaterial);
   field("sheet").value = job.sheet || settings.defaultSheet || "";
   field("user").value = job.user || settings.defaultUser || "";
   field("date").value = job.date || todayDate();
+  drawSetupMaterials(settings);
 }
 
 // The six fields as typed, for startBuilding.
@@ -64,4 +53,10 @@ export function readJobFields() {
   const values = {};
   for (const key of Object.keys(fieldIds)) values[key] = field(key).value;
   return values;
+}
+
+export function initJobScreen({ startBuilding }) {
+  document.getElementById("job-cancel").addEventListener("click", () => go("home"));
+  document.getElementById("job-start").addEventListener("click", () => startBuilding());
+  onChange(["job", "settings"], drawJobFields);
 }

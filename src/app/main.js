@@ -1,28 +1,59 @@
-// Start-up of the page: restore the job document, draw every screen from it, apply the
-// appearance, show the remembered screen and, on a first run, offer the setup dialog.
-import { app } from "./context.js";
-import { loadState, persist } from "../engine/job-document.js";
+// Start-up of the page: every view registers what it draws, then the job document is restored
+// and drawn whole, the remembered screen shown and, on a first run, the setup dialog offered.
+import { loadState } from "../engine/job/persistence.js";
 import { pageStorage } from "../adapters/storage.js";
 import { later } from "../adapters/timers.js";
-import { toast } from "./notices.js";
-import { renderNav, go } from "./shell.js";
-import { renderMaterialOptions, updateJobInputs } from "./job-view.js";
-import { renderSheet, initGrid } from "./production-grid.js";
-import { updateStats } from "./stats-view.js";
-import { updateGreeting, updateRecentJobs, initHome } from "./home-view.js";
 import { initHelp } from "./help-view.js";
-import { renderSetupOptions, showSetup, initSetup } from "./setup-dialog.js";
-import { initJobScreen } from "./job-screen.js";
-import { initPackage } from "./package-view.js";
-import { newJob, loadSampleJob } from "./job-actions.js";
-import { initSettings, applySettings, renderSettingsPage } from "./settings-view.js";
-import { renderPartLibraryPage } from "./part-library-view.js";
+import { initHome } from "./home-view.js";
+import {
+  importJobClick,
+  loadSampleJob,
+  newJob,
+  saveJobFile,
+  startBuilding,
+} from "./job-actions.js";
+import { initJobScreen } from "./job-view.js";
+import { toast } from "./notices.js";
+import { generatePackage, initPackage } from "./package-view.js";
+import { addDxfParts, loadProductionListFile } from "./part-library-view.js";
+import { initGrid } from "./production-grid.js";
+import { saveSettings } from "./settings/changes.js";
+import { initSettings } from "./settings/view.js";
+import { initSetup, renderSetupOptions, showSetup } from "./setup-dialog.js";
+import { go, initShell } from "./shell.js";
+import { initStatistics } from "./stats-view.js";
+import { jobDocument, keepIn, replaceDocument } from "./store.js";
+
+// Top-bar buttons per screen, left to right: [label, style, action].
+const pageActions = {
+  home: [
+    ["Open Job File", "", importJobClick],
+    ["New Job", "primary", newJob],
+  ],
+  job: [
+    ["Open Sample", "", loadSampleJob],
+    ["Start Building", "primary", startBuilding],
+  ],
+  production: [
+    ["Save Job", "", saveJobFile],
+    ["Build CNC Files", "secondary", generatePackage],
+  ],
+  parts: [
+    ["Import Production List", "", loadProductionListFile],
+    ["+ Add DXF Parts", "primary", addDxfParts],
+  ],
+  package: [
+    ["Save Job", "", saveJobFile],
+    ["Regenerate", "primary", generatePackage],
+  ],
+  settings: [["Save Settings", "primary", saveSettings]],
+  help: [["Open Cut List", "primary", () => go("production")]],
+};
 
 const storage = pageStorage();
 let storageRefusalShown = false;
 
-function persistState() {
-  if (persist(app.state, storage)) return;
+function storageRefused() {
   console.warn("Local storage refused the job document.");
   // Work stays on screen; the user must know it is no longer kept between runs.
   if (!storageRefusalShown) {
@@ -31,46 +62,27 @@ function persistState() {
   }
 }
 
-export function refreshAll() {
-  updateGreeting();
-  updateJobInputs();
-  updateStats();
-  updateRecentJobs();
-  renderSettingsPage();
-  persistState();
-}
-
-function wireShell() {
-  Object.assign(app, {
-    persist: persistState,
-    refreshAll,
-    toast,
-    renderSheet,
-    renderMaterialOptions,
-    updateStats,
-    go,
-  });
-  initHome({ newJob, loadSampleJob });
-  initJobScreen();
+// Registration order is redraw order: the screens' contents first, the screen shown last.
+function registerViews() {
+  initSettings();
   initGrid();
-  initPackage();
+  initStatistics();
+  initHome({ newJob, loadSampleJob });
+  initJobScreen({ startBuilding });
+  initPackage({ saveJobFile });
   initHelp();
   initSetup();
+  initShell(pageActions);
 }
 
-export function init() {
-  app.state = loadState(storage);
-  wireShell();
-  renderNav();
-  renderMaterialOptions();
-  initSettings();
-  renderSheet();
-  renderPartLibraryPage();
-  applySettings();
-  refreshAll();
-  go(app.state.activePage || "home", false);
+function init() {
+  keepIn(storage, storageRefused);
+  registerViews();
+  const doc = loadState(storage);
+  doc.activePage = doc.activePage || "home";
+  replaceDocument(doc);
   renderSetupOptions();
-  if (app.state.settings.setupComplete !== true) later(120, showSetup);
+  if (jobDocument().settings.setupComplete !== true) later(120, showSetup);
 }
 
 init();

@@ -1,47 +1,47 @@
 // The package screen: generating the production package and delivering its files.
-import { app } from "./context.js";
 import * as packageRules from "../engine/package.js";
-import { safeText } from "../engine/values.js";
 import { downloadText } from "./delivery.js";
-import { saveJobFile } from "./job-actions.js";
+import { html, setMarkup } from "./markup.js";
+import { toast } from "./notices.js";
+import { commit, jobDocument } from "./store.js";
 
 function showGenerated(caption, fileNames) {
   document.getElementById("package-caption").textContent = caption;
-  document.getElementById("generated-files").innerHTML = fileNames
-    .map((name) => `<li>${safeText(name)}</li>`)
-    .join("");
+  const items = fileNames.map((name) => html`<li>${name}</li>`);
+  setMarkup(document.getElementById("generated-files"), html`${items}`);
 }
 
 // "Build CNC Files", "Regenerate": builds and stores the package and shows the package screen.
 // Returns false when there were no pieces to build from.
 export function generatePackage() {
-  const result = packageRules.generatePackage(app.state);
+  const doc = jobDocument();
+  const result = packageRules.generatePackage(doc);
   if (!result.ok) {
-    app.toast(result.notice);
+    toast(result.notice);
     return false;
   }
   showGenerated(result.caption, result.fileNames);
-  app.refreshAll();
-  app.go(result.page);
-  app.toast(result.notice);
+  doc.activePage = result.page;
+  commit(["generated", "recent", "page"]);
+  toast(result.notice);
   return true;
 }
 
-function storedDxfCount() {
-  return Object.keys(app.state.generated?.dxf ?? {}).length;
+function generated() {
+  return jobDocument().generated;
 }
 
 export function downloadDxfFiles() {
-  if (storedDxfCount() === 0 && !generatePackage()) return;
+  if (Object.keys(generated()?.dxf ?? {}).length === 0 && !generatePackage()) return;
   // Each delivery starts without waiting for the one before.
-  for (const [name, text] of Object.entries(app.state.generated.dxf)) downloadText(name, text);
+  for (const [name, text] of Object.entries(generated().dxf)) downloadText(name, text);
 }
 
 function downloadStored(member, fileName) {
-  if (!app.state.generated?.[member]) generatePackage();
-  const text = app.state.generated?.[member];
+  if (!generated()?.[member]) generatePackage();
+  const text = generated()?.[member];
   if (!text) return;
-  downloadText(fileName(app.state), text);
+  downloadText(fileName(jobDocument()), text);
 }
 
 export function downloadLabels() {
@@ -52,7 +52,7 @@ export function downloadReport() {
   downloadStored("report", packageRules.reportFileName);
 }
 
-export function initPackage() {
+export function initPackage({ saveJobFile }) {
   document.getElementById("download-dxfs").addEventListener("click", downloadDxfFiles);
   document.getElementById("download-labels").addEventListener("click", downloadLabels);
   document.getElementById("download-report").addEventListener("click", downloadReport);

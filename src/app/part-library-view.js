@@ -1,5 +1,3 @@
-// The Part Library screen. Placeholder exports so the shell can call them before the screen is
-// built.
-export function renderPartLibraryPage() {}
+// The Part Library screen's top-bar actions; the screen itself is not built yet.
 export function addDxfParts() {}
 export function loadProductionListFile() {}

@@ -1,8 +1,12 @@
 // The cut-list grid: one line per row of the job document, rebuilt whole from `rows`; typing
 // goes straight into the row member and is persisted at every keystroke.
-import { app } from "./context.js";
-import { columns, columnLabels } from "../engine/row-record.js";
-import { blankRow, applyPresetNoRender, rowTypes } from "../engine/cut-list.js";
+import { cellText, columns, columnLabels } from "../engine/row-record.js";
+import { blankRow, applyPresetNoRender, presetFor, rowTypes } from "../engine/cut-list.js";
+import { materialChoices } from "../engine/material-choices.js";
+import { later } from "../adapters/timers.js";
+import { elementFrom, html, setMarkup } from "./markup.js";
+import { toast } from "./notices.js";
+import { change, jobDocument, onChange } from "./store.js";
 
 const centredColumns = new Set(["qty", "width", "length", "front", "back", "left", "right"]);
 const columnWidths = {
@@ -27,107 +31,64 @@ export function resetActiveCell() {
   grid.activeCell = { row: 0, col: 0 };
 }
 
-function cellText(row, key) {
-  const value = row?.[key];
-  return value === undefined || value === null ? "" : String(value);
+function options(names, current) {
+  return names.map(
+    (name) =>
+      html`<option value="${name}"${name === current ? html` selected` : ""}>${name}</option>`,
+  );
 }
 
-function option(value, label = value) {
-  const element = document.createElement("option");
-  element.value = value;
-  element.textContent = label;
-  return element;
+// A material that is not in the list (typed elsewhere, pasted, or renamed away) stays visible
+// as an extra first entry instead of silently showing another material. An empty material
+// shows as an empty entry for the same reason.
+function materialSelect(current, attributes) {
+  const names = materialChoices(jobDocument().settings, current, { offerEmpty: true });
+  return html`<select${attributes}>${options(names, current)}</select>`;
 }
 
-function materialSelect(current) {
-  const select = document.createElement("select");
-  const names = (app.state.settings.materials ?? []).map((material) => String(material.name));
-  // A material that is not in the list (typed elsewhere, pasted, or renamed away) stays
-  // visible as an extra first entry instead of silently showing another material. An empty
-  // material shows as an empty entry for the same reason.
-  if (!names.includes(current)) select.append(option(current));
-  select.append(...names.map((name) => option(name)));
-  select.value = current;
-  return select;
-}
-
-function typeSelect(current) {
-  const select = document.createElement("select");
-  select.append(...rowTypes.map((type) => option(type)));
-  select.value = rowTypes.includes(current) ? current : "";
-  return select;
+function typeSelect(current, attributes) {
+  const chosen = rowTypes.includes(current) ? current : "";
+  return html`<select${attributes}>${options(rowTypes, chosen)}</select>`;
 }
 
 // One cell's control.
-export function renderCell(rowIndex, col) {
+function cellMarkup(row, rowIndex, col) {
   const key = columns[col];
-  const text = cellText(app.state.rows[rowIndex], key);
+  const text = cellText(row, key);
+  const label = `${columnLabels[col]} ${rowIndex + 1}`;
+  const style = centredColumns.has(key) ? "cell centered" : "cell";
+  const attributes = html` class="${style}" data-row="${rowIndex}" data-col="${col}" aria-label="${label}"`;
   let control;
-  if (key === "material") control = materialSelect(text);
-  else if (key === "type") control = typeSelect(text);
+  if (key === "material") control = materialSelect(text, attributes);
+  else if (key === "type") control = typeSelect(text, attributes);
   else {
-    control = document.createElement("input");
-    control.type = "text";
-    control.value = text;
-    control.spellcheck = false;
-    control.autocomplete = "off";
+    control = html`<input type="text"${attributes} value="${text}" spellcheck="false" autocomplete="off">`;
   }
-  control.className = centredColumns.has(key) ? "cell centered" : "cell";
-  control.dataset.row = String(rowIndex);
-  control.dataset.col = String(col);
-  control.setAttribute("aria-label", `${columnLabels[col]} ${rowIndex + 1}`);
-  const eventName = control.tagName === "SELECT" ? "change" : "input";
-  control.addEventListener(eventName, () => updateCell(rowIndex, col, control.value));
-  control.addEventListener("focus", () => {
-    grid.activeCell = { row: rowIndex, col };
-    updateSelectionInfo();
-  });
-  const td = document.createElement("td");
-  td.append(control);
-  return td;
+  return html`<td>${control}</td>`;
 }
 
 function renderHead() {
   const head = document.getElementById("sheet-head");
   const table = document.getElementById("sheet");
   if (head.childElementCount > 0) return;
-  const colgroup = document.createElement("colgroup");
   const widths = [rowNumberWidth, ...columns.map((key) => columnWidths[key])];
-  colgroup.append(
-    ...widths.map((width) => {
-      const col = document.createElement("col");
-      col.style.width = `${width}px`;
-      return col;
-    }),
+  const cols = widths.map((width) => html`<col style="width: ${width}px">`);
+  table.prepend(elementFrom(html`<colgroup>${cols}</colgroup>`));
+  const headings = columns.map(
+    (key, col) =>
+      html`<th${centredColumns.has(key) ? html` class="centered"` : ""}>${columnLabels[col]}</th>`,
   );
-  table.prepend(colgroup);
-  const tr = document.createElement("tr");
-  const number = document.createElement("th");
-  number.className = "row-number";
-  number.textContent = "#";
-  tr.append(number);
-  columns.forEach((key, col) => {
-    const th = document.createElement("th");
-    th.textContent = columnLabels[col];
-    if (centredColumns.has(key)) th.className = "centered";
-    tr.append(th);
-  });
-  head.append(tr);
+  setMarkup(head, html`<tr><th class="row-number">#</th>${headings}</tr>`);
 }
 
 // Rebuilds the whole grid from `rows`.
 export function renderSheet() {
   renderHead();
-  const body = document.getElementById("sheet-body");
-  const lines = app.state.rows.map((row, rowIndex) => {
-    const tr = document.createElement("tr");
-    const number = document.createElement("td");
-    number.className = "row-number";
-    number.textContent = String(rowIndex + 1);
-    tr.append(number, ...columns.map((key, col) => renderCell(rowIndex, col)));
-    return tr;
-  });
-  body.replaceChildren(...lines);
+  const lines = jobDocument().rows.map(
+    (row, rowIndex) =>
+      html`<tr><td class="row-number">${rowIndex + 1}</td>${columns.map((key, col) => cellMarkup(row, rowIndex, col))}</tr>`,
+  );
+  setMarkup(document.getElementById("sheet-body"), html`${lines}`);
 }
 
 function cellControl(row, col) {
@@ -137,17 +98,19 @@ function cellControl(row, col) {
 // Stores a cell's text, untrimmed, into its row member; a type change applies its preset.
 export function updateCell(rowIndex, col, value) {
   const key = columns[col];
-  const row = app.state.rows[rowIndex];
-  if (!row) return;
-  row[key] = value;
-  const notice = key === "type" ? applyPresetNoRender(app.state, rowIndex, value) : "";
+  const doc = jobDocument();
+  if (!doc.rows[rowIndex]) return;
+  // A preset changes other cells of the row, so the grid is redrawn; otherwise it already
+  // shows the typed text.
+  const presetApplies = key === "type" && presetFor(value, doc.settings) !== null;
+  const notice = change(presetApplies ? "rows" : "cells", (changed) => {
+    changed.rows[rowIndex][key] = value;
+    return key === "type" ? applyPresetNoRender(changed, rowIndex, value) : "";
+  });
   if (notice) {
-    renderSheet();
     cellControl(rowIndex, col)?.focus();
-    app.toast(notice);
+    toast(notice);
   }
-  app.updateStats();
-  app.persist();
 }
 
 export function updateSelectionInfo() {
@@ -157,7 +120,7 @@ export function updateSelectionInfo() {
 
 // Puts the keyboard focus on a cell (clamped to the grid) and highlights its text.
 export function focusCell(row, col) {
-  const lastRow = app.state.rows.length - 1;
+  const lastRow = jobDocument().rows.length - 1;
   const target = {
     row: Math.max(0, Math.min(row, lastRow)),
     col: Math.max(0, Math.min(col, columns.length - 1)),
@@ -170,23 +133,48 @@ export function focusCell(row, col) {
 }
 
 export function focusActiveCell() {
-  if (app.state.activePage !== "production") return;
+  if (jobDocument().activePage !== "production") return;
   focusCell(grid.activeCell.row, grid.activeCell.col);
 }
 
 // "+ Rows": ten blank rows at the end.
 export function addRows(count = 10) {
-  for (let i = 0; i < count; i += 1) app.state.rows.push(blankRow(app.state));
-  renderSheet();
-  app.updateStats();
-  app.persist();
+  change("rows", (doc) => {
+    for (let i = 0; i < count; i += 1) doc.rows.push(blankRow(doc));
+  });
+}
+
+function cellPosition(control) {
+  return { row: Number(control.dataset.row), col: Number(control.dataset.col) };
+}
+
+// Text fields apply at every keystroke, drop-downs when a new entry is chosen.
+function onCellEdit(event) {
+  const control = event.target;
+  if (!control.matches?.(".cell")) return;
+  const wanted = control.tagName === "SELECT" ? "change" : "input";
+  if (event.type !== wanted) return;
+  const { row, col } = cellPosition(control);
+  updateCell(row, col, control.value);
+}
+
+function onCellFocus(event) {
+  if (!event.target.matches?.(".cell")) return;
+  grid.activeCell = cellPosition(event.target);
+  updateSelectionInfo();
 }
 
 export function initGrid() {
+  const body = document.getElementById("sheet-body");
+  body.addEventListener("input", onCellEdit);
+  body.addEventListener("change", onCellEdit);
+  body.addEventListener("focusin", onCellFocus);
   document.getElementById("grid-add-rows").addEventListener("click", () => addRows());
   document
     .getElementById("grid-paste-help")
     .addEventListener("click", () =>
-      app.toast("Copy rows from Excel, click the first cell in Kerfwise, then press Ctrl+V."),
+      toast("Copy rows from Excel, click the first cell in Kerfwise, then press Ctrl+V."),
     );
+  onChange(["rows", "settings"], renderSheet);
+  onChange("page", () => later(50, focusActiveCell));
 }

@@ -1,21 +1,22 @@
 // The first-run setup dialog.
-import { app } from "./context.js";
-import { renderMaterialOptions, chooseMaterial } from "./job-view.js";
-import * as settingsView from "./settings-view.js";
-import { applyJobMaterialToBlankRows } from "../engine/job-document.js";
+import { DEFAULT_MATERIAL, DEFAULT_SHEET_TEXT, defaultSettings } from "../engine/job/defaults.js";
+import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
+import { chooseMaterial } from "./job-view.js";
+import { toast } from "./notices.js";
+import { browseOutputFolder } from "./settings/output-folder.js";
+import { change, jobDocument } from "./store.js";
 
 function field(id) {
   return document.getElementById(id);
 }
 
 export function renderSetupOptions() {
-  const settings = app.state.settings;
+  const settings = jobDocument().settings;
   field("setup-user").value = settings.defaultUser || "";
   field("setup-company").value = settings.companyName || "";
-  field("setup-sheet").value = settings.defaultSheet || "49 x 97";
+  field("setup-sheet").value = settings.defaultSheet || DEFAULT_SHEET_TEXT;
   field("setup-folder").value = settings.outputFolder || "";
-  renderMaterialOptions();
-  chooseMaterial(field("setup-material"), settings.defaultMaterial || "White Melamine");
+  chooseMaterial(field("setup-material"), settings, settings.defaultMaterial || DEFAULT_MATERIAL);
 }
 
 function hideSetup() {
@@ -29,34 +30,33 @@ export function showSetup() {
 }
 
 export function skipSetup() {
-  app.state.settings.setupComplete = true;
-  app.persist();
+  change("settings", (doc) => {
+    doc.settings.setupComplete = true;
+  });
   hideSetup();
 }
 
 export function completeSetup() {
-  const { settings, job } = app.state;
-  settings.defaultUser = field("setup-user").value.trim() || "User";
-  settings.companyName = field("setup-company").value.trim() || "Your Company";
-  const material = field("setup-material").value;
-  if (material) settings.defaultMaterial = material;
-  settings.defaultSheet = field("setup-sheet").value.trim() || "49 x 97";
-  settings.outputFolder = field("setup-folder").value.trim();
-  settings.setupComplete = true;
-  if (!job.user) job.user = settings.defaultUser;
-  if (!job.material) job.material = settings.defaultMaterial;
-  applyJobMaterialToBlankRows(app.state);
-  settingsView.renderSettingsPage();
-  app.renderSheet();
-  app.refreshAll();
+  const shop = defaultSettings();
+  change(["settings", "job", "rows"], (doc) => {
+    const { settings, job } = doc;
+    settings.defaultUser = field("setup-user").value.trim() || shop.defaultUser;
+    settings.companyName = field("setup-company").value.trim() || shop.companyName;
+    const material = field("setup-material").value;
+    if (material) settings.defaultMaterial = material;
+    settings.defaultSheet = field("setup-sheet").value.trim() || DEFAULT_SHEET_TEXT;
+    settings.outputFolder = field("setup-folder").value.trim();
+    settings.setupComplete = true;
+    if (!job.user) job.user = settings.defaultUser;
+    if (!job.material) job.material = settings.defaultMaterial;
+    applyJobMaterialToBlankRows(doc);
+  });
   hideSetup();
-  app.toast("Kerfwise setup saved.");
+  toast("Kerfwise setup saved.");
 }
 
 export function initSetup() {
   field("setup-skip").addEventListener("click", skipSetup);
   field("setup-save").addEventListener("click", completeSetup);
-  field("setup-browse").addEventListener("click", () =>
-    settingsView.browseOutputFolder("setup-folder"),
-  );
+  field("setup-browse").addEventListener("click", () => browseOutputFolder("setup-folder"));
 }

@@ -1,18 +1,7 @@
 // The frame of the page: the navigation, the screen shown, the top bar's title, subtitle and
-// action buttons.
-import { app } from "./context.js";
-import * as settingsView from "./settings-view.js";
-import * as partLibraryView from "./part-library-view.js";
-import {
-  importJobClick,
-  newJob,
-  loadSampleJob,
-  startBuilding,
-  saveJobFile,
-} from "./job-actions.js";
-import { generatePackage } from "./package-view.js";
-import { focusActiveCell } from "./production-grid.js";
-import { later } from "../adapters/timers.js";
+// action buttons. The screens' actions are handed in at start-up; the shell knows no screen.
+import { html, setMarkup } from "./markup.js";
+import { change, onChange } from "./store.js";
 
 export const pages = Object.freeze([
   { id: "home", title: "Home", subtitle: "A calmer way to build CNC cut files." },
@@ -24,71 +13,27 @@ export const pages = Object.freeze([
   { id: "help", title: "Ask Kerfwise", subtitle: "Fast help without digging through a manual." },
 ]);
 
-function saveSettings() {
-  if (typeof settingsView.saveSettings === "function") {
-    settingsView.saveSettings();
-    return;
-  }
-  app.refreshAll();
-  app.toast("Settings saved.");
-}
-
 // Top-bar buttons per screen, left to right: [label, style, action].
-const pageActions = {
-  home: [
-    ["Open Job File", "", () => importJobClick()],
-    ["New Job", "primary", () => newJob()],
-  ],
-  job: [
-    ["Open Sample", "", () => loadSampleJob()],
-    ["Start Building", "primary", () => startBuilding()],
-  ],
-  production: [
-    ["Save Job", "", () => saveJobFile()],
-    ["Build CNC Files", "secondary", () => generatePackage()],
-  ],
-  parts: [
-    ["Import Production List", "", () => partLibraryView.loadProductionListFile()],
-    ["+ Add DXF Parts", "primary", () => partLibraryView.addDxfParts()],
-  ],
-  package: [
-    ["Save Job", "", () => saveJobFile()],
-    ["Regenerate", "primary", () => generatePackage()],
-  ],
-  settings: [["Save Settings", "primary", () => saveSettings()]],
-  help: [["Open Cut List", "primary", () => go("production")]],
-};
+let pageActions = {};
+let actionsShown = [];
 
-function button(label, style, action) {
-  const element = document.createElement("button");
-  element.type = "button";
-  element.className = style ? `btn ${style}` : "btn";
-  element.textContent = label;
-  element.addEventListener("click", action);
-  return element;
+// Shows a screen by id and remembers it in the job document.
+export function go(page) {
+  change("page", (doc) => {
+    doc.activePage = page;
+  });
 }
 
-export function renderNav() {
-  const nav = document.getElementById("nav");
-  nav.replaceChildren(
-    ...pages.map((page) => {
-      const element = button(page.title, "", () => go(page.id));
-      element.className = "";
-      element.dataset.page = page.id;
-      return element;
-    }),
+function drawActions(page) {
+  actionsShown = pageActions[page] ?? [];
+  const buttons = actionsShown.map(
+    ([label, style], index) =>
+      html`<button type="button" class="${style ? `btn ${style}` : "btn"}" data-action-index="${index}">${label}</button>`,
   );
+  setMarkup(document.getElementById("page-actions"), html`${buttons}`);
 }
 
-export function renderActions(page) {
-  const actions = pageActions[page] ?? [];
-  document
-    .getElementById("page-actions")
-    .replaceChildren(...actions.map(([label, style, action]) => button(label, style, action)));
-}
-
-export function go(page, remember = true) {
-  app.state.activePage = page;
+function showPage(page) {
   for (const section of document.querySelectorAll(".page")) {
     section.classList.toggle("current", section.id === `page-${page}`);
   }
@@ -98,8 +43,26 @@ export function go(page, remember = true) {
   const row = pages.find((entry) => entry.id === page) ?? pages[0];
   document.getElementById("page-title").textContent = row.title;
   document.getElementById("page-subtitle").textContent = row.subtitle;
-  renderActions(page);
-  if (page === "parts") partLibraryView.renderPartLibraryPage();
-  if (remember) app.persist();
-  if (page === "production") later(50, focusActiveCell);
+  drawActions(page);
+}
+
+// `actions`: the top-bar buttons of each screen, { page: [[label, style, action], ...] }.
+export function initShell(actions) {
+  pageActions = actions;
+  const nav = document.getElementById("nav");
+  const buttons = pages.map(
+    (page) => html`<button type="button" data-page="${page.id}">${page.title}</button>`,
+  );
+  setMarkup(nav, html`${buttons}`);
+  nav.addEventListener("click", (event) => {
+    const button = event.target.closest("button[data-page]");
+    if (button) go(button.dataset.page);
+  });
+  const bar = document.getElementById("page-actions");
+  bar.addEventListener("click", (event) => {
+    const button = event.target.closest("button[data-action-index]");
+    if (!button) return;
+    actionsShown[Number(button.dataset.actionIndex)]?.[2]();
+  });
+  onChange("page", (doc) => showPage(doc.activePage));
 }

@@ -1,6 +1,7 @@
 // The shop statistics on the production screen and the home screen's Current Job card.
-import { app } from "./context.js";
 import { shopStatistics, sheetSizeNotice } from "../engine/cut-list.js";
+import { html, setMarkup } from "./markup.js";
+import { onChange } from "./store.js";
 
 function setText(id, value) {
   document.getElementById(id).textContent = String(value);
@@ -9,16 +10,11 @@ function setText(id, value) {
 function setStatus(id, box) {
   const element = document.getElementById(id);
   element.className = `status ${box.style}`;
-  const title = document.createElement("strong");
-  title.textContent = box.title;
-  const detail = document.createElement("span");
-  detail.textContent = box.detail;
-  element.replaceChildren(title, detail);
+  setMarkup(element, html`<strong>${box.title}</strong><span>${box.detail}</span>`);
 }
 
-export function updateStats() {
-  const { state } = app;
-  const stats = shopStatistics(state);
+function drawStatistics(doc) {
+  const stats = shopStatistics(doc);
   setText("stat-pieces", stats.pieces);
   setText("stat-sheets", stats.sheets);
   setText("stat-banding", stats.edgeBanding);
@@ -37,10 +33,14 @@ export function updateStats() {
   warning.textContent = notice;
   warning.hidden = notice === "";
 
-  setText("home-customer", state.job?.customer || "None");
-  setText("home-job-name", state.job?.name || "Untitled");
+  setText("home-customer", doc.job?.customer || "None");
+  setText("home-job-name", doc.job?.name || "Untitled");
   setText("home-pieces", stats.pieces);
   setText("home-materials", stats.materialCount);
   setText("home-banding", stats.edgeBanding);
   setStatus("home-status", stats.homeStatus);
+}
+
+export function initStatistics() {
+  onChange(["job", "rows", "cells", "settings"], drawStatistics);
 }

@@ -1,14 +1,10 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
-import { currentDefaultMaterial } from "./default-material.js";
+import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
 import { cellText, columns, rowHasAnyText, rowWithMaterial } from "./row-record.js";
-import { toNumber, truthy, wholeQuantity } from "./values.js";
+import { textOf, toNumber, truthy, wholeQuantity } from "./values.js";
 
-export { columnLabels, columns, rowHasRealData } from "./row-record.js";
-
-export const BLANK_ROW_COUNT = 28;
 export const rowTypes = Object.freeze(["", "Door", "Shelf", "Panel", "Part", "Drawer", "Back"]);
 
-const FALLBACK_SHEET = Object.freeze({ width: 49, length: 97 });
 const EDGES = Object.freeze([
   { key: "front", name: "Front", along: "length" },
   { key: "back", name: "Back", along: "length" },
@@ -20,9 +16,6 @@ const EDGES = Object.freeze([
 export function blankRow(state) {
   return rowWithMaterial(currentDefaultMaterial(state));
 }
-
-// Used while restoring, for a document that is not yet the current one; the same rule.
-export const blankRowFor = blankRow;
 
 export function seedBlankRows(state, count = BLANK_ROW_COUNT) {
   state.rows = Array.from({ length: count }, () => blankRow(state));
@@ -73,14 +66,14 @@ export function expandedRows(stateOrRows) {
   return pieces;
 }
 
-// The first material of that exact name, or a 49 by 97 sheet under the given name.
+// The first material of that exact name, or a default-size sheet under the given name.
 export function materialByName(state, name) {
-  const text = name === undefined || name === null ? "" : String(name);
+  const text = textOf(name);
   const materials = state?.settings?.materials;
   const found = Array.isArray(materials)
     ? materials.find((material) => material && String(material.name ?? "") === text)
     : undefined;
-  return found ?? { name: text, ...FALLBACK_SHEET };
+  return found ?? { name: text, ...DEFAULT_SHEET };
 }
 
 export function markedEdges(row) {

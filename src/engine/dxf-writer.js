@@ -1,7 +1,7 @@
 // The cut-list DXF: every piece a closed rectangle of four LINEs on layer CUT, laid out in
 // rows, with optional label TEXT on layer TEXT fitted inside it.
 import { edgeText } from "./cut-list.js";
-import { fmt, leadingWholeNumber, toNumber, truthy } from "./values.js";
+import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
 
 const ROW_GAP = 3;
 const CHARACTER_WIDTH = 0.62;
@@ -38,8 +38,7 @@ export function textEntity(text, x, y, height) {
 
 // Line breaks become one space, braces go, anything outside printable ASCII goes, then trim.
 export function dxfSafeText(value) {
-  const text = value === undefined || value === null ? "" : String(value);
-  return text
+  return textOf(value)
     .replace(/[\r\n]+/g, " ")
     .replace(/[{}]/g, "")
     .replace(/[^\x20-\x7e]/g, "")
@@ -60,7 +59,7 @@ export function labelLines(piece) {
     piece.part === "" || piece.part === undefined ? "Part" : String(piece.part),
     `${fmt(piece.width)} x ${fmt(piece.length)}`,
     edgeText(piece),
-    piece.notes === undefined || piece.notes === null ? "" : String(piece.notes),
+    textOf(piece.notes),
   ];
   return candidates.filter((text) => text !== "");
 }

@@ -1,6 +1,7 @@
 // The production package (one DXF per group, the label sheet, the shop report), its file
 // names and output categories, and the decisions of the delivery chain.
-import { addRecentJob, systemClock } from "./job-document.js";
+import { systemClock } from "./job/clock.js";
+import { addRecentJob } from "./job/recent-jobs.js";
 import {
   edgeBandingTotals,
   edgeText,
@@ -9,15 +10,11 @@ import {
   sheetEstimate,
 } from "./cut-list.js";
 import { buildDxf } from "./dxf-writer.js";
-import { fileSafe, fmt, orDefault, truthy } from "./values.js";
+import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 const EQUALS_LINE = "=".repeat(23);
 const HYPHEN_LINE = "-".repeat(23);
-
-function textOf(value) {
-  return value === undefined || value === null ? "" : String(value);
-}
 
 // Customer and job name for captions and the folder tree: as typed, or their stand-ins.
 export function packageCustomer(state) {
@@ -192,14 +189,8 @@ export function saveOutputFileArgs(state, fileName, content) {
   };
 }
 
-export const saveDialogFilter = Object.freeze({
-  name: "Kerfwise Files",
-  extensions: Object.freeze(["dxf", "txt", "json"]),
-});
-
 export function savedNotice(fileName) {
   return `Saved ${fileName}`;
 }
 
 export const FOLDER_SAVE_FAILED_LOG = "Desktop output save failed. Falling back to download.";
-export const DIALOG_SAVE_FAILED_LOG = "Native save failed. Falling back to browser download.";

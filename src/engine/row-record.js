@@ -1,4 +1,5 @@
 // The cut-list row record: eleven text members in grid column order.
+import { textOf } from "./values.js";
 
 export const columns = Object.freeze([
   "part",
@@ -34,9 +35,9 @@ export function rowWithMaterial(material) {
   return row;
 }
 
-function cellText(row, key) {
-  const value = row?.[key];
-  return value === undefined || value === null ? "" : String(value);
+// One cell of a row as text; a missing cell reads as empty.
+export function cellText(row, key) {
+  return textOf(row?.[key]);
 }
 
 // True when any cell other than material holds non-blank text.
@@ -48,5 +49,3 @@ export function rowHasRealData(row) {
 export function rowHasAnyText(row) {
   return columns.some((key) => cellText(row, key).trim() !== "");
 }
-
-export { cellText };

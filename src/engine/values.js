@@ -5,7 +5,8 @@ const NUMBER_AT_START = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/;
 const WHOLE_NUMBER_AT_START = /^\s*([+-]?\d+)/;
 const TRUTHY_WORDS = new Set(["x", "y", "yes", "1", "true", "checked"]);
 
-function textOf(value) {
+// Any value as text: missing (undefined or null) is empty.
+export function textOf(value) {
   return value === undefined || value === null ? "" : String(value);
 }
 

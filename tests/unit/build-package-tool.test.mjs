@@ -5,7 +5,9 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSy
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { freshDocument, jobFileText, loadSampleJob } from "../../src/engine/job-document.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import { jobFileText } from "../../src/engine/job/job-file.js";
+import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import { fixedClock } from "../support/fixtures.mjs";
 
 const TOOL = fileURLToPath(new URL("../../tools/build-package.mjs", import.meta.url));

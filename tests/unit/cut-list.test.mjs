@@ -9,7 +9,8 @@ import {
   materialByName,
   shopStatistics,
 } from "../../src/engine/cut-list.js";
-import { freshDocument, loadSampleJob } from "../../src/engine/job-document.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import { fixedClock } from "../support/fixtures.mjs";
 
 const clock = fixedClock();

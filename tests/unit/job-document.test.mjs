@@ -1,22 +1,17 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { STORAGE_KEY, loadState, persist } from "../../src/engine/job/persistence.js";
+import { addRecentJob } from "../../src/engine/job/recent-jobs.js";
+import { defaultSettings, defaults, freshDocument } from "../../src/engine/job/defaults.js";
 import {
-  STORAGE_KEY,
-  addRecentJob,
-  defaultSettings,
-  defaults,
-  freshDocument,
   jobFileName,
   jobFileText,
-  loadSampleJob,
-  loadState,
-  newJob,
   openJobFile,
-  persist,
   saveJobFile,
-  startBuilding,
-  todayDate,
-} from "../../src/engine/job-document.js";
+} from "../../src/engine/job/job-file.js";
+import { loadSampleJob } from "../../src/engine/job/sample-job.js";
+import { newJob, startBuilding } from "../../src/engine/job/operations.js";
+import { todayDate } from "../../src/engine/job/clock.js";
 import { builtInMessages } from "../../src/engine/messages.js";
 import { cutListRow, fixedClock, memoryStorage } from "../support/fixtures.mjs";
 

@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { freshDocument, loadSampleJob } from "../../src/engine/job-document.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import {
   buildPackage,
   deliverySteps,

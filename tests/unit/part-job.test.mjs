@@ -1,11 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { freshDocument } from "../../src/engine/job-document.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
 import {
   buildPartLibraryJobArgs,
   currentPartJobRows,
-  libraryDuplicatePartNumbers,
-  normalizePartNumber,
   partBuildNotice,
   partBuildRefusal,
   partBuildRequests,
@@ -13,7 +11,11 @@ import {
   partJobQty,
   partJobSummary,
   updatePartJobQty,
-} from "../../src/engine/part-job.js";
+} from "../../src/engine/parts/part-job.js";
+import {
+  libraryDuplicatePartNumbers,
+  normalizePartNumber,
+} from "../../src/engine/parts/library.js";
 import { fixedClock } from "../support/fixtures.mjs";
 
 function libraryPart(key, partNumber, extra = {}) {

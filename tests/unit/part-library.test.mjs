@@ -1,15 +1,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { freshDocument } from "../../src/engine/job-document.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
 import {
   libraryCounters,
   libraryDuplicatePartNumbers,
   libraryMaterialOptions,
   mergeStoredParts,
   partStatusBadge,
-  removeLibraryPartFromList,
   removePartQuestion,
-} from "../../src/engine/part-job.js";
+} from "../../src/engine/parts/library.js";
+import { removeLibraryPartFromList } from "../../src/engine/parts/part-job.js";
 import { fixedClock } from "../support/fixtures.mjs";
 
 function stored(libraryKey, partNumber, supported = true) {

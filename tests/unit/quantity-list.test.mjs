@@ -1,12 +1,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { freshDocument } from "../../src/engine/job-document.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
 import {
   importProductionList,
   normalizedHeader,
   parseDelimitedRows,
   parseProductionList,
-} from "../../src/engine/quantity-list.js";
+} from "../../src/engine/parts/quantity-list.js";
 import { fixedClock } from "../support/fixtures.mjs";
 
 function line(partNumber, quantity, material = "") {

@@ -1,8 +1,8 @@
 // Themes, display scales and their application to the whole page through the root element's
 // style variables: --accent and --accent2 (primary and secondary colour), --scale (the base
 // text size is 14 px times it) and --grid-text (the cut-list grid's text size).
-import { toNumber, truthy } from "../engine/values.js";
-import { app } from "./context.js";
+import { defaultSettings } from "../../engine/job/defaults.js";
+import { toNumber, truthy } from "../../engine/values.js";
 
 export const themes = [
   { name: "Kerfwise Blue", accent: "#2563eb", accent2: "#0f766e" },
@@ -19,8 +19,7 @@ export const displayScales = [
   { label: "Extra Large", value: 1.28 },
 ];
 
-const defaultAccent = "#2563eb";
-const defaultAccent2 = "#0f766e";
+export const { accent: defaultAccent, accent2: defaultAccent2 } = defaultSettings();
 
 // A colour from a job file is placed into page-wide style variables; anything that is not a
 // colour (an image address, say) would make the page fetch or break the look, so it counts
@@ -36,8 +35,8 @@ export function displayScale(settings) {
   return scale > 0 ? scale : 1;
 }
 
-export function applySettings() {
-  const settings = app.state?.settings ?? {};
+export function applySettings(doc) {
+  const settings = doc?.settings ?? {};
   const root = document.documentElement;
   const scale = displayScale(settings);
   root.style.setProperty("--accent", colourOr(settings.accent, defaultAccent));

@@ -1,31 +1,18 @@
 // The settings screen: six tabs that edit the job document's settings and apply every change
-// at once. The shell calls initSettings once at start-up, renderSettingsPage from its page-wide
-// refresh, and applySettings at start-up and after an opened job file.
-import { applySettings } from "./settings-appearance.js";
-import {
-  saveSettings,
-  settingInput,
-  themePreset,
-  toggleSetting,
-  updateQuotes,
-} from "./settings-changes.js";
+// at once. Its panels and the page's appearance are redrawn after every change of the settings.
+import { onChange } from "../store.js";
+import { applySettings } from "./appearance.js";
+import { settingInput, themePreset, toggleSetting, updateQuotes } from "./changes.js";
 import {
   addMaterial,
   deleteSelectedMaterial,
   saveSelectedMaterial,
   selectMaterial,
   setSelectedMaterialDefault,
-} from "./settings-materials.js";
-import { browseOutputFolder } from "./settings-output-folder.js";
-import { outputFolderFieldId } from "./settings-panels.js";
-import {
-  renderSettings,
-  settingsChangedSinceDrawn,
-  settingsContainer,
-  settingsTab,
-} from "./settings-render.js";
-
-export { applySettings, browseOutputFolder, renderSettings, saveSettings, updateQuotes };
+} from "./materials.js";
+import { browseOutputFolder } from "./output-folder.js";
+import { outputFolderFieldId } from "./panels.js";
+import { redrawSettingsIfChanged, settingsContainer, settingsTab } from "./render.js";
 
 const actions = {
   "browse-output-folder": () => browseOutputFolder(outputFolderFieldId),
@@ -55,7 +42,7 @@ function onInput(event) {
 }
 
 // Drop-down lists apply when a new entry is chosen.
-function onChange(event) {
+function onListChange(event) {
   const target = event.target;
   if (!target.matches("select")) return;
   if (target.matches("[data-theme-preset]")) themePreset(target.value);
@@ -66,16 +53,9 @@ function onChange(event) {
 
 export function initSettings() {
   const container = settingsContainer();
-  if (!container) return;
   container.addEventListener("click", onClick);
   container.addEventListener("input", onInput);
-  container.addEventListener("change", onChange);
-  renderSettings();
-}
-
-// From the page-wide refresh: the panels are redrawn only when something other than the
-// settings screen changed the settings (an opened job file, the setup dialog), so a field
-// being typed in keeps its focus and its text.
-export function renderSettingsPage() {
-  if (settingsChangedSinceDrawn()) renderSettings();
+  container.addEventListener("change", onListChange);
+  onChange("settings", redrawSettingsIfChanged);
+  onChange("settings", applySettings);
 }

@@ -1,14 +1,7 @@
-// The Part Library's part job: part-number checks, Job Qty values, the part-job rows and the
-// build requests sent to the native job builder.
-import { toNumber, wholeQuantity } from "./values.js";
-
-function textOf(value) {
-  return value === undefined || value === null ? "" : String(value);
-}
-
-export function normalizePartNumber(value) {
-  return textOf(value).trim().toUpperCase();
-}
+// The Part Library's part job: the Job Qty of each library part, the part-job rows with their
+// status, and the build requests sent to the native job builder.
+import { textOf, toNumber, wholeQuantity } from "../values.js";
+import { libraryDuplicatePartNumbers, libraryOf, normalizePartNumber } from "./library.js";
 
 export function ensurePartJob(state) {
   const partJob = state.partJob;
@@ -20,23 +13,6 @@ export function ensurePartJob(state) {
     state.partJob.quantities = {};
   }
   return state.partJob;
-}
-
-function libraryOf(state) {
-  return Array.isArray(state.partLibrary) ? state.partLibrary : [];
-}
-
-// The non-empty normalized part numbers that more than one library part carries.
-export function libraryDuplicatePartNumbers(state) {
-  const seen = new Set();
-  const duplicates = new Set();
-  for (const part of libraryOf(state)) {
-    const number = normalizePartNumber(part?.partNumber);
-    if (number === "") continue;
-    if (seen.has(number)) duplicates.add(number);
-    seen.add(number);
-  }
-  return duplicates;
 }
 
 function quantityEntry(state, key) {
@@ -191,105 +167,6 @@ export function partBuildNotice(records, settings) {
     return `Built ${count} DXF file(s); ${saved} saved automatically. Check the generated-file details.`;
   }
   return `Built ${count} DXF file(s) with ${pieces} pieces. Set an Output Folder in Settings for automatic saving.`;
-}
-
-// The choices of a Material cell: the materials in order, a selected name that is not among
-// them first.
-export function libraryMaterialOptions(state, selected) {
-  const names = (Array.isArray(state.settings?.materials) ? state.settings.materials : []).map(
-    (material) => textOf(material?.name),
-  );
-  const chosen = textOf(selected);
-  const options = chosen !== "" && !names.includes(chosen) ? [chosen, ...names] : names;
-  return options.map((name) => ({ name, selected: name === chosen }));
-}
-
-// The badge of a library part in the Status column.
-export function partStatusBadge(part, duplicates) {
-  if (duplicates.has(normalizePartNumber(part?.partNumber))) {
-    return { text: "Duplicate #", tone: "red", tooltip: "Duplicate part number" };
-  }
-  if (part?.supported === true) return { text: "Ready", tone: "green", tooltip: "" };
-  const warnings = Array.isArray(part?.warnings) ? part.warnings.join(" ") : "";
-  return { text: "Needs attention", tone: "amber", tooltip: warnings };
-}
-
-// "Library Parts", "Ready" (supported and not a duplicate) and "Needs Attention".
-export function libraryCounters(state) {
-  const parts = libraryOf(state);
-  const duplicates = libraryDuplicatePartNumbers(state);
-  const ready = parts.filter(
-    (part) => part?.supported === true && !duplicates.has(normalizePartNumber(part.partNumber)),
-  ).length;
-  return { libraryParts: parts.length, ready, needsAttention: parts.length - ready };
-}
-
-function listOrEmpty(value) {
-  return Array.isArray(value) ? value : [];
-}
-
-// A library part made from a stored-part record returned by the native store.
-export function libraryPartFromStored(record, settings) {
-  return {
-    libraryKey: record?.libraryKey,
-    fileName: record?.fileName,
-    partNumber: record?.partNumber,
-    description: "",
-    material: settings?.defaultMaterial,
-    width: record?.width,
-    height: record?.height,
-    entityCount: record?.entityCount,
-    entityTypes: listOrEmpty(record?.entityTypes),
-    warnings: listOrEmpty(record?.warnings),
-    supported: record?.supported === true,
-  };
-}
-
-// Adds stored-part records to the library. A record whose part number matches an existing
-// part (in any letter case) replaces it in place, keeping its description and material; the
-// replaced part's stored copy is listed in `keysToDelete` when its key differs. A blank part
-// number matches nothing, so one blank-numbered drawing never replaces another.
-export function mergeStoredParts(state, records) {
-  if (!Array.isArray(state.partLibrary)) state.partLibrary = [];
-  const library = state.partLibrary;
-  const list = listOrEmpty(records);
-  const keysToDelete = [];
-  for (const record of list) {
-    const part = libraryPartFromStored(record, state.settings);
-    const number = normalizePartNumber(part.partNumber);
-    const index =
-      number === ""
-        ? -1
-        : library.findIndex((old) => normalizePartNumber(old?.partNumber) === number);
-    if (index < 0) {
-      library.push(part);
-      continue;
-    }
-    const old = library[index];
-    part.description = textOf(old.description);
-    part.material = textOf(old.material) || part.material;
-    const oldKey = textOf(old.libraryKey);
-    if (oldKey !== "" && oldKey !== textOf(part.libraryKey)) keysToDelete.push(oldKey);
-    library[index] = part;
-  }
-  const needAttention = list.filter((record) => record?.supported !== true).length;
-  const notice =
-    needAttention > 0
-      ? `Added ${list.length} DXF part(s); ${needAttention} need attention.`
-      : `Added ${list.length} DXF part(s) to the Part Library.`;
-  return { added: list.length, needAttention, keysToDelete, notice };
-}
-
-// Sets one field of a library part to the trimmed value. Returns false when there is none.
-export function updateLibraryPart(state, index, field, value) {
-  const part = libraryOf(state)[index];
-  if (!part) return false;
-  part[field] = textOf(value).trim();
-  return true;
-}
-
-export function removePartQuestion(part) {
-  return `Remove ${textOf(part?.partNumber)} from the Kerfwise Part Library?`;
 }
 
 // Takes a part out of the library together with its Job Qty; returns it, or null.

@@ -1,7 +1,8 @@
 // Quantity lists (CSV, TSV or TXT): splitting the text into rows, finding the columns, and
 // merging the quantities into the Part Library's part job.
-import { ensurePartJob, normalizePartNumber } from "./part-job.js";
-import { wholeQuantity } from "./values.js";
+import { normalizePartNumber } from "./library.js";
+import { ensurePartJob } from "./part-job.js";
+import { textOf, wholeQuantity } from "../values.js";
 
 const PART_NUMBER_HEADINGS = new Set([
   "partnumber",
@@ -15,10 +16,6 @@ const PART_NUMBER_HEADINGS = new Set([
 ]);
 const QUANTITY_HEADINGS = new Set(["qty", "quantity", "pieces", "piececount", "count"]);
 const MATERIAL_HEADINGS = new Set(["material", "mat", "materialname"]);
-
-function textOf(value) {
-  return value === undefined || value === null ? "" : String(value);
-}
 
 function splitTabRows(text) {
   return text

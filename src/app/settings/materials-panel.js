@@ -1,8 +1,9 @@
 // Markup of the Materials tab: the list of materials with "Add Material" at the left and the
 // "Edit Material" card for the selected one at the right.
-import { safeText } from "../engine/values.js";
-import { captionHtml, safeAttr } from "./settings-markup.js";
-import { selectedMaterialIndex, setSelectedMaterialIndex } from "./settings-runtime.js";
+import { DEFAULT_SHEET } from "../../engine/job/defaults.js";
+import { html } from "../markup.js";
+import { caption } from "./fields.js";
+import { selectedMaterialIndex, setSelectedMaterialIndex } from "./runtime.js";
 
 export function materialList(settings) {
   return Array.isArray(settings.materials) ? settings.materials : [];
@@ -12,28 +13,34 @@ function sizeOrDefault(value, fallback) {
   return value === undefined || value === null || value === "" ? fallback : value;
 }
 
-function materialEntryHtml(material, index, settings) {
+function sheetSize(material) {
+  return {
+    width: sizeOrDefault(material?.width, DEFAULT_SHEET.width),
+    length: sizeOrDefault(material?.length, DEFAULT_SHEET.length),
+  };
+}
+
+function materialEntry(material, index, settings) {
   const selected = index === selectedMaterialIndex();
   const name = material?.name ?? "";
   const isDefault = name === settings.defaultMaterial ? " - Default" : "";
-  const size = `${sizeOrDefault(material?.width, 49)} x ${sizeOrDefault(material?.length, 97)}`;
-  return `<button type="button" class="settings-material${selected ? " selected" : ""}" data-material-index="${index}">
-      <span class="settings-material-text"><strong>${safeText(name)}</strong>
-      <span class="settings-material-size">${safeText(size + isDefault)}</span></span>
+  const { width, length } = sheetSize(material);
+  return html`<button type="button" class="settings-material${selected ? " selected" : ""}" data-material-index="${index}">
+      <span class="settings-material-text"><strong>${name}</strong>
+      <span class="settings-material-size">${`${width} x ${length}${isDefault}`}</span></span>
       <span class="settings-material-edit">Edit</span></button>`;
 }
 
-function editCardHtml(material) {
+function editCard(material) {
   const name = material?.name ?? "";
-  const width = sizeOrDefault(material?.width, 49);
-  const length = sizeOrDefault(material?.length, 97);
-  return `<div class="settings-card"><h3 class="settings-subheading">Edit Material</h3>
+  const { width, length } = sheetSize(material);
+  return html`<div class="settings-card"><h3 class="settings-subheading">Edit Material</h3>
       <label class="settings-field" for="material-name"><span class="settings-label">Material Name</span>
-        <input id="material-name" type="text" value="${safeAttr(name)}" autocomplete="off" spellcheck="false"></label>
+        <input id="material-name" type="text" value="${name}" autocomplete="off" spellcheck="false"></label>
       <label class="settings-field" for="material-width"><span class="settings-label">Sheet Width</span>
-        <input id="material-width" type="text" value="${safeAttr(width)}" autocomplete="off"></label>
+        <input id="material-width" type="text" value="${width}" autocomplete="off"></label>
       <label class="settings-field" for="material-length"><span class="settings-label">Sheet Length</span>
-        <input id="material-length" type="text" value="${safeAttr(length)}" autocomplete="off"></label>
+        <input id="material-length" type="text" value="${length}" autocomplete="off"></label>
       <div class="settings-actions"><button type="button" class="btn primary" data-action="save-material">Save</button></div>
       <div class="settings-actions">
         <button type="button" class="btn" data-action="default-material">Set As Default</button>
@@ -41,16 +48,16 @@ function editCardHtml(material) {
       </div></div>`;
 }
 
-export function materialsPanelHtml(settings) {
+export function materialsPanel(settings) {
   const materials = materialList(settings);
   if (selectedMaterialIndex() >= materials.length || selectedMaterialIndex() < 0) {
     setSelectedMaterialIndex(0);
   }
-  const entries = materials.map((material, index) => materialEntryHtml(material, index, settings));
-  return `${captionHtml("Click a material to edit its name or sheet size. Sheet size drives estimated sheet counts and DXF grouping.")}
+  const entries = materials.map((material, index) => materialEntry(material, index, settings));
+  return html`${caption("Click a material to edit its name or sheet size. Sheet size drives estimated sheet counts and DXF grouping.")}
     <div class="settings-materials">
-      <div class="settings-material-column"><div class="settings-material-list">${entries.join("")}</div>
+      <div class="settings-material-column"><div class="settings-material-list">${entries}</div>
         <button type="button" class="btn primary" data-action="add-material">Add Material</button></div>
-      ${editCardHtml(materials[selectedMaterialIndex()])}
+      ${editCard(materials[selectedMaterialIndex()])}
     </div>`;
 }

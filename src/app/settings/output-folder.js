@@ -1,19 +1,17 @@
 // Choosing the base folder of the output folder tree: the desktop app's folder dialog, or a
 // text prompt when the page runs without the bridge or the dialog fails.
-import { bridgeAvailable, invoke } from "../adapters/bridge.js";
-import { app } from "./context.js";
-import { outputFolderFieldId } from "./settings-panels.js";
+import { bridgeAvailable, invoke } from "../../adapters/bridge.js";
+import { toast } from "../notices.js";
+import { change, jobDocument } from "../store.js";
 
 // The field is looked up when the answer arrives: the screen may have been redrawn meanwhile.
-// The settings screen's own field shows the stored folder too, whichever field asked (the setup
-// dialog can be skipped, which redraws nothing).
+// The settings screen redraws its own field from the changed settings, whichever field asked.
 function storeOutputFolder(inputId, folder) {
-  for (const id of new Set([inputId, outputFolderFieldId])) {
-    const field = document.getElementById(id);
-    if (field) field.value = folder;
-  }
-  app.state.settings.outputFolder = folder;
-  app.persist();
+  const field = document.getElementById(inputId);
+  if (field) field.value = folder;
+  change("settings", (doc) => {
+    doc.settings.outputFolder = folder;
+  });
 }
 
 export async function browseOutputFolder(inputId) {
@@ -22,7 +20,7 @@ export async function browseOutputFolder(inputId) {
       const folder = await invoke("pick_output_folder", {});
       if (typeof folder === "string" && folder !== "") {
         storeOutputFolder(inputId, folder);
-        app.toast("Output folder selected.");
+        toast("Output folder selected.");
       }
       return;
     } catch (error) {
@@ -31,7 +29,7 @@ export async function browseOutputFolder(inputId) {
   }
   const answer = window.prompt(
     "Paste the folder path where Kerfwise should save output files:",
-    app.state.settings.outputFolder ?? "",
+    jobDocument().settings.outputFolder ?? "",
   );
   if (answer === null) return;
   storeOutputFolder(inputId, answer.trim());

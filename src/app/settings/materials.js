@@ -1,0 +1,90 @@
+// The materials editor: choosing, saving, adding, making default and deleting materials. A
+// rename or deletion carries through to the default material, the job header and the cut-list
+// rows; library parts keep the material text they hold.
+import { DEFAULT_SHEET } from "../../engine/job/defaults.js";
+import { toast } from "../notices.js";
+import { change, jobDocument } from "../store.js";
+import { materialList } from "./materials-panel.js";
+import { renderMaterialTab } from "./render.js";
+import { selectedMaterialIndex, setSelectedMaterialIndex } from "./runtime.js";
+
+// A material's name reaches the job header and the rows as well as the settings.
+const materialTopics = ["settings", "job", "rows"];
+
+function rows(doc) {
+  return Array.isArray(doc.rows) ? doc.rows : [];
+}
+
+function fieldText(id) {
+  return String(document.getElementById(id)?.value ?? "").trim();
+}
+
+export function selectMaterial(index) {
+  setSelectedMaterialIndex(index);
+  renderMaterialTab();
+}
+
+// Gives every holder of the material `from` the material `to`.
+function renameEverywhere(doc, from, to) {
+  if (doc.settings.defaultMaterial === from) doc.settings.defaultMaterial = to;
+  if (doc.job && doc.job.material === from) doc.job.material = to;
+  for (const row of rows(doc)) {
+    if (row && row.material === from) row.material = to;
+  }
+}
+
+export function saveSelectedMaterial() {
+  const material = materialList(jobDocument().settings)[selectedMaterialIndex()];
+  if (!material) return;
+  const name = fieldText("material-name");
+  if (name === "") {
+    toast("Material name cannot be blank.");
+    return;
+  }
+  change(materialTopics, (doc) => {
+    const oldName = material.name;
+    material.name = name;
+    material.width = fieldText("material-width") || DEFAULT_SHEET.width;
+    material.length = fieldText("material-length") || DEFAULT_SHEET.length;
+    renameEverywhere(doc, oldName, name);
+  });
+  toast("Material updated.");
+}
+
+export function addMaterial() {
+  change("settings", ({ settings }) => {
+    if (!Array.isArray(settings.materials)) settings.materials = [];
+    settings.materials.push({ name: "New Material", ...DEFAULT_SHEET });
+    setSelectedMaterialIndex(settings.materials.length - 1);
+  });
+}
+
+export function setSelectedMaterialDefault() {
+  const material = materialList(jobDocument().settings)[selectedMaterialIndex()];
+  if (!material) return;
+  change("settings", ({ settings }) => {
+    settings.defaultMaterial = material.name;
+  });
+  toast(`${material.name} set as default.`);
+}
+
+export function deleteSelectedMaterial() {
+  const index = selectedMaterialIndex();
+  const materials = materialList(jobDocument().settings);
+  const material = materials[index];
+  if (!material) return;
+  if (materials.length <= 1) {
+    toast("Keep at least one material.");
+    return;
+  }
+  const name = material.name;
+  const question = `Delete ${name}? Existing rows using it will switch to the default material.`;
+  if (!window.confirm(question)) return;
+  change(materialTopics, (doc) => {
+    materials.splice(index, 1);
+    if (doc.settings.defaultMaterial === name) doc.settings.defaultMaterial = materials[0].name;
+    renameEverywhere(doc, name, doc.settings.defaultMaterial);
+    setSelectedMaterialIndex(Math.min(index, materials.length - 1));
+  });
+  toast("Material deleted.");
+}

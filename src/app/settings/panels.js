@@ -1,0 +1,104 @@
+// The six settings panels, each drawn from the current settings as markup.
+import { materialNames } from "../../engine/material-choices.js";
+import { html } from "../markup.js";
+import { defaultAccent, defaultAccent2, displayScales, themes } from "./appearance.js";
+import { materialsPanel } from "./materials-panel.js";
+import { caption, panelHeading, selectField, switchRow, textField } from "./fields.js";
+
+export const settingsTabs = [
+  { id: "general", label: "General", draw: renderGeneralSettings },
+  { id: "appearance", label: "Appearance", draw: renderAppearanceSettings },
+  { id: "materials", label: "Materials", draw: renderMaterialSettings },
+  { id: "dxf", label: "DXF Output", draw: renderDxfSettings },
+  { id: "labels", label: "Labels", draw: renderLabelSettings },
+  { id: "assistant", label: "Assistant", draw: renderAssistantSettings },
+];
+
+export const outputFolderFieldId = "settings-output-folder";
+
+export function renderGeneralSettings(settings) {
+  const folderPlaceholder = "Choose where DXFs, labels, and reports should be saved";
+  return html`${panelHeading("General")}
+    <div class="settings-grid">
+      ${textField("Company Name", "companyName", settings.companyName)}
+      ${textField("Default User", "defaultUser", settings.defaultUser)}
+      ${selectField("Default Material", { id: "setting-defaultMaterial", "data-setting": "defaultMaterial" }, materialNames(settings), settings.defaultMaterial)}
+      ${textField("Default Sheet Size", "defaultSheet", settings.defaultSheet)}
+    </div>
+    <div class="settings-folder">
+      <div class="settings-folder-row">
+        ${textField("Default File Location", "outputFolder", settings.outputFolder, { id: outputFolderFieldId, placeholder: folderPlaceholder })}
+        <button type="button" class="btn" data-action="browse-output-folder">Browse</button>
+      </div>
+      ${caption("Output is saved under Customer / Job Name / DXF, Labels, and Reports when running inside the desktop app.")}
+    </div>
+    ${switchRow("Dense production grid", "Keeps more rows visible on smaller screens.", "denseGrid", settings)}`;
+}
+
+function colourValue(value, fallback) {
+  const text = String(value ?? "").trim();
+  return /^#[0-9a-fA-F]{6}$/.test(text) ? text.toLowerCase() : fallback;
+}
+
+export function renderAppearanceSettings(settings) {
+  const themeNames = themes.map((theme) => theme.name);
+  const scales = displayScales.map((scale) => ({ value: scale.value, label: scale.label }));
+  const scaleChosen = displayScales.some((scale) => scale.value === Number(settings.fontScale))
+    ? Number(settings.fontScale)
+    : null;
+  return html`${panelHeading("Appearance")}
+    <div class="settings-grid">
+      ${selectField("Theme Preset", { id: "setting-theme", "data-theme-preset": "" }, themeNames, settings.theme)}
+      ${selectField("Display Scale", { id: "setting-fontScale", "data-setting": "fontScale", "data-number": "" }, scales, scaleChosen)}
+      <label class="settings-field" for="setting-accent"><span class="settings-label">Primary Color</span>
+        <input id="setting-accent" type="color" data-setting="accent" value="${colourValue(settings.accent, defaultAccent)}"></label>
+      <label class="settings-field" for="setting-accent2"><span class="settings-label">Secondary Color</span>
+        <input id="setting-accent2" type="color" data-setting="accent2" value="${colourValue(settings.accent2, defaultAccent2)}"></label>
+    </div>`;
+}
+
+export function renderMaterialSettings(settings) {
+  return html`${panelHeading("Materials")}${materialsPanel(settings)}`;
+}
+
+export function renderDxfSettings(settings) {
+  return html`${panelHeading("DXF Output")}
+    ${switchRow("Group DXFs by material", "Creates one DXF for each material.", "groupDxfByMaterial", settings)}
+    ${switchRow("Include text inside rectangles", "Part name, size, edge banding, and notes.", "includeDxfText", settings)}
+    <div class="settings-grid">
+      ${textField("Spacing Between Parts", "dxfSpacing", settings.dxfSpacing)}
+      ${textField("Parts Per Row", "partsPerRow", settings.partsPerRow)}
+      ${textField("DXF Label Min Size", "dxfLabelMin", settings.dxfLabelMin)}
+      ${textField("DXF Label Max Size", "dxfLabelMax", settings.dxfLabelMax)}
+      ${textField("DXF Label Line Spacing", "dxfLabelLineSpacing", settings.dxfLabelLineSpacing)}
+    </div>
+    ${caption("VCarve sheet-size behavior is intentionally unchanged. Kerfwise still sends one parts dump for nesting; these settings only make the text inside each rectangle easier to read on printed job sheets.")}
+    <h3 class="settings-subheading">Edge Banding Presets</h3>
+    ${switchRow("Door edge preset", "When Type is Door, check Front, Back, Left, and Right.", "autoDoorEdges", settings)}
+    ${switchRow("Shelf edge preset", "When Type is Shelf, check Front only.", "autoShelfFront", settings)}`;
+}
+
+export function renderLabelSettings(settings) {
+  return html`${panelHeading("Labels")}
+    <div class="settings-grid">
+      ${selectField("Size Format", { id: "setting-labelFormat", "data-setting": "labelFormat" }, ["width x length", "length x width"], settings.labelFormat)}
+    </div>
+    ${switchRow("Include notes on labels", "Adds notes under material and edge information.", "includeNotesOnLabels", settings)}`;
+}
+
+export function renderAssistantSettings(settings) {
+  const quotes = Array.isArray(settings.quotes) ? settings.quotes : [];
+  // The parser drops one line break right after <textarea>, so one is given to it.
+  const quotesText = `\n${quotes.map((quote) => String(quote ?? "")).join("\n")}`;
+  return html`${panelHeading("Kerfwise Assistant")}
+    ${switchRow("Welcome messages", "Time-aware greetings on the home screen.", "welcomeMessages", settings)}
+    ${switchRow("Daily quotes and messages", "Encouraging shop-focused thoughts without cluttering the work screen.", "dailyQuotes", settings)}
+    ${switchRow("Business and leadership messages", "Shop, business, leadership, stewardship, and craftsmanship quotes.", "showBusinessMessages", settings)}
+    ${switchRow("Bible verses", "KJV verses focused on diligence, order, stewardship, counsel, and faithful work.", "showScriptureMessages", settings)}
+    <div class="settings-grid">
+      ${selectField("Assistant Mode", { id: "setting-assistantMode", "data-setting": "assistantMode" }, ["Focus", "Standard", "Encouragement"], settings.assistantMode)}
+    </div>
+    <label class="settings-field settings-quotes" for="setting-quotes"><span class="settings-label">Quotes and Messages</span>
+      <textarea id="setting-quotes" data-quotes rows="12" spellcheck="false">${quotesText}</textarea></label>
+    ${caption("One message per line.")}`;
+}

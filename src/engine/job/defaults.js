@@ -1,0 +1,115 @@
+// The defaults of a job document: the shop's starting materials and sheet size, the settings,
+// the job header and the whole document a first run starts from.
+import { defaultQuotes } from "../messages.js";
+import { rowWithMaterial } from "../row-record.js";
+import { textOf } from "../values.js";
+import { localeShortDate, systemClock } from "./clock.js";
+
+export const DEFAULT_MATERIAL = "White Melamine";
+export const DEFAULT_SHEET = Object.freeze({ width: 49, length: 97 });
+export const DEFAULT_SHEET_TEXT = `${DEFAULT_SHEET.width} x ${DEFAULT_SHEET.length}`;
+export const BLANK_ROW_COUNT = 28;
+
+export function defaultMaterials() {
+  return [DEFAULT_MATERIAL, "Maple Plywood", "Rift White Oak", "MDF"].map((name) => ({
+    name,
+    ...DEFAULT_SHEET,
+  }));
+}
+
+export function defaultSettings() {
+  return {
+    companyName: "Your Company",
+    setupComplete: false,
+    defaultMaterial: DEFAULT_MATERIAL,
+    defaultSheet: DEFAULT_SHEET_TEXT,
+    defaultUser: "User",
+    outputFolder: "",
+    theme: "Kerfwise Blue",
+    accent: "#2563eb",
+    accent2: "#0f766e",
+    fontScale: 1,
+    denseGrid: true,
+    autoDoorEdges: true,
+    autoShelfFront: true,
+    groupDxfByMaterial: true,
+    includeDxfText: true,
+    dxfLabelPreset: "Shop Sheet Large",
+    dxfLabelMin: 0.22,
+    dxfLabelMax: 1.25,
+    dxfLabelLineSpacing: 1.65,
+    dxfSpacing: 2,
+    partsPerRow: 14,
+    labelFormat: "width x length",
+    includeNotesOnLabels: true,
+    welcomeMessages: true,
+    dailyQuotes: true,
+    showBusinessMessages: true,
+    showScriptureMessages: true,
+    assistantMode: "Standard",
+    quotes: defaultQuotes(),
+    materials: defaultMaterials(),
+  };
+}
+
+export const jobHeaderMembers = Object.freeze([
+  "customer",
+  "name",
+  "material",
+  "sheet",
+  "user",
+  "date",
+]);
+
+export function defaultJobHeader() {
+  return {
+    customer: "",
+    name: "",
+    material: DEFAULT_MATERIAL,
+    sheet: DEFAULT_SHEET_TEXT,
+    user: "",
+    date: "",
+  };
+}
+
+export function emptyPackage() {
+  return { dxf: {}, labels: "", report: "" };
+}
+
+export function emptyPartJob() {
+  return { quantities: {} };
+}
+
+// A fresh copy of the default job document, members in their file order.
+export function defaults() {
+  return {
+    activePage: "home",
+    job: defaultJobHeader(),
+    recentJobs: [],
+    rows: Array.from({ length: BLANK_ROW_COUNT }, () => rowWithMaterial(DEFAULT_MATERIAL)),
+    generated: emptyPackage(),
+    partLibrary: [],
+    partJob: emptyPartJob(),
+    settings: defaultSettings(),
+  };
+}
+
+export const documentMembers = Object.freeze(Object.keys(defaults()));
+export const settingsKeys = Object.freeze(Object.keys(defaultSettings()));
+
+// The document of a first run: the defaults, dated today.
+export function freshDocument(clock = systemClock) {
+  const doc = defaults();
+  doc.job.date = localeShortDate(clock);
+  return doc;
+}
+
+// The material that blank rows take: the job's material, else the shop default, else the
+// default material.
+export function currentDefaultMaterial(state) {
+  const jobMaterial = textOf(state?.job?.material);
+  if (jobMaterial !== "") return jobMaterial;
+  const shopMaterial = textOf(state?.settings?.defaultMaterial);
+  if (shopMaterial !== "") return shopMaterial;
+  return DEFAULT_MATERIAL;
+}

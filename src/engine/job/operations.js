@@ -1,0 +1,54 @@
+// The operations that start a job: a new blank job, and taking the job screen's fields.
+import { seedBlankRows } from "../cut-list.js";
+import { rowHasRealData } from "../row-record.js";
+import { textOf } from "../values.js";
+import { systemClock, todayDate } from "./clock.js";
+import { BLANK_ROW_COUNT, currentDefaultMaterial, emptyPackage, emptyPartJob } from "./defaults.js";
+import { addRecentJob } from "./recent-jobs.js";
+
+// Gives every row without real data the current default material.
+export function applyJobMaterialToBlankRows(state) {
+  const material = currentDefaultMaterial(state);
+  for (const row of state.rows) {
+    if (!rowHasRealData(row)) row.material = material;
+  }
+}
+
+export function newJob(state, clock = systemClock) {
+  const settings = state.settings;
+  state.job = {
+    customer: "",
+    name: "",
+    material: settings.defaultMaterial,
+    sheet: settings.defaultSheet,
+    user: settings.defaultUser,
+    date: todayDate(clock),
+  };
+  seedBlankRows(state, BLANK_ROW_COUNT);
+  state.generated = emptyPackage();
+  state.partJob = emptyPartJob();
+  return { notice: "New blank job started.", page: "job" };
+}
+
+function trimmed(value) {
+  return textOf(value).trim();
+}
+
+// Takes the job screen's fields ({customer, name, material, sheet, user, date}) into the
+// header. Without customer or job name it stops with the notice (the fields stay taken).
+export function startBuilding(state, fields, clock = systemClock) {
+  const settings = state.settings;
+  const job = state.job;
+  job.customer = trimmed(fields.customer);
+  job.name = trimmed(fields.name);
+  job.material = fields.material ?? job.material;
+  job.sheet = trimmed(fields.sheet) || settings.defaultSheet;
+  job.user = trimmed(fields.user) || settings.defaultUser;
+  job.date = trimmed(fields.date) || todayDate(clock);
+  if (job.customer === "" || job.name === "") {
+    return { ok: false, notice: "Enter both Customer and Job Name before starting." };
+  }
+  applyJobMaterialToBlankRows(state);
+  addRecentJob(state, clock);
+  return { ok: true, page: "production" };
+}

@@ -1,0 +1,61 @@
+// The sample job: a small kitchen cut list to try the program with.
+import { topUpRows } from "../cut-list.js";
+import { systemClock, todayDate } from "./clock.js";
+import { BLANK_ROW_COUNT } from "./defaults.js";
+import { addRecentJob } from "./recent-jobs.js";
+
+export function sampleRows() {
+  const row = (part, material, type, qty, width, length, edges, notes) => {
+    const [front, back, left, right] = edges;
+    return { part, material, type, qty, width, length, front, back, left, right, notes };
+  };
+  return [
+    row(
+      "Upper Door",
+      "White Melamine",
+      "Door",
+      "4",
+      "14.75",
+      "30",
+      ["X", "X", "X", "X"],
+      "Label face side",
+    ),
+    row(
+      "Base Shelf",
+      "White Melamine",
+      "Shelf",
+      "6",
+      "22.5",
+      "34.5",
+      ["X", "", "", ""],
+      "Front band only",
+    ),
+    row(
+      "End Panel",
+      "Maple Plywood",
+      "Panel",
+      "2",
+      "24",
+      "34.5",
+      ["", "", "", ""],
+      "Visible outside",
+    ),
+    row("Toe Kick", "MDF", "Part", "3", "4.5", "96", ["", "", "", ""], "Paint grade"),
+  ];
+}
+
+// Replaces the job header and the cut list with the sample job.
+export function loadSampleJob(state, clock = systemClock) {
+  state.job = {
+    customer: "Sample Cabinet Shop",
+    name: "Smith Kitchen",
+    material: "White Melamine",
+    sheet: "49 x 97",
+    user: state.settings.defaultUser,
+    date: todayDate(clock),
+  };
+  state.rows = sampleRows();
+  topUpRows(state, BLANK_ROW_COUNT);
+  addRecentJob(state, clock);
+  return { notice: "Sample job loaded.", page: "production" };
+}
