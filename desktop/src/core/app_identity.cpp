@@ -29,7 +29,9 @@ std::filesystem::path roaming_app_data() {
   }
   CoTaskMemFree(known);
   if (folder.empty()) {
-    if (const wchar_t* appdata = _wgetenv(L"APPDATA")) folder = appdata;
+    wchar_t appdata[32768];
+    const DWORD length = GetEnvironmentVariableW(L"APPDATA", appdata, 32768);
+    if (length > 0 && length < 32768) folder = std::wstring(appdata, length);
   }
   return folder.is_absolute() ? folder : std::filesystem::path();
 }

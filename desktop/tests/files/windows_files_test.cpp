@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "core/app_identity.h"
 #include "core/commands/command_table.h"
 #include "core/files/file_io.h"
@@ -227,10 +228,26 @@ TEST_F(WindowsFiles, OperatingSystemErrorsUseWindowsCodesAndMessages) {
   expect_system_text(answer.error, kAlreadyExists);
 }
 
+TEST_F(WindowsFiles, KerfwiseCliTakesUnicodeArgumentsAndWritesBytesUnchanged) {
+  // Outside the ANSI code page of any one Windows language: only the wide command line holds
+  // them.
+  const std::string customer = "M\xC3\xBCller \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1";
+  const std::string base = path_to_text(folder.path()) + "\\Out \xE6\xA9\xB1";
+  const std::string content = "\xEF\xBB\xBFPart,Qty\r\nT\xC3\xBCr,2\r\n{\n  \"job\": 1\n}\n";
+  const CliRun run = run_cli({"save_output_file", save_args(base, customer, "J", "a.csv", content)},
+                             folder.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string saved = base + "\\" + customer + "\\J\\DXF\\a.csv";
+  // One line feed after the JSON: standard output is not in text mode.
+  EXPECT_EQ(run.out, nlohmann::json(saved).dump() + "\n");
+  EXPECT_EQ(read_bytes(path_from_text(saved)), content);
+}
+
 TEST_F(WindowsFiles, DataFolderIsUnderRoamingAppData) {
-  const wchar_t* appdata = _wgetenv(L"APPDATA");
-  ASSERT_NE(appdata, nullptr);
-  const fs::path expected = fs::path(appdata) / L"com.kerfwise.desktop";
+  wchar_t appdata[32768];
+  const DWORD length = GetEnvironmentVariableW(L"APPDATA", appdata, 32768);
+  ASSERT_GT(length, 0u);
+  const fs::path expected = fs::path(std::wstring(appdata, length)) / L"com.kerfwise.desktop";
   EXPECT_EQ(default_app_data_folder(), expected);
   EXPECT_TRUE(default_app_data_folder().is_absolute());
 }
