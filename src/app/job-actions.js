@@ -11,7 +11,7 @@ import { chooseTextFile } from "../adapters/downloads.js";
 import { downloadText } from "./delivery.js";
 import { readJobFields } from "./job-view.js";
 import { toast } from "./notices.js";
-import { resetActiveCell } from "./production-grid.js";
+import { clearGridHistory, resetActiveCell } from "./grid/grid.js";
 import { change, commit, jobDocument, replaceDocument } from "./store.js";
 
 // What starting or loading a job replaces, the screen shown included.
@@ -46,6 +46,7 @@ export function startBuilding() {
 }
 
 export function loadSampleJob() {
+  clearGridHistory();
   toast(startWith(loadSample).notice);
 }
 

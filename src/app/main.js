@@ -16,7 +16,7 @@ import { initJobScreen } from "./job-view.js";
 import { toast } from "./notices.js";
 import { generatePackage, initPackage } from "./package-view.js";
 import { addDxfParts, loadProductionListFile } from "./part-library-view.js";
-import { initGrid } from "./production-grid.js";
+import { initGrid } from "./grid/grid.js";
 import { saveSettings } from "./settings/changes.js";
 import { initSettings } from "./settings/view.js";
 import { initSetup, renderSetupOptions, showSetup } from "./setup-dialog.js";

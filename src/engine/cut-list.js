@@ -45,15 +45,63 @@ export function pieceQuantity(qtyText) {
   return quantity > 0 ? quantity : 1;
 }
 
+// What the statistics read from one row. Statistics run after every keystroke, so the facts
+// are kept per row object together with the texts they were read from and read again as soon
+// as any text differs: the figures always follow the rows, and an unchanged row costs eleven
+// string comparisons instead of its number parsing.
+const rowFactsCache = new WeakMap();
+
+function readRowFacts(row, texts) {
+  const width = toNumber(texts[columns.indexOf("width")]);
+  const length = toNumber(texts[columns.indexOf("length")]);
+  const yieldsPieces = texts.some((text) => text.trim() !== "") && width !== 0 && length !== 0;
+  return {
+    texts,
+    yieldsPieces,
+    width,
+    length,
+    quantity: pieceQuantity(texts[columns.indexOf("qty")]),
+    edges: markedEdges(row).map((edge) => (edge.along === "length" ? length : width)),
+  };
+}
+
+function sameTexts(row, texts) {
+  for (let i = 0; i < columns.length; i += 1) {
+    const value = row[columns[i]];
+    if ((value === undefined || value === null ? "" : String(value)) !== texts[i]) return false;
+  }
+  return true;
+}
+
+function rowFacts(row) {
+  const cached = row && typeof row === "object" ? rowFactsCache.get(row) : undefined;
+  if (cached && sameTexts(row, cached.texts)) return cached;
+  const facts = readRowFacts(
+    row,
+    columns.map((key) => cellText(row, key)),
+  );
+  if (row && typeof row === "object") rowFactsCache.set(row, facts);
+  return facts;
+}
+
+// Rows that yield pieces, each with its numbers read once: the row, its width and length, its
+// piece quantity and the lengths its marked edges band. Takes the document or its rows.
+export function pieceRuns(stateOrRows) {
+  const runs = [];
+  for (const row of rowsOf(stateOrRows)) {
+    const facts = rowFacts(row);
+    if (!facts.yieldsPieces) continue;
+    const { width, length, quantity, edges } = facts;
+    runs.push({ row, width, length, quantity, edges });
+  }
+  return runs;
+}
+
 // One piece per unit of quantity, for rows whose width and length both read as non-zero.
 // Takes the document or its rows.
 export function expandedRows(stateOrRows) {
   const pieces = [];
-  for (const row of enteredRows(stateOrRows)) {
-    const width = toNumber(cellText(row, "width"));
-    const length = toNumber(cellText(row, "length"));
-    if (width === 0 || length === 0) continue;
-    const quantity = pieceQuantity(cellText(row, "qty"));
+  for (const { row, width, length, quantity } of pieceRuns(stateOrRows)) {
     for (let i = 0; i < quantity; i += 1) {
       const piece = {};
       for (const key of columns) piece[key] = cellText(row, key);
@@ -158,6 +206,11 @@ export function sheetEstimate(state, pieces) {
   for (const piece of pieces) {
     areas.set(piece.material, (areas.get(piece.material) ?? 0) + piece.width * piece.length);
   }
+  return sheetEstimateOfAreas(state, areas);
+}
+
+// The same estimate from the summed piece areas per material text, in first-appearance order.
+function sheetEstimateOfAreas(state, areas) {
   const groups = [];
   const materialsWithoutSheetSize = [];
   let sheets = 0;
@@ -193,29 +246,54 @@ function statusBox(place, ready) {
   return { style: ready ? "ready" : "waiting", title, detail };
 }
 
-// Every figure of the production and home screens, recomputed from the rows.
+// Every figure of the production and home screens, recomputed from the rows. It runs after
+// every keystroke, so it walks the rows once without building piece records; each piece still
+// adds its own length, width and area in piece order, so every sum is the one the pieces give.
 export function shopStatistics(state) {
-  const pieces = expandedRows(state);
-  const materials = materialNames(pieces);
-  const banding = edgeBandingTotals(pieces);
-  const estimate = sheetEstimate(state, pieces);
   const counts = { doors: 0, shelves: 0, panels: 0, other: 0 };
-  for (const piece of pieces) {
-    if (piece.type === "Door") counts.doors += 1;
-    else if (piece.type === "Shelf") counts.shelves += 1;
-    else if (piece.type === "Panel") counts.panels += 1;
-    else counts.other += 1;
+  const materials = [];
+  const seenMaterials = new Set();
+  const areas = new Map();
+  let pieces = 0;
+  let inches = 0;
+  let passes = 0;
+  for (const { row, width, length, quantity, edges } of pieceRuns(state)) {
+    const material = cellText(row, "material");
+    const name = material === "" ? "Unspecified" : material;
+    if (!seenMaterials.has(name)) {
+      seenMaterials.add(name);
+      materials.push(name);
+    }
+    const type = cellText(row, "type");
+    const typeCount =
+      type === "Door"
+        ? "doors"
+        : type === "Shelf"
+          ? "shelves"
+          : type === "Panel"
+            ? "panels"
+            : "other";
+    let area = areas.get(material) ?? 0;
+    for (let i = 0; i < quantity; i += 1) {
+      for (const along of edges) inches += along;
+      area += width * length;
+    }
+    areas.set(material, area);
+    passes += edges.length * quantity;
+    counts[typeCount] += quantity;
+    pieces += quantity;
   }
-  const ready = pieces.length > 0;
+  const estimate = sheetEstimateOfAreas(state, areas);
+  const ready = pieces > 0;
   let dxfFiles = 0;
   if (ready) dxfFiles = truthy(state?.settings?.groupDxfByMaterial) ? materials.length : 1;
   return {
-    pieces: pieces.length,
+    pieces,
     materials,
     materialCount: materials.length,
-    edgeInches: banding.inches,
-    edgeBanding: linearFeetText(banding.inches, 1),
-    edgePasses: banding.passes,
+    edgeInches: inches,
+    edgeBanding: linearFeetText(inches, 1),
+    edgePasses: passes,
     sheets: estimate.sheets,
     sheetGroups: estimate.groups,
     materialsWithoutSheetSize: estimate.materialsWithoutSheetSize,

@@ -6,7 +6,13 @@ import assert from "node:assert/strict";
 import { writeFile, mkdtemp } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { bridgeCalls, installFakeBridge, newPage, useBrowserSession } from "./support.mjs";
+import {
+  bridgeCalls,
+  installFakeBridge,
+  newPage,
+  useBrowserSession,
+  seedStoredDocument,
+} from "./support.mjs";
 
 const session = useBrowserSession();
 
@@ -38,12 +44,7 @@ async function openWith(doc, { width = 1280, height = 820, bridge, time } = {}) 
   const page = await newPage(session.browser, { width, height });
   if (bridge) await installFakeBridge(page, bridge);
   if (time) await page.clock.install({ time });
-  await page.addInitScript((text) => {
-    if (!sessionStorage.getItem("seeded")) {
-      localStorage.setItem("kerfwise-v07", text);
-      sessionStorage.setItem("seeded", "1");
-    }
-  }, JSON.stringify(doc));
+  await seedStoredDocument(page, doc);
   await page.goto(session.server.url);
   return page;
 }
