@@ -10,6 +10,7 @@
 
 #include "core/commands/command_table.h"
 #include "fake_platform.h"
+#include "system_error_texts.h"
 #include "temp_folder.h"
 
 namespace kerfwise {
@@ -113,11 +114,12 @@ TEST_F(StoredPartPreview, MissingUnreadableAndOutsideKeysFail) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"Gone.dxf", "Could not read Gone.dxf: No such file or directory (os error 2)"},
+      {"Gone.dxf", "Could not read Gone.dxf: " + system_error_text(SystemError::missing_file)},
       {"Latin.dxf", "Could not read Latin.dxf: stream did not contain valid UTF-8"},
       {"Empty.dxf", "Empty.dxf: No ENTITIES section was found in this DXF."},
       // Made safe before use: it names a file inside the folder, which is not there.
-      {"../victim.dxf", "Could not read _victim.dxf: No such file or directory (os error 2)"},
+      {"../victim.dxf",
+       "Could not read _victim.dxf: " + system_error_text(SystemError::missing_file)},
   };
   for (const Case& c : cases) {
     const CommandAnswer answer = preview(c.key);
