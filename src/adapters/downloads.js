@@ -1,8 +1,8 @@
 // File hand-over to and from the web view: a text download under a given name, and a file
 // chooser that reads the chosen file as text.
 
-export function downloadTextFile(fileName, text) {
-  const blob = new Blob([text], { type: "text/plain" });
+export function downloadTextFile(fileName, text, type = "text/plain") {
+  const blob = new Blob([text], { type });
   const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
   link.href = url;

@@ -15,8 +15,8 @@ import {
 import { initJobScreen } from "./job-view.js";
 import { toast } from "./notices.js";
 import { generatePackage, initPackage } from "./package-view.js";
-import { addDxfParts, loadProductionListFile } from "./part-library-view.js";
 import { initGrid } from "./grid/grid.js";
+import { addDxfParts, initPartLibrary, loadProductionListFile } from "./parts/view.js";
 import { saveSettings } from "./settings/changes.js";
 import { initSettings } from "./settings/view.js";
 import { initSetup, renderSetupOptions, showSetup } from "./setup-dialog.js";
@@ -71,6 +71,7 @@ function registerViews() {
   initHome({ newJob, loadSampleJob });
   initJobScreen({ startBuilding });
   initPackage({ saveJobFile });
+  initPartLibrary();
   initHelp();
   initSetup();
   initShell(pageActions);

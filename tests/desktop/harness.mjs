@@ -233,6 +233,15 @@ export async function startApp({ home = freshHome(), dialogAnswers = [] } = {}) 
   }
 }
 
+// First-run setup, its output folder chosen in the native dialog (the next dialog answer).
+export async function setUpWithOutputFolder(page) {
+  await page.locator("#setup-overlay").waitFor({ state: "visible" });
+  await page.click("#setup-browse");
+  await page.locator("#toast", { hasText: "Output folder selected." }).waitFor();
+  await page.click("#setup-save");
+  await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+}
+
 // Starts the program once more in `home` while a window may be running there, and waits for
 // it to end; answers { code, signal, events, stderr, ms }.
 export async function startAgain(home) {

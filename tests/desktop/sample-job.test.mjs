@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, readFileSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startApp } from "./harness.mjs";
+import { setUpWithOutputFolder, startApp } from "./harness.mjs";
 
 const materials = ["White Melamine", "Maple Plywood", "MDF"];
 
@@ -23,11 +23,7 @@ test("sample job, Build CNC Files, Download DXFs: three DXFs in the output folde
   const app = await startApp({ dialogAnswers: [outputFolder] });
   try {
     const { page } = app;
-    await page.locator("#setup-overlay").waitFor({ state: "visible" });
-    await page.click("#setup-browse");
-    await page.locator("#toast", { hasText: "Output folder selected." }).waitFor();
-    await page.click("#setup-save");
-    await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+    await setUpWithOutputFolder(page);
 
     await page.click('#nav button[data-page="job"]');
     await page.locator("#page-actions button", { hasText: "Open Sample" }).click();

@@ -47,6 +47,7 @@ test("stored parts are appended with the defaults of a new library part", () => 
     entityTypes: [],
     warnings: [],
     supported: false,
+    units: "",
   });
   assert.equal(
     mergeStoredParts(doc, [stored("k3", "PN-3")]).notice,

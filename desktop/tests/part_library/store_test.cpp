@@ -130,7 +130,7 @@ TEST_F(PartLibraryStore, StoresByteForByteCopiesUnderKeysAndAnswersRecordsInOrde
   EXPECT_EQ((*records)[0].dump(),
             R"({"libraryKey":"1700000000123-0-Shelf.left.dxf","fileName":"Shelf.left.dxf",)"
             R"("partNumber":"Shelf.left","width":4.0,"height":2.0,"entityCount":1,)"
-            R"("entityTypes":["LINE"],"warnings":[],"supported":true})");
+            R"("entityTypes":["LINE"],"warnings":[],"supported":true,"units":""})");
   EXPECT_EQ((*records)[1]["libraryKey"], "1700000000123-1-Shelf.left.dxf");
   EXPECT_EQ((*records)[2].dump(),
             R"({"libraryKey":")" + odd_key + R"(","fileName":")" + odd_name +
@@ -141,7 +141,7 @@ TEST_F(PartLibraryStore, StoresByteForByteCopiesUnderKeysAndAnswersRecordsInOrde
                 R"("entityTypes":["INSERT"],"warnings":["Part Library v1 cannot safely translate )"
                 R"(these DXF entity types yet: INSERT. Re-save/explode the part to basic lines, )"
                 R"(arcs, circles, polylines, ellipses, or splines.","Could not determine a 2D )"
-                R"(bounding box for this drawing."],"supported":false})");
+                R"(bounding box for this drawing."],"supported":false,"units":""})");
   EXPECT_EQ(file_bytes(library() / "1700000000123-0-Shelf.left.dxf"), kSquare);
   EXPECT_EQ(file_bytes(library() / "1700000000123-1-Shelf.left.dxf"), kSquare);
   EXPECT_EQ(file_bytes(library() / odd_key), kInsert);
@@ -152,17 +152,23 @@ TEST_F(PartLibraryStore, KeysNamesAndStems) {
   EXPECT_EQ(library_key(1700000000123, 12, "../etc/x"), "1700000000123-12-_etc_x.dxf");
   EXPECT_EQ(library_key(1, 1, " . "), "1-1-Untitled.dxf");
 
-  platform_.chosen = {chosen_file(".hidden", kSquare), chosen_file("NoDot", kSquare),
-                      root_ / "chosen" / ".."};
-  const Expected<Json> records = pick_and_store();
-  ASSERT_FALSE(records.ok());  // the last path is a folder: reading it fails
-  EXPECT_EQ(records.error().rfind("Could not read Part-3.dxf: ", 0), 0u) << records.error();
+  platform_.chosen = {chosen_file(".hidden", kSquare), chosen_file("NoDot", kSquare)};
+  Expected<Json> records = pick_and_store();
+  ASSERT_TRUE(records.ok()) << records.error();
+  EXPECT_EQ((*records)[0]["partNumber"], ".hidden");
+  EXPECT_EQ((*records)[1]["partNumber"], "NoDot");
   EXPECT_TRUE(fs::exists(library() / "1700000000123-0-hidden.dxf"));
   EXPECT_TRUE(fs::exists(library() / "1700000000123-1-NoDot.dxf"));
+
+  platform_.chosen = {chosen_file("Good.dxf", kSquare), root_ / "chosen" / ".."};
+  records = pick_and_store();
+  ASSERT_FALSE(records.ok());  // the last path is a folder: reading it fails
+  EXPECT_EQ(records.error().rfind("Could not read Part-2.dxf: ", 0), 0u) << records.error();
 }
 
-TEST_F(PartLibraryStore, FailureTextsAndWhatStaysBehind) {
+TEST_F(PartLibraryStore, FailureTextsAndNothingLeftBehind) {
   const fs::path good = chosen_file("Good.dxf", kSquare);
+  const fs::path real_latin1 = fs::path(KERFWISE_DXF_SAMPLES) / "ezdxf__ASCII_R12.dxf";
   const fs::path empty_section =
       chosen_file("Bracket.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
   const fs::path latin1 =
@@ -184,20 +190,26 @@ TEST_F(PartLibraryStore, FailureTextsAndWhatStaysBehind) {
       {"missing file",
        {good, root_ / "chosen" / "Gone.dxf", after},
        "Could not read Gone.dxf: " + system_error_text(SystemError::missing_file)},
+      {"a real drawing in a single-byte code page",
+       {good, good, real_latin1, after},
+       "Could not read ezdxf__ASCII_R12.dxf: stream did not contain valid UTF-8"},
   };
   for (const Case& c : cases) {
     fs::remove_all(platform_.app_data);
+    // A copy stored by an earlier command is no business of this one.
+    fs::create_directories(library());
+    write_bytes(library() / "5-0-Earlier.dxf", kSquare);
     platform_.chosen = c.chosen;
     const Expected<Json> records = pick_and_store();
     ASSERT_FALSE(records.ok()) << c.name;
     EXPECT_EQ(records.error(), c.message) << c.name;
-    // The file before the failing one keeps its copy; the failing one and those after it are
-    // neither copied nor looked at.
+    // The page learns no key from a failed command, so the copies it made before the failing
+    // file are removed again; the failing file and those after it are never copied.
     std::vector<std::string> stored;
     for (const auto& entry : fs::directory_iterator(library())) {
       stored.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(stored, std::vector<std::string>{"1700000000123-0-Good.dxf"}) << c.name;
+    EXPECT_EQ(stored, std::vector<std::string>{"5-0-Earlier.dxf"}) << c.name;
   }
 }
 

@@ -72,6 +72,7 @@ export function libraryPartFromStored(record, settings) {
     entityTypes: listOrEmpty(record?.entityTypes),
     warnings: listOrEmpty(record?.warnings),
     supported: record?.supported === true,
+    units: textOf(record?.units),
   };
 }
 

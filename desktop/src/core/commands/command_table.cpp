@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"pick_production_list_file", pick_production_list_file_command},
     {"pick_and_store_part_files", pick_and_store_part_files_command},
     {"delete_library_part_file", delete_library_part_file_command},
+    {"preview_library_part", preview_library_part_command},
     {"build_part_library_job", build_part_library_job_command},
 };
 

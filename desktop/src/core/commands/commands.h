@@ -20,6 +20,7 @@ CommandAnswer pick_production_list_file_command(CommandArgs& args, Platform& pla
 // Part Library store.
 CommandAnswer pick_and_store_part_files_command(CommandArgs& args, Platform& platform);
 CommandAnswer delete_library_part_file_command(CommandArgs& args, Platform& platform);
+CommandAnswer preview_library_part_command(CommandArgs& args, Platform& platform);
 
 // Part Library job builder.
 CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platform);

@@ -19,6 +19,7 @@ CommandAnswer pick_and_store_part_files_command(CommandArgs&, Platform& platform
     record["entityTypes"] = part.entity_types;
     record["warnings"] = part.warnings;
     record["supported"] = part.supported;
+    record["units"] = part.units;
     records.push_back(std::move(record));
   }
   return answer_result(std::move(records));

@@ -197,6 +197,24 @@ std::optional<double> parse_coordinate_value(std::string_view value) {
   return parse_dxf_number(trim_white_space(value));
 }
 
+std::string_view units_name(std::optional<std::int32_t> insunits) {
+  if (!insunits) return "";
+  switch (*insunits) {
+    case 1:
+      return "in";
+    case 2:
+      return "ft";
+    case 4:
+      return "mm";
+    case 5:
+      return "cm";
+    case 6:
+      return "m";
+    default:
+      return "";
+  }
+}
+
 Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text) {
   Expected<DxfDrawing> read = read_dxf(text);
   if (!read) return fail(read.error());
@@ -255,6 +273,7 @@ Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text) {
   if (!extents.usable()) result.warnings.emplace_back(kNoBoundingBoxWarning);
   extents.store_into(result);
   result.supported = untranslatable_types.empty() && extents.usable();
+  result.units = units_name(result.drawing.insunits);
   return result;
 }
 

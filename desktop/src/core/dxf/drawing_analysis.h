@@ -73,7 +73,13 @@ struct DrawingAnalysis {
   std::size_t entity_count = 0;
   // No untranslatable type, and finite extents were found.
   bool supported = false;
+  // The drawing's units from the header's $INSUNITS (units_name); "" when not stated.
+  std::string_view units;
 };
+
+// The short name of a $INSUNITS value: "in", "ft", "mm", "cm" or "m"; "" for unitless,
+// other units and an absent value.
+std::string_view units_name(std::optional<std::int32_t> insunits);
 
 // Reads and analyses one drawing. A drawing whose extents come out infinite or not a number
 // (an "inf" coordinate, or only "nan" coordinates) is treated as having no extents: it carries

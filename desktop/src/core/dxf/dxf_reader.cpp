@@ -65,14 +65,22 @@ class LineCursor {
   std::size_t line_number_ = 1;
 };
 
-// Decides pair by pair which pairs belong to the first ENTITIES section.
+// The value of an integer group such as 70: optional blanks and sign, then digits only.
+std::optional<std::int32_t> parse_integer_value(std::string_view value) {
+  return parse_group_code(trim_white_space(value));
+}
+
+// Decides pair by pair which pairs belong to the first ENTITIES section, and notes the
+// $INSUNITS variable of the HEADER section on the way.
 class SectionCollector {
  public:
-  explicit SectionCollector(std::vector<GroupPair>& out) : out_(out) {}
+  SectionCollector(std::vector<GroupPair>& out, std::optional<std::int32_t>& insunits)
+      : out_(out), insunits_(insunits) {}
 
   void take(const GroupPair& pair) {
     if (finished_) return;
     if (pair.code == 0) {
+      in_header_ = false;
       if (equals_ignoring_ascii_case(pair.value, "SECTION")) {
         name_expected_ = true;
       } else if (in_entities_) {
@@ -84,16 +92,32 @@ class SectionCollector {
       }
     } else if (pair.code == 2 && name_expected_) {
       in_entities_ = equals_ignoring_ascii_case(pair.value, "ENTITIES");
+      in_header_ = equals_ignoring_ascii_case(pair.value, "HEADER");
       name_expected_ = false;
     } else if (in_entities_) {
       out_.push_back(pair);
+    } else if (in_header_) {
+      take_header(pair);
     }
   }
 
  private:
+  // A header variable is a code-9 pair naming it, followed by its value pairs.
+  void take_header(const GroupPair& pair) {
+    if (pair.code == 9) {
+      units_variable_ = equals_ignoring_ascii_case(trim_white_space(pair.value), "$INSUNITS");
+    } else if (pair.code == 70 && units_variable_) {
+      insunits_ = parse_integer_value(pair.value);
+      units_variable_ = false;
+    }
+  }
+
   std::vector<GroupPair>& out_;
+  std::optional<std::int32_t>& insunits_;
   bool name_expected_ = false;
   bool in_entities_ = false;
+  bool in_header_ = false;
+  bool units_variable_ = false;
   bool finished_ = false;
 };
 
@@ -120,7 +144,7 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
   // Pairing and the section walk run together in one pass; pairs outside the ENTITIES section
   // are checked for a valid code but not kept. Every code line of the file must parse.
-  SectionCollector collector(drawing.section_pairs);
+  SectionCollector collector(drawing.section_pairs, drawing.insunits);
   LineCursor cursor(text);
   for (;;) {
     bool has_next = false;

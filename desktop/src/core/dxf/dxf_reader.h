@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ struct DxfDrawing {
   std::vector<GroupPair> section_pairs;
   // The entities in file order; pairs before the first code-0 pair are not in any entity.
   std::vector<DxfEntity> entities;
+  // The HEADER section's $INSUNITS value (group 70) when the drawing states one.
+  std::optional<std::int32_t> insunits;
 
   DxfDrawing() = default;
   DxfDrawing(DxfDrawing&&) = default;

@@ -51,6 +51,36 @@ std::string library_key(std::int64_t millis, std::size_t position, std::string_v
          sanitize_path_part(part_number) + ".dxf";
 }
 
+namespace {
+
+// The copies one command has stored so far. Unless the command completes, they are removed
+// again: the page only ever learns keys from a completed command, so a copy left behind by a
+// failed one could never be listed or deleted.
+class CopiesOfOneCommand {
+ public:
+  explicit CopiesOfOneCommand(fs::path folder) : folder_(std::move(folder)) {}
+  CopiesOfOneCommand(const CopiesOfOneCommand&) = delete;
+  CopiesOfOneCommand& operator=(const CopiesOfOneCommand&) = delete;
+  ~CopiesOfOneCommand() {
+    if (completed_) return;
+    for (const std::string& key : keys_) {
+      std::error_code ignored;
+      fs::remove(folder_ / key, ignored);
+    }
+  }
+
+  const fs::path& folder() const { return folder_; }
+  void stored(std::string key) { keys_.push_back(std::move(key)); }
+  void complete() { completed_ = true; }
+
+ private:
+  fs::path folder_;
+  std::vector<std::string> keys_;
+  bool completed_ = false;
+};
+
+}  // namespace
+
 Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) {
   const std::vector<fs::path> chosen =
       platform.pick_files(kPickTitle, {FileFilter{"DXF Files", {"dxf", "DXF"}}});
@@ -61,6 +91,7 @@ Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) 
   if (!folder) return fail(folder.error());
   const std::int64_t millis = platform.now_millis();
   if (millis < 0) return fail(std::string(kClockBefore1970));
+  CopiesOfOneCommand copies(std::move(*folder));
 
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     const ChosenFile file = describe_chosen_file(chosen[i], i);
@@ -72,14 +103,17 @@ Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) 
     if (!analysis) return fail(file.file_name + ": " + analysis.error());
 
     const std::string key = library_key(millis, i, file.part_number);
-    if (const auto failure = write_file_atomically(*folder / key, *content)) {
+    if (const auto failure = write_file_atomically(copies.folder() / key, *content)) {
       return fail("Could not copy " + file.file_name + " into the Part Library: " + *failure);
     }
+    copies.stored(key);
     parts.push_back(StoredPart{key, file.file_name, file.part_number,
                                std::fabs(analysis->max_x - analysis->min_x),
                                std::fabs(analysis->max_y - analysis->min_y), analysis->entity_count,
-                               analysis->entity_types, analysis->warnings, analysis->supported});
+                               analysis->entity_types, analysis->warnings, analysis->supported,
+                               std::string(analysis->units)});
   }
+  copies.complete();
   return parts;
 }
 

@@ -35,10 +35,12 @@ struct StoredPart {
   std::vector<std::string> entity_types;
   std::vector<std::string> warnings;
   bool supported = false;
+  // The drawing's $INSUNITS as "in", "mm", "cm", "m" or "ft"; "" when unknown or unstated.
+  std::string units;
 };
 
 // Asks for DXF files and stores a copy of each, in the order chosen: no parts when the dialog
-// is cancelled, or the first failure (the copies made before it stay).
+// is cancelled, or the first failure (the copies this command made before it are removed).
 Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform);
 
 // Deletes one stored copy: true when a file was removed, false when there was none. The key is

@@ -1,0 +1,26 @@
+#include "core/commands/commands.h"
+#include "core/part_library/part_preview.h"
+
+namespace kerfwise {
+
+CommandAnswer preview_library_part_command(CommandArgs& args, Platform& platform) {
+  const std::string key = args.string("libraryKey");
+  if (args.refusal()) return answer_refusal(*args.refusal());
+
+  const Expected<DrawingPreview> preview = preview_library_part(platform, key);
+  if (!preview) return answer_failure(preview.error());
+
+  nlohmann::ordered_json record;
+  record["minX"] = preview->min_x;
+  record["minY"] = preview->min_y;
+  record["width"] = preview->width;
+  record["height"] = preview->height;
+  record["path"] = preview->path;
+  record["boxes"] = preview->boxes;
+  record["points"] = preview->points;
+  record["notDrawn"] = preview->not_drawn;
+  record["complete"] = preview->complete;
+  return answer_result(std::move(record));
+}
+
+}  // namespace kerfwise

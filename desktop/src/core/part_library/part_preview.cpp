@@ -1,0 +1,23 @@
+#include "core/part_library/part_preview.h"
+
+#include <string>
+
+#include "core/dxf/drawing_analysis.h"
+#include "core/files/file_io.h"
+#include "core/files/sanitize_path.h"
+#include "core/part_library/store.h"
+
+namespace kerfwise {
+
+Expected<DrawingPreview> preview_library_part(Platform& platform, std::string_view library_key) {
+  Expected<std::filesystem::path> folder = locate_part_library_folder(platform);
+  if (!folder) return fail(folder.error());
+  const std::string name = sanitize_path_part(library_key);
+  Expected<std::string> text = read_utf8_file(*folder / name);
+  if (!text) return fail("Could not read " + name + ": " + text.error());
+  const Expected<DrawingAnalysis> analysis = analyze_part_drawing(*text);
+  if (!analysis) return fail(name + ": " + analysis.error());
+  return preview_drawing(*analysis);
+}
+
+}  // namespace kerfwise

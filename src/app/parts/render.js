@@ -1,0 +1,156 @@
+// Drawing the Part Library screen from the job document: counters, the library table, the
+// part-job summary and the list of generated files.
+import {
+  libraryCounters,
+  libraryDuplicatePartNumbers,
+  libraryMaterialOptions,
+  libraryOf,
+  partStatusBadge,
+} from "../../engine/parts/library.js";
+import {
+  currentPartJobRows,
+  ensurePartJob,
+  partJobQty,
+  partJobSummary,
+} from "../../engine/parts/part-job.js";
+import { drawingUnits } from "../../engine/parts/units.js";
+import { fmt, textOf } from "../../engine/values.js";
+import { html, setMarkup } from "../markup.js";
+import { jobDocument } from "../store.js";
+import { previewOf, thumbnailMarkup } from "./previews.js";
+import { partImportRuntime } from "./runtime.js";
+
+const byId = (id) => document.getElementById(id);
+
+function drawingSize(part) {
+  const width = Number(part.width) || 0;
+  const height = Number(part.height) || 0;
+  if (width <= 0 && height <= 0) return html`Unknown`;
+  const units = drawingUnits(part);
+  return html`${fmt(width)} x ${fmt(height)}${units ? html`<span class="units">${units}</span>` : ""}`;
+}
+
+function statusCell(part, duplicates) {
+  const badge = partStatusBadge(part, duplicates);
+  const warnings = Array.isArray(part.warnings) ? part.warnings.join(" ") : "";
+  return html`<span class="tag ${badge.tone}" title="${badge.tooltip}">${badge.text}</span>${
+    warnings ? html`<small class="caption part-warnings">${warnings}</small>` : ""
+  }`;
+}
+
+// Redraws the thumbnail of one key wherever the table shows it.
+function drawThumbnail(key) {
+  for (const holder of document.querySelectorAll("[data-thumb-holder]")) {
+    if (holder.dataset.thumbHolder === key)
+      setMarkup(holder, thumbnailMarkup(key, previewOf(key, drawThumbnail)));
+  }
+}
+
+function libraryRow(doc, entry, index, duplicates) {
+  // An edited job file may hold a record that is not an object; it still gets its row.
+  const part = entry && typeof entry === "object" ? entry : {};
+  const quantity = partJobQty(doc, part);
+  const material = textOf(part.material) || textOf(doc.settings?.defaultMaterial);
+  const options = libraryMaterialOptions(doc, material).map(
+    (option) =>
+      html`<option value="${option.name}" ${option.selected ? html`selected` : ""}>${option.name}</option>`,
+  );
+  const key = textOf(part.libraryKey);
+  const types = Array.isArray(part.entityTypes) ? part.entityTypes.join(", ") : "";
+  return html`<tr data-index="${index}">
+    <td><input type="text" class="part-number" data-field="partNumber" data-index="${index}" value="${textOf(part.partNumber)}" /></td>
+    <td><input type="text" data-field="description" data-index="${index}" value="${textOf(part.description)}" placeholder="Optional description" /></td>
+    <td><input type="number" class="job-qty" data-qty-index="${index}" min="0" step="1" value="${quantity > 0 ? quantity : ""}" placeholder="0" title="Quantity to make for the current job" /></td>
+    <td><select data-field="material" data-index="${index}">${options}</select></td>
+    <td class="size" title="${types}">${drawingSize(part)}</td>
+    <td><div class="dxf-cell"><span class="thumb-holder" data-thumb-holder="${key}">${thumbnailMarkup(key, previewOf(key, drawThumbnail, doc.activePage === "parts"))}</span><span title="${textOf(part.fileName)}">${textOf(part.fileName)}</span></div></td>
+    <td>${statusCell(part, duplicates)}</td>
+    <td><button type="button" class="btn small" data-remove-index="${index}">Remove</button></td>
+  </tr>`;
+}
+
+export function renderPartJobSummary() {
+  const summary = partJobSummary(currentPartJobRows(jobDocument()));
+  byId("part-job-numbers").textContent = String(summary.partNumbers);
+  byId("part-job-pieces").textContent = String(summary.totalPieces);
+  byId("part-job-problems").textContent = String(summary.problems);
+  const box = byId("part-job-status");
+  box.className = `status ${summary.style}`;
+  setMarkup(box, html`<strong>${summary.title}</strong><span>${summary.detail}</span>`);
+}
+
+function generatedEntry(record, index) {
+  const saved = textOf(record?.savedPath) !== "";
+  const bytes = Number(record?.bytesWritten) || 0;
+  const where = saved
+    ? html`<span><strong>Saved &amp; verified:</strong> ${record.savedPath}${
+        bytes !== 0 ? ` · ${bytes.toLocaleString()} bytes` : ""
+      }</span>`
+    : html`<span class="muted">Built in memory only because no Output Folder is set.</span>`;
+  const action = saved
+    ? html`<span class="tag green">Saved ✓</span>`
+    : html`<button type="button" class="btn small primary" data-save-index="${index}">Save DXF</button>`;
+  return html`<li>
+    <div class="file-details">
+      <strong>${textOf(record?.fileName)}</strong>
+      <span class="caption">${textOf(record?.material)} · ${Number(record?.pieces) || 0} pieces · ${Number(record?.uniqueParts) || 0} production line(s)</span>
+      ${where}
+    </div>
+    ${action}
+  </li>`;
+}
+
+export function renderPartGeneratedFiles() {
+  const records = partImportRuntime.generated;
+  const list = byId("part-generated");
+  byId("part-open-folder").hidden = !records.some((record) => textOf(record?.savedPath) !== "");
+  if (records.length === 0) {
+    setMarkup(list, html`<li class="muted">Nothing generated yet.</li>`);
+    return;
+  }
+  setMarkup(list, html`${records.map(generatedEntry)}`);
+}
+
+// The control of the table that has the focus, by what it edits, so that a redraw of the
+// whole table leaves the user where they were.
+function focusedControl() {
+  const control = document.activeElement;
+  if (!control || !byId("library-body").contains(control)) return null;
+  const { field, index, qtyIndex, removeIndex } = control.dataset;
+  let selector = null;
+  if (field) selector = `[data-field="${field}"][data-index="${index}"]`;
+  else if (qtyIndex) selector = `[data-qty-index="${qtyIndex}"]`;
+  else if (removeIndex) selector = `[data-remove-index="${removeIndex}"]`;
+  if (!selector) return null;
+  const caret = control.type === "text" ? [control.selectionStart, control.selectionEnd] : null;
+  return { selector, caret };
+}
+
+function restoreFocus(focus) {
+  if (!focus) return;
+  const control = byId("library-body").querySelector(focus.selector);
+  if (!control) return;
+  control.focus();
+  if (focus.caret) control.setSelectionRange(focus.caret[0], focus.caret[1]);
+}
+
+export function renderPartLibraryPage() {
+  const doc = jobDocument();
+  if (!Array.isArray(doc.partLibrary)) doc.partLibrary = [];
+  ensurePartJob(doc);
+  const duplicates = libraryDuplicatePartNumbers(doc);
+  const counters = libraryCounters(doc);
+  byId("parts-count").textContent = String(counters.libraryParts);
+  byId("parts-ready").textContent = String(counters.ready);
+  byId("parts-attention").textContent = String(counters.needsAttention);
+  const parts = libraryOf(doc);
+  byId("library-empty").hidden = parts.length > 0;
+  const focus = focusedControl();
+  setMarkup(
+    byId("library-body"),
+    html`${parts.map((part, index) => libraryRow(doc, part, index, duplicates))}`,
+  );
+  restoreFocus(focus);
+  renderPartJobSummary();
+  renderPartGeneratedFiles();
+}
