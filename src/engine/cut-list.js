@@ -1,7 +1,9 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
 import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
 import { cellText, columns, rowHasAnyText, rowWithMaterial } from "./row-record.js";
-import { textOf, toNumber, truthy, wholeQuantity } from "./values.js";
+import { fractionsOn, readQuantity, readSize } from "./number-reading.js";
+import { addRepeated } from "./repeated-sum.js";
+import { textOf, toNumber, truthy } from "./values.js";
 
 export const rowTypes = Object.freeze(["", "Door", "Shelf", "Panel", "Part", "Drawer", "Back"]);
 
@@ -41,29 +43,53 @@ export function enteredRows(stateOrRows) {
 
 // The leading whole number of the quantity text; none, zero or negative gives 1.
 export function pieceQuantity(qtyText) {
-  const quantity = wholeQuantity(qtyText);
-  return quantity > 0 ? quantity : 1;
+  return readQuantity(qtyText);
+}
+
+function settingsOf(stateOrRows) {
+  return Array.isArray(stateOrRows) ? undefined : stateOrRows?.settings;
+}
+
+// One run per entered row with a usable size: the row, its piece (text as typed, sizes as read,
+// qty "1") and, apart, how many times it repeats. Runs let the statistics count a row of a
+// million pieces without making a million objects. Takes the document or its rows.
+export function pieceRuns(stateOrRows) {
+  const fractions = fractionsOn(settingsOf(stateOrRows));
+  const runs = [];
+  for (const row of enteredRows(stateOrRows)) {
+    const width = readSize(cellText(row, "width"), fractions);
+    const length = readSize(cellText(row, "length"), fractions);
+    if (width === 0 || length === 0) continue;
+    const piece = {};
+    for (const key of columns) piece[key] = cellText(row, key);
+    piece.qty = "1";
+    piece.width = width;
+    piece.length = length;
+    runs.push({ row, piece, quantity: pieceQuantity(cellText(row, "qty")) });
+  }
+  return runs;
+}
+
+// The number of pieces the cut list makes, without making them.
+export function pieceCount(stateOrRows) {
+  let count = 0;
+  for (const run of pieceRuns(stateOrRows)) count += run.quantity;
+  return count;
 }
 
 // One piece per unit of quantity, for rows whose width and length both read as non-zero.
 // Takes the document or its rows.
 export function expandedRows(stateOrRows) {
   const pieces = [];
-  for (const row of enteredRows(stateOrRows)) {
-    const width = toNumber(cellText(row, "width"));
-    const length = toNumber(cellText(row, "length"));
-    if (width === 0 || length === 0) continue;
-    const quantity = pieceQuantity(cellText(row, "qty"));
-    for (let i = 0; i < quantity; i += 1) {
-      const piece = {};
-      for (const key of columns) piece[key] = cellText(row, key);
-      piece.qty = "1";
-      piece.width = width;
-      piece.length = length;
-      pieces.push(piece);
-    }
+  for (const { piece, quantity } of pieceRuns(stateOrRows)) {
+    for (let i = 0; i < quantity; i += 1) pieces.push({ ...piece });
   }
   return pieces;
+}
+
+// Pieces as runs of one, so the figures below take either.
+function asRuns(piecesOrRuns) {
+  return piecesOrRuns.map((item) => (item.piece ? item : { piece: item, quantity: 1 }));
 }
 
 // The first material of that exact name, or a default-size sheet under the given name.
@@ -116,15 +142,19 @@ export function applyPresetNoRender(state, r, type) {
   return preset.notice;
 }
 
-// Banding inches (front/back add the length, left/right the width) and edge passes.
-export function edgeBandingTotals(pieces) {
+// Banding inches (front/back add the length, left/right the width) and edge passes, added
+// piece by piece in order. Takes pieces or runs.
+export function edgeBandingTotals(piecesOrRuns) {
   let inches = 0;
   let passes = 0;
-  for (const piece of pieces) {
-    for (const edge of markedEdges(piece)) {
-      inches += piece[edge.along];
-      passes += 1;
-    }
+  for (const { piece, quantity } of asRuns(piecesOrRuns)) {
+    const marked = markedEdges(piece);
+    inches = addRepeated(
+      inches,
+      marked.map((edge) => piece[edge.along]),
+      quantity,
+    );
+    passes += marked.length * quantity;
   }
   return { inches, passes };
 }
@@ -134,9 +164,10 @@ export function linearFeetText(inches, decimals) {
 }
 
 // Material display names in order of first appearance; an empty material is "Unspecified".
-export function materialNames(pieces) {
+// Takes pieces or runs.
+export function materialNames(piecesOrRuns) {
   const names = [];
-  for (const piece of pieces) {
+  for (const { piece } of asRuns(piecesOrRuns)) {
     const name = piece.material === "" ? "Unspecified" : piece.material;
     if (!names.includes(name)) names.push(name);
   }
@@ -153,10 +184,12 @@ function sheetAreaOf(material) {
 // Sheets per material text as the pieces hold it, each area sum rounded up to whole sheets.
 // A material without a usable sheet size (a width or length reading 0 or less) counts 0
 // sheets and is named in `materialsWithoutSheetSize` instead of dividing by zero.
-export function sheetEstimate(state, pieces) {
+// Takes pieces or runs.
+export function sheetEstimate(state, piecesOrRuns) {
   const areas = new Map();
-  for (const piece of pieces) {
-    areas.set(piece.material, (areas.get(piece.material) ?? 0) + piece.width * piece.length);
+  for (const { piece, quantity } of asRuns(piecesOrRuns)) {
+    const area = piece.width * piece.length;
+    areas.set(piece.material, addRepeated(areas.get(piece.material) ?? 0, [area], quantity));
   }
   const groups = [];
   const materialsWithoutSheetSize = [];
@@ -195,22 +228,24 @@ function statusBox(place, ready) {
 
 // Every figure of the production and home screens, recomputed from the rows.
 export function shopStatistics(state) {
-  const pieces = expandedRows(state);
-  const materials = materialNames(pieces);
-  const banding = edgeBandingTotals(pieces);
-  const estimate = sheetEstimate(state, pieces);
+  const runs = pieceRuns(state);
+  const materials = materialNames(runs);
+  const banding = edgeBandingTotals(runs);
+  const estimate = sheetEstimate(state, runs);
   const counts = { doors: 0, shelves: 0, panels: 0, other: 0 };
-  for (const piece of pieces) {
-    if (piece.type === "Door") counts.doors += 1;
-    else if (piece.type === "Shelf") counts.shelves += 1;
-    else if (piece.type === "Panel") counts.panels += 1;
-    else counts.other += 1;
+  let pieces = 0;
+  for (const { piece, quantity } of runs) {
+    pieces += quantity;
+    if (piece.type === "Door") counts.doors += quantity;
+    else if (piece.type === "Shelf") counts.shelves += quantity;
+    else if (piece.type === "Panel") counts.panels += quantity;
+    else counts.other += quantity;
   }
-  const ready = pieces.length > 0;
+  const ready = pieces > 0;
   let dxfFiles = 0;
   if (ready) dxfFiles = truthy(state?.settings?.groupDxfByMaterial) ? materials.length : 1;
   return {
-    pieces: pieces.length,
+    pieces,
     materials,
     materialCount: materials.length,
     edgeInches: banding.inches,
