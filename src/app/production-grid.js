@@ -4,6 +4,7 @@ import { cellText, columns, columnLabels } from "../engine/row-record.js";
 import { blankRow, applyPresetNoRender, presetFor, rowTypes } from "../engine/cut-list.js";
 import { materialChoices } from "../engine/material-choices.js";
 import { later } from "../adapters/timers.js";
+import { cellReading, markCellReading } from "./cell-reading.js";
 import { elementFrom, html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
 import { change, jobDocument, onChange } from "./store.js";
@@ -56,8 +57,10 @@ function cellMarkup(row, rowIndex, col) {
   const key = columns[col];
   const text = cellText(row, key);
   const label = `${columnLabels[col]} ${rowIndex + 1}`;
-  const style = centredColumns.has(key) ? "cell centered" : "cell";
-  const attributes = html` class="${style}" data-row="${rowIndex}" data-col="${col}" aria-label="${label}"`;
+  const reading = cellReading(key, text, jobDocument().settings);
+  const style = `cell${centredColumns.has(key) ? " centered" : ""}${reading.misread ? " misread" : ""}`;
+  const tooltip = reading.misread ? html` title="${reading.title}"` : "";
+  const attributes = html` class="${style}" data-row="${rowIndex}" data-col="${col}" aria-label="${label}"${tooltip}`;
   let control;
   if (key === "material") control = materialSelect(text, attributes);
   else if (key === "type") control = typeSelect(text, attributes);
@@ -156,6 +159,7 @@ function onCellEdit(event) {
   if (event.type !== wanted) return;
   const { row, col } = cellPosition(control);
   updateCell(row, col, control.value);
+  markCellReading(control, columns[col], jobDocument().settings);
 }
 
 function onCellFocus(event) {

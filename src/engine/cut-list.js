@@ -1,7 +1,7 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
 import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
 import { cellText, columns, rowHasAnyText, rowWithMaterial } from "./row-record.js";
-import { fractionsOn, readQuantity, readSize } from "./number-reading.js";
+import { fractionsOn, misreadCells, readQuantity, readSize } from "./number-reading.js";
 import { addRepeated } from "./repeated-sum.js";
 import { textOf, toNumber, truthy } from "./values.js";
 
@@ -226,6 +226,26 @@ function statusBox(place, ready) {
   return { style: ready ? "ready" : "waiting", title, detail };
 }
 
+// Entered rows with a quantity, width or length whose text is not read whole as a number.
+export function misreadRowCount(state) {
+  let count = 0;
+  for (const row of enteredRows(state)) {
+    if (misreadCells(row, state?.settings).length > 0) count += 1;
+  }
+  return count;
+}
+
+// The production status counts the rows not read as typed instead of calling them ready.
+function productionStatus(ready, misreadRows) {
+  if (misreadRows === 0) return statusBox("production", ready);
+  const rows = misreadRows === 1 ? "1 row is" : `${misreadRows} rows are`;
+  return {
+    style: "waiting",
+    title: `${rows} not read as typed.`,
+    detail: "Point at a marked cell to see how it is read.",
+  };
+}
+
 // Every figure of the production and home screens, recomputed from the rows.
 export function shopStatistics(state) {
   const runs = pieceRuns(state);
@@ -242,6 +262,7 @@ export function shopStatistics(state) {
     else counts.other += quantity;
   }
   const ready = pieces > 0;
+  const misreadRows = misreadRowCount(state);
   let dxfFiles = 0;
   if (ready) dxfFiles = truthy(state?.settings?.groupDxfByMaterial) ? materials.length : 1;
   return {
@@ -256,7 +277,8 @@ export function shopStatistics(state) {
     materialsWithoutSheetSize: estimate.materialsWithoutSheetSize,
     dxfFiles,
     ...counts,
-    productionStatus: statusBox("production", ready),
+    misreadRows,
+    productionStatus: productionStatus(ready, misreadRows),
     homeStatus: statusBox("home", ready),
   };
 }

@@ -2,6 +2,7 @@
 // Debian's Chromium through playwright-core, a fake desktop bridge that records its calls,
 // and the folder for screenshots.
 import { after, before } from "node:test";
+import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readFile, mkdir } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -127,4 +128,71 @@ export function useBrowserSession() {
     await session.server?.close();
   });
   return session;
+}
+
+// A stored job document that has finished setup, so no dialog covers the page.
+export function seededDocument(overrides = {}) {
+  const rows = Array.from({ length: 28 }, () => ({
+    part: "",
+    material: "White Melamine",
+    type: "",
+    qty: "",
+    width: "",
+    length: "",
+    front: "",
+    back: "",
+    left: "",
+    right: "",
+    notes: "",
+  }));
+  return {
+    activePage: "home",
+    job: { customer: "", name: "", material: "White Melamine", sheet: "49 x 97", user: "" },
+    rows,
+    ...overrides,
+    settings: { setupComplete: true, ...overrides.settings },
+  };
+}
+
+// Opens the page with `doc` in the local store (once per tab, so a reload finds what the page
+// kept, not the seed again).
+export async function openSeeded(session, doc, { width = 1280, height = 820, bridge, time } = {}) {
+  const page = await newPage(session.browser, { width, height });
+  if (bridge) await installFakeBridge(page, bridge);
+  if (time) await page.clock.install({ time });
+  await page.addInitScript((text) => {
+    if (!sessionStorage.getItem("seeded")) {
+      localStorage.setItem("kerfwise-v07", text);
+      sessionStorage.setItem("seeded", "1");
+    }
+  }, JSON.stringify(doc));
+  await page.goto(session.server.url);
+  return page;
+}
+
+// Closes the page's context after checking that it raised no errors.
+export async function closeClean(page) {
+  assert.deepEqual(page.problems, []);
+  await page.context().close();
+}
+
+// A grid cell's control by row and column key.
+export const gridColumns = Object.freeze([
+  "part",
+  "material",
+  "type",
+  "qty",
+  "width",
+  "length",
+  "front",
+  "back",
+  "left",
+  "right",
+  "notes",
+]);
+
+export function gridCell(page, row, key) {
+  return page.locator(
+    `#sheet-body .cell[data-row="${row}"][data-col="${gridColumns.indexOf(key)}"]`,
+  );
 }
