@@ -171,6 +171,37 @@ export function buildPackage(state) {
   return { dxf, labels: buildLabels(state, pieces), report: buildReport(state, groups) };
 }
 
+export const STALE_PACKAGE_NOTICE =
+  "The cut list changed since this package was built. Regenerate to include the changes.";
+
+// Whether the document holds a package with any file in it.
+export function hasPackage(generated) {
+  return Object.keys(generated?.dxf ?? {}).length > 0 || Boolean(generated?.labels);
+}
+
+// What the package is built from, as one text: two documents with the same basis build the
+// same package. Used to avoid rebuilding to check a package that was just built.
+export function packageBasis(state) {
+  return JSON.stringify([state.job, state.rows, state.settings]);
+}
+
+function samePackage(a, b) {
+  const dxfA = Object.entries(a?.dxf ?? {});
+  const dxfB = Object.entries(b?.dxf ?? {});
+  return (
+    dxfA.length === dxfB.length &&
+    dxfA.every(([name, text], index) => dxfB[index][0] === name && dxfB[index][1] === text) &&
+    a.labels === b.labels &&
+    a.report === b.report
+  );
+}
+
+// Whether the stored package is exactly what the cut list, job header and settings build now.
+export function packageMatches(state, generated = state.generated) {
+  const rebuilt = buildPackage(state);
+  return rebuilt !== null && samePackage(rebuilt, generated);
+}
+
 // "Build CNC Files": stores the package in the document and records the recent job. The
 // caller shows the package screen, the caption and the file list, and persists.
 export function generatePackage(state, clock = systemClock) {
