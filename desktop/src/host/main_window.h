@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
+#include <functional>
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -26,19 +27,27 @@ class MainWindow : public QWidget {
 
   QWebEngineView& view() { return view_; }
   void show_notice(const QString& text);
+  // Before the window closes it asks the page for the job document it has not yet handed to
+  // the durable copy, and gives it to `keep`.
+  void keep_job_before_close(std::function<void(const QString&)> keep);
 
  signals:
   void notice_shown(const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void place_notice();
+  void finish_close();
 
   QWebEngineView view_;
   QLabel notice_;
   QTimer notice_timer_;
+  std::function<void(const QString&)> keep_job_;
+  bool close_asked_ = false;
+  bool close_ready_ = false;
 };
 
 }  // namespace kerfwise::host

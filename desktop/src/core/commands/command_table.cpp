@@ -23,6 +23,8 @@ constexpr Command kCommands[] = {
     {"pick_and_store_part_files", pick_and_store_part_files_command},
     {"delete_library_part_file", delete_library_part_file_command},
     {"build_part_library_job", build_part_library_job_command},
+    {"save_job_snapshot", save_job_snapshot_command},
+    {"read_job_snapshot", read_job_snapshot_command},
 };
 
 }  // namespace
