@@ -89,6 +89,7 @@ describe("the package screen", () => {
     await action(page, "Build CNC Files").click();
     await page.locator("#page-package.current").waitFor();
     await nav(page, "job");
+    page.once("dialog", (dialog) => dialog.accept());
     await action(page, "Open Sample").click();
     assert.deepEqual((await stored(page)).generated, { dxf: {}, labels: "", report: "" });
     await nav(page, "package");

@@ -85,13 +85,16 @@ export async function newPage(browser, { width = 1280, height = 820 } = {}) {
 
 // Installs a fake `window.kerfwiseBridge` before any page script runs. `answers` maps a command
 // name to its result; an answer of the form { error: "text" } rejects with that text. Every
-// call is recorded in globalThis.__bridgeCalls as { name, args }.
+// call is recorded in globalThis.__bridgeCalls as { name, args }, except the page's own
+// upkeep of the durable job copy, which goes to globalThis.__jobCopyCalls.
 export async function installFakeBridge(page, answers = {}) {
   await page.addInitScript((table) => {
     globalThis.__bridgeCalls = [];
     globalThis.kerfwiseBridge = {
       invoke(name, args) {
-        globalThis.__bridgeCalls.push({ name, args: JSON.parse(JSON.stringify(args ?? {})) });
+        const upkeep = name === "save_job_snapshot" || name === "read_job_snapshot";
+        const record = upkeep ? (globalThis.__jobCopyCalls ??= []) : globalThis.__bridgeCalls;
+        record.push({ name, args: JSON.parse(JSON.stringify(args ?? {})) });
         const answer = Object.prototype.hasOwnProperty.call(table, name) ? table[name] : null;
         if (answer && typeof answer === "object" && "error" in answer) {
           return Promise.reject(answer.error);

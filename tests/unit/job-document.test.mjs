@@ -19,7 +19,7 @@ import {
   saveJobFile,
 } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
-import { newJob, startBuilding } from "../../src/engine/job/operations.js";
+import { newJob, replaceJobQuestion, startBuilding } from "../../src/engine/job/operations.js";
 import { todayDate } from "../../src/engine/job/clock.js";
 import { builtInMessages } from "../../src/engine/messages.js";
 import { cutListRow, fixedClock, memoryStorage } from "../support/fixtures.mjs";
@@ -382,4 +382,18 @@ test("the durable copy carries the document and its sequence, and nothing else i
     assert.equal(readSnapshot(text), null, text);
   }
   assert.equal(storedSequence(memoryStorage({ [SEQUENCE_KEY]: "x" })), 0);
+});
+
+test("replacing a job with rows asks a question naming it", () => {
+  const doc = freshDocument(clock);
+  assert.equal(replaceJobQuestion(doc), "");
+  loadSampleJob(doc, clock);
+  assert.equal(
+    replaceJobQuestion(doc),
+    'Replace the job "Sample Cabinet Shop - Smith Kitchen" and its cut list of 4 rows?',
+  );
+  doc.job.customer = "";
+  doc.job.name = "";
+  doc.rows = doc.rows.slice(0, 1);
+  assert.equal(replaceJobQuestion(doc), "Replace the current job and its cut list of 1 row?");
 });
