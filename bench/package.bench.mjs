@@ -5,23 +5,11 @@ import { performance } from "node:perf_hooks";
 import { shopStatistics } from "../src/engine/cut-list.js";
 import { freshDocument } from "../src/engine/job/defaults.js";
 import { buildPackage } from "../src/engine/package.js";
+import { generatedCutList } from "./generated-cut-list.mjs";
 
 const rowCount = Number(process.argv[2] ?? 2000);
-const materials = ["White Melamine", "Maple Plywood", "Rift White Oak", "MDF"];
 const doc = freshDocument();
-doc.rows = Array.from({ length: rowCount }, (_, i) => ({
-  part: `Part ${i}`,
-  material: materials[i % materials.length],
-  type: i % 3 === 0 ? "Door" : "Shelf",
-  qty: String(1 + (i % 4)),
-  width: String(10 + (i % 17) * 1.25),
-  length: String(20 + (i % 23) * 2.5),
-  front: "X",
-  back: i % 2 ? "X" : "",
-  left: "",
-  right: i % 5 ? "" : "X",
-  notes: i % 7 ? "" : "Grain vertical",
-}));
+doc.rows = generatedCutList(rowCount);
 
 function time(name, runs, work) {
   work();

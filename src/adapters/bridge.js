@@ -1,8 +1,21 @@
 // The desktop window places `window.kerfwiseBridge` into the page before any script runs.
 // Its absence means the page runs outside the desktop app (a plain browser).
 
+// Commands that show a native dialog and hold the bridge until the user closes it.
+const dialogCommands = new Set([
+  "pick_output_folder",
+  "pick_production_list_file",
+  "pick_and_store_part_files",
+]);
+let dialogsOpen = 0;
+
 export function bridgeAvailable() {
   return typeof globalThis.kerfwiseBridge?.invoke === "function";
+}
+
+// True while a command with a native dialog has not answered.
+export function nativeDialogOpen() {
+  return dialogsOpen > 0;
 }
 
 // Sends one named command; resolves with its JSON result, rejects with its error text.
@@ -10,5 +23,10 @@ export function invoke(name, args = {}) {
   if (!bridgeAvailable()) {
     return Promise.reject("The desktop bridge is not available.");
   }
-  return globalThis.kerfwiseBridge.invoke(name, args);
+  if (!dialogCommands.has(name)) return globalThis.kerfwiseBridge.invoke(name, args);
+  dialogsOpen += 1;
+  const answer = new Promise((resolve) => resolve(globalThis.kerfwiseBridge.invoke(name, args)));
+  return answer.finally(() => {
+    dialogsOpen -= 1;
+  });
 }

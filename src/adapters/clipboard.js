@@ -13,3 +13,21 @@ export function writeClipboardText(text) {
   }
   return navigator.clipboard.writeText(text);
 }
+
+// Where the clipboard offers no writing: the text goes into a hidden text field, which is
+// selected and copied with the web view's copy command, then removed. The field takes the
+// focus for that moment; the caller gives it back.
+export function copyThroughHiddenField(text) {
+  const field = document.createElement("textarea");
+  field.className = "copy-field";
+  field.value = text;
+  field.setAttribute("readonly", "");
+  document.body.append(field);
+  field.select();
+  try {
+    document.execCommand("copy");
+  } catch (error) {
+    console.warn("The copy command failed.", error);
+  }
+  field.remove();
+}

@@ -12,6 +12,13 @@ import {
   FOLDER_SAVE_FAILED_LOG,
 } from "../engine/package.js";
 
+const savedListeners = [];
+
+// `listener(savedPath)` runs after each file saved into the output folder tree.
+export function onSavedIntoOutputFolder(listener) {
+  savedListeners.push(listener);
+}
+
 // The desktop host offers the page no save dialog of its own, so that step never runs here.
 const hostSaveDialog = false;
 
@@ -23,13 +30,15 @@ async function saveIntoOutputFolder(fileName, text) {
     );
     toast(savedNotice(fileName));
     console.log("Saved output:", savedPath);
-    return true;
+    for (const listener of savedListeners) listener(savedPath);
+    return savedPath;
   } catch (error) {
     console.warn(FOLDER_SAVE_FAILED_LOG, error);
-    return false;
+    return null;
   }
 }
 
+// Resolves with the saved path when the file went into the output folder tree, else null.
 export async function downloadText(fileName, text) {
   const steps = deliverySteps({
     bridgePresent: bridgeAvailable(),
@@ -37,7 +46,11 @@ export async function downloadText(fileName, text) {
     hostSaveDialog,
   });
   for (const step of steps) {
-    if (step === "folder" && (await saveIntoOutputFolder(fileName, text))) return;
+    if (step === "folder") {
+      const savedPath = await saveIntoOutputFolder(fileName, text);
+      if (savedPath !== null) return savedPath;
+    }
     if (step === "download") downloadTextFile(fileName, text);
   }
+  return null;
 }

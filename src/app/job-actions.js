@@ -11,7 +11,7 @@ import { chooseTextFile } from "../adapters/downloads.js";
 import { downloadText } from "./delivery.js";
 import { readJobFields } from "./job-view.js";
 import { toast } from "./notices.js";
-import { resetActiveCell } from "./production-grid.js";
+import { clearGridHistory, resetActiveCell } from "./grid/grid.js";
 import { change, commit, jobDocument, replaceDocument } from "./store.js";
 
 // A cut list with rows is replaced only when the user says so.
@@ -54,6 +54,7 @@ export function startBuilding() {
 
 export function loadSampleJob() {
   if (!mayReplaceJob()) return;
+  clearGridHistory();
   toast(startWith(loadSample).notice);
 }
 

@@ -17,11 +17,12 @@ import { initJobScreen } from "./job-view.js";
 import { toast } from "./notices.js";
 import { generatePackage, initPackage } from "./package-view.js";
 import { addDxfParts, loadProductionListFile } from "./part-library-view.js";
-import { initGrid } from "./production-grid.js";
+import { initGrid } from "./grid/grid.js";
 import { saveSettings } from "./settings/changes.js";
 import { initSettings } from "./settings/view.js";
 import { initSetup, renderSetupOptions, showSetup } from "./setup-dialog.js";
 import { go, initShell } from "./shell.js";
+import { initShortcuts } from "./shortcuts.js";
 import { initStatistics } from "./stats-view.js";
 import { documentWritten, keepDurableCopy, readDurableCopy } from "./durable-copy.js";
 import { adoptNewerCopy, jobDocument, keepIn, replaceDocument, writtenSequence } from "./store.js";
@@ -84,6 +85,7 @@ function registerViews() {
   initHelp();
   initSetup();
   initShell(pageActions);
+  initShortcuts({ saveJobFile, importJobClick, newJob });
 }
 
 // In the window, the durable copy replaces what the local store gave when it is newer.

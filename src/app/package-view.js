@@ -1,6 +1,8 @@
 // The package screen: generating the production package and delivering its files.
 import * as packageRules from "../engine/package.js";
-import { downloadText } from "./delivery.js";
+import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
+import { invoke } from "../adapters/bridge.js";
+import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
 import { commit, jobDocument, onChange } from "./store.js";
@@ -40,10 +42,37 @@ function generated() {
   return jobDocument().generated;
 }
 
-export function downloadDxfFiles() {
+export async function downloadDxfFiles() {
   if (Object.keys(generated()?.dxf ?? {}).length === 0 && !generatePackage()) return;
-  // Each delivery starts without waiting for the one before.
-  for (const [name, text] of Object.entries(generated().dxf)) downloadText(name, text);
+  // Each delivery starts without waiting for the one before; once all have ended, one notice
+  // counts the files saved into the output folder tree.
+  const deliveries = Object.entries(generated().dxf).map(([name, text]) =>
+    downloadText(name, text),
+  );
+  const savedPaths = (await Promise.all(deliveries)).filter((path) => path !== null);
+  const notice = savedFilesNotice(savedPaths);
+  if (notice) toast(notice);
+}
+
+// The folder line under the caption: where the last saved file went (this run only, like the
+// caption), and a button that opens that folder.
+let lastSavedPath = null;
+
+function showSavedFolder(savedPath) {
+  lastSavedPath = savedPath;
+  document.getElementById("package-saved-folder").textContent = savedFolderLine(
+    containingFolder(savedPath),
+  );
+  document.getElementById("package-saved").hidden = false;
+}
+
+async function openSavedFolder() {
+  if (lastSavedPath === null) return;
+  try {
+    await invoke("open_containing_folder", { path: lastSavedPath });
+  } catch (error) {
+    toast(`Could not open output folder: ${error}`);
+  }
 }
 
 function downloadStored(member, fileName) {
@@ -95,4 +124,6 @@ export function initPackage({ saveJobFile }) {
   document.getElementById("download-report").addEventListener("click", downloadReport);
   document.getElementById("package-save-job").addEventListener("click", () => saveJobFile());
   onChange(["job", "rows", "cells", "settings", "generated", "page"], drawPackageScreen);
+  document.getElementById("package-open-folder").addEventListener("click", openSavedFolder);
+  onSavedIntoOutputFolder(showSavedFolder);
 }

@@ -2,6 +2,7 @@
 // action buttons. The screens' actions are handed in at start-up; the shell knows no screen.
 import { html, setMarkup } from "./markup.js";
 import { change, onChange } from "./store.js";
+import { shortcutTitle } from "../engine/shortcuts.js";
 
 export const pages = Object.freeze([
   { id: "home", title: "Home", subtitle: "A calmer way to build CNC cut files." },
@@ -26,10 +27,11 @@ export function go(page) {
 
 function drawActions(page) {
   actionsShown = pageActions[page] ?? [];
-  const buttons = actionsShown.map(
-    ([label, style], index) =>
-      html`<button type="button" class="${style ? `btn ${style}` : "btn"}" data-action-index="${index}">${label}</button>`,
-  );
+  const buttons = actionsShown.map(([label, style], index) => {
+    const shortcut = shortcutTitle(label);
+    const title = shortcut ? html` title="${shortcut}"` : null;
+    return html`<button type="button" class="${style ? `btn ${style}` : "btn"}" data-action-index="${index}"${title}>${label}</button>`;
+  });
   setMarkup(document.getElementById("page-actions"), html`${buttons}`);
 }
 

@@ -3,12 +3,17 @@ import { shopStatistics, sheetSizeNotice } from "../engine/cut-list.js";
 import { html, setMarkup } from "./markup.js";
 import { onChange } from "./store.js";
 
+// Figures are written only when they change: this runs after every keystroke.
 function setText(id, value) {
-  document.getElementById(id).textContent = String(value);
+  const element = document.getElementById(id);
+  const text = String(value);
+  if (element.textContent !== text) element.textContent = text;
 }
 
 function setStatus(id, box) {
   const element = document.getElementById(id);
+  const className = `status ${box.style}`;
+  if (element.className === className && element.firstChild?.textContent === box.title) return;
   element.className = `status ${box.style}`;
   setMarkup(element, html`<strong>${box.title}</strong><span>${box.detail}</span>`);
 }

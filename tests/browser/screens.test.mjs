@@ -174,6 +174,7 @@ describe("in a plain browser, without the desktop bridge", () => {
       download.suggestedFilename().endsWith("Labels.txt"),
     );
     assert.match(await readFile(await labels.path(), "utf8"), /^Kerfwise Part Labels\n/);
+    assert.equal(await page.isHidden("#package-saved"), true, "downloads name no output folder");
   });
 
   test("a saved job file reopens, and a hostile name shows only as text", async () => {
@@ -320,6 +321,32 @@ describe("in the desktop window's place, with a bridge that records its calls", 
     assert.match(saves[3].args.content, /^Kerfwise Part Labels\nCustomer: Sample Cabinet Shop/);
     assert.equal(JSON.parse(saves[5].args.content).job.name, "Smith Kitchen");
     assert.equal(downloads, 0, "nothing falls back to a download while the bridge saves");
+  });
+
+  test("the package screen names the folder the files went to and opens it", async () => {
+    const job = "/srv/shop output/Sample Cabinet Shop/Smith Kitchen";
+    assert.equal(await page.textContent("#package-saved-folder"), `Saved to ${job}/Jobs`);
+
+    await page.click("#download-dxfs");
+    // The three per-file notices come first; the last notice counts them.
+    await notice(page)
+      .filter({ hasText: `Saved 3 files to ${job}/DXF` })
+      .waitFor();
+    assert.equal(await page.textContent("#package-saved-folder"), `Saved to ${job}/DXF`);
+
+    await page.click("#package-open-folder");
+    await expectCount(
+      async () =>
+        (await bridgeCalls(page)).filter((call) => call.name === "open_containing_folder").length,
+      1,
+    );
+    const [opened] = (await bridgeCalls(page)).filter(
+      (call) => call.name === "open_containing_folder",
+    );
+    assert.match(
+      opened.args.path,
+      new RegExp(`^${job}/DXF/Sample Cabinet Shop - Smith Kitchen - .*\\.dxf$`),
+    );
   });
 });
 

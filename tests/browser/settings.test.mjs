@@ -9,6 +9,7 @@ import {
   newPage,
   screenshot,
   useBrowserSession,
+  seedStoredDocument,
 } from "./support.mjs";
 
 const session = useBrowserSession();
@@ -37,15 +38,7 @@ function storedDocument(setupComplete = true) {
 async function openSettings({ bridge, setupComplete = true } = {}) {
   const page = await newPage(session.browser);
   if (bridge) await installFakeBridge(page, bridge);
-  await page.addInitScript(
-    (text) => {
-      if (!sessionStorage.getItem("seeded")) {
-        localStorage.setItem("kerfwise-v07", text);
-        sessionStorage.setItem("seeded", "1");
-      }
-    },
-    JSON.stringify(storedDocument(setupComplete)),
-  );
+  await seedStoredDocument(page, storedDocument(setupComplete));
   await page.goto(session.server.url);
   await page.locator("#page-settings .settings-tab").first().waitFor({ state: "attached" });
   return page;

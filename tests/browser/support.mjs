@@ -110,6 +110,17 @@ export async function installFakeBridge(page, answers = {}) {
   }, answers);
 }
 
+// Puts a job document into local storage before the page's first start, as a previous run
+// would have left it; a reload then finds what the page itself stored.
+export async function seedStoredDocument(page, doc) {
+  await page.addInitScript((text) => {
+    if (!sessionStorage.getItem("seeded")) {
+      localStorage.setItem("kerfwise-v07", text);
+      sessionStorage.setItem("seeded", "1");
+    }
+  }, JSON.stringify(doc));
+}
+
 export function bridgeCalls(page) {
   return page.evaluate(() => globalThis.__bridgeCalls ?? []);
 }

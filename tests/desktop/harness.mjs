@@ -8,8 +8,10 @@
 // Dialog answers: the n-th dialog takes element n; null cancels, a string is one path, an array
 // of strings is several paths. The host reports each dialog it shows as an event
 // ({ event: "dialog", kind, title, filters }); others: "page-loaded", "notice", "file-manager",
-// "dialog-answered". JavaScript confirm and prompt show real Qt dialogs, answered with
-// app.answerDialog (Playwright's own dialog handling does not reach them in this engine).
+// "dialog-answered" (with the dialog's title, and a file dialog's starting folder),
+// "context-menu" (the labels of the menu a right-click showed) and "window-state". JavaScript
+// confirm and prompt show real Qt dialogs, answered with app.answerDialog (Playwright's own
+// dialog handling does not reach them in this engine).
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
@@ -83,8 +85,9 @@ function eventLog(stream) {
       for (const waiter of waiters) waiter(event);
     }
   });
-  const waitFor = (matches, timeoutMs = START_TIMEOUT_MS) => {
-    const found = events.find(matches);
+  // `after`: only events from that index of the log on count.
+  const waitFor = (matches, timeoutMs = START_TIMEOUT_MS, after = 0) => {
+    const found = events.slice(after).find(matches);
     if (found) return Promise.resolve(found);
     return new Promise((done, failed) => {
       const timer = setTimeout(() => {
@@ -203,6 +206,19 @@ export async function startApp({ home = freshHome(), dialogAnswers = [] } = {}) 
       // OK with `text` for a prompt, or Cancel. Answers queue up in order.
       answerDialog: ({ accept, text = "" }) =>
         child.stdin.write(accept ? `dialog accept ${text}\n` : "dialog dismiss\n"),
+      // Sends one line to the test host (see test_control.h) and answers the first event
+      // after it that `reply` matches, when given.
+      command: (line, reply) => {
+        const after = events.length;
+        child.stdin.write(`${line}\n`);
+        return reply ? waitFor(reply, 20_000, after) : Promise.resolve(null);
+      },
+      // { active, visible, minimized } of the window.
+      windowState: async () => {
+        const after = events.length;
+        child.stdin.write("window state\n");
+        return waitFor((event) => event.event === "window-state", 20_000, after);
+      },
       // Closes the window as its close button does; answers { code, signal }.
       close: () => finish(() => child.stdin.write("close\n"), "closing its window"),
       // Ends the program with a signal, as a session logout or `kill` does.
@@ -215,6 +231,25 @@ export async function startApp({ home = freshHome(), dialogAnswers = [] } = {}) 
     ended.catch(() => {});
     throw error;
   }
+}
+
+// Starts the program once more in `home` while a window may be running there, and waits for
+// it to end; answers { code, signal, events, stderr, ms }.
+export async function startAgain(home) {
+  const started = Date.now();
+  const child = spawn(testHostPath, [], {
+    cwd: home,
+    env: appEnvironment(home, await freePort()),
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let stderr = "";
+  child.stderr.setEncoding("utf8");
+  child.stderr.on("data", (chunk) => {
+    stderr += chunk;
+  });
+  const { events } = eventLog(child.stdout);
+  const exit = await waitForExit(child, "a second start");
+  return { ...exit, events, stderr, ms: Date.now() - started };
 }
 
 // How many distinct colours a PNG screenshot holds, counted by the page's own canvas.

@@ -44,7 +44,7 @@ test("the page can write and read the clipboard", async () => {
   }
 });
 
-test("confirm and prompt reach the page with the user's answers", async () => {
+test("confirm and prompt reach the page with the user's answers, in dialogs titled Kerfwise", async () => {
   const app = await startApp();
   try {
     app.answerDialog({ accept: true });
@@ -56,6 +56,15 @@ test("confirm and prompt reach the page with the user's answers", async () => {
       prompt("Output folder", ""),
     ]);
     assert.deepEqual(results, [true, false, "Maple 3/4"]);
+    // The host's own dialogs, titled with the product name rather than the engine's
+    // "Javascript Confirm - " and the page's address.
+    const answeredDialogs = () => app.events.filter((event) => event.event === "dialog-answered");
+    await app.waitFor(() => answeredDialogs().length === 3, 20_000);
+    const answered = answeredDialogs();
+    assert.deepEqual(
+      answered.map((event) => event.title),
+      ["Kerfwise", "Kerfwise", "Kerfwise"],
+    );
   } finally {
     await app.close();
   }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "core/files/start_file_manager.h"
 #include "core/text/path_text.h"
 
 namespace kerfwise {

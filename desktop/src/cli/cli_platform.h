@@ -29,8 +29,4 @@ class CliPlatform : public Platform {
   bool open_file_manager_;
 };
 
-// Starts the system's file manager on `folder` and returns at once: "explorer" on Windows,
-// "open" on macOS, "xdg-open" elsewhere. Answers the error text when it cannot be started.
-std::optional<std::string> start_file_manager(const std::filesystem::path& folder);
-
 }  // namespace kerfwise

@@ -9,6 +9,16 @@
 #include "core/app_identity.h"
 #include "core/commands/command_table.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// shellapi.h needs windows.h before it.
+#include <shellapi.h>
+
+#include "core/text/utf8.h"
+#endif
+
 namespace {
 
 constexpr int kSuccess = 0;
@@ -51,11 +61,36 @@ int run(const std::vector<std::string>& arguments) {
   return kRefused;
 }
 
+// The arguments after the program's name, as UTF-8.
+std::vector<std::string> command_line_arguments([[maybe_unused]] int argc,
+                                                [[maybe_unused]] char** argv) {
+#if defined(_WIN32)
+  // Windows' narrow argv is in the ANSI code page and loses what it cannot hold (a customer
+  // name in Greek on a Western system); the wide command line has every character.
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; wide && i < count; ++i)
+    arguments.push_back(kerfwise::utf16_to_utf8_lossy(wide[i]));
+  LocalFree(wide);
+  return arguments;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  // Bytes in and out unchanged: text mode would turn each line feed into CR LF and stop
+  // reading standard input at a Ctrl-Z byte.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = command_line_arguments(argc, argv);
   const int status = run(arguments);
   std::cout.flush();
   return std::cout ? status : 1;

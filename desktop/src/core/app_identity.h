@@ -15,6 +15,7 @@ inline constexpr std::string_view kApplicationIdentifier = "com.kerfwise.desktop
 // The per-user application data folder named by the application identifier:
 // Linux $XDG_DATA_HOME (or ~/.local/share), Windows %APPDATA%, macOS
 // ~/Library/Application Support, each followed by the identifier. The folder is not created.
+// Empty when the system cannot tell (Windows only).
 std::filesystem::path default_app_data_folder();
 
 }  // namespace kerfwise

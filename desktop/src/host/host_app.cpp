@@ -18,6 +18,7 @@
 #include "page_scheme.h"
 #include "qt_path_text.h"
 #include "quit_on_signal.h"
+#include "single_instance.h"
 
 namespace kerfwise::host {
 namespace {
@@ -45,6 +46,14 @@ int fail_shell(const QString& detail) {
   return 1;
 }
 
+// Another window runs in this user's session but did not take the hand-over.
+int already_running() {
+  const QString text = QStringLiteral("Kerfwise is already running.");
+  std::fprintf(stderr, "%s\n", qPrintable(text));
+  QMessageBox::information(nullptr, QStringLiteral("Kerfwise"), text);
+  return 1;
+}
+
 QString identity_text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -66,6 +75,18 @@ int run_host(int argc, char** argv, const HostSetup& setup) {
   std::unique_ptr<QtPlatform> platform = setup.make_platform();
   const std::optional<QWebEngineScript> bridge_script = page_bridge_script();
   if (!platform || !bridge_script) return fail_shell(QStringLiteral("the bridge is missing"));
+
+  // Decided before the profile exists: a second window would start from an empty job while the
+  // running one holds the storage, and whatever was typed there would be lost.
+  SingleInstance instance(to_qstring(platform->app_data_folder()));
+  switch (instance.claim()) {
+    case SingleInstance::Claim::first:
+      break;
+    case SingleInstance::Claim::handed_over:
+      return 0;
+    case SingleInstance::Claim::no_answer:
+      return already_running();
+  }
 
   // Local storage lives beside the Part Library in the per-user data folder, in a named
   // profile: the default profile keeps nothing on disk.
@@ -95,6 +116,8 @@ int run_host(int argc, char** argv, const HostSetup& setup) {
       if (failure)
         std::fprintf(stderr, "The job could not be kept at closing: %s\n", failure->c_str());
     });
+    QObject::connect(&instance, &SingleInstance::activation_requested, &window,
+                     &MainWindow::bring_to_front);
     QObject::connect(&downloads, &DownloadSaver::saved, &window, [&window](const QString& path) {
       window.show_notice(QStringLiteral("Downloaded to ") + path);
     });

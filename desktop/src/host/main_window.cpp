@@ -24,7 +24,7 @@ constexpr char kUnkeptJobScript[] =
 
 MainWindow::MainWindow(QWebEngineProfile& profile, QWebChannel& channel,
                        const QWebEngineScript& bridge)
-    : view_(&profile, this), notice_(this) {
+    : view_(profile, this), notice_(this) {
   setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
   setObjectName(QStringLiteral("main"));
   resize(kWindowWidth, kWindowHeight);
@@ -84,6 +84,14 @@ void MainWindow::finish_close() {
   if (close_ready_) return;
   close_ready_ = true;
   close();
+}
+
+void MainWindow::bring_to_front() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+  view_.setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

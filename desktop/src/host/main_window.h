@@ -4,9 +4,10 @@
 
 #include <QLabel>
 #include <QTimer>
-#include <QWebEngineView>
 #include <QWidget>
 #include <functional>
+
+#include "host_web_view.h"
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -25,11 +26,14 @@ class MainWindow : public QWidget {
  public:
   MainWindow(QWebEngineProfile& profile, QWebChannel& channel, const QWebEngineScript& bridge);
 
-  QWebEngineView& view() { return view_; }
+  HostWebView& view() { return view_; }
   void show_notice(const QString& text);
   // Before the window closes it asks the page for the job document it has not yet handed to
   // the durable copy, and gives it to `keep`.
   void keep_job_before_close(std::function<void(const QString&)> keep);
+  // A later start of the program asked for the window: restore it if minimised, raise it and
+  // give it the keyboard.
+  void bring_to_front();
 
  signals:
   void notice_shown(const QString& text);
@@ -42,7 +46,7 @@ class MainWindow : public QWidget {
   void place_notice();
   void finish_close();
 
-  QWebEngineView view_;
+  HostWebView view_;
   QLabel notice_;
   QTimer notice_timer_;
   std::function<void(const QString&)> keep_job_;

@@ -4,11 +4,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QProcess>
 #include <QStringList>
 #include <QUrl>
 
 #include "core/app_identity.h"
+#include "core/files/start_file_manager.h"
 #include "qt_path_text.h"
 
 namespace kerfwise::host {
@@ -55,11 +55,9 @@ std::vector<std::filesystem::path> QtPlatform::pick_files(std::string_view title
 
 std::optional<std::string> QtPlatform::open_file_manager(const std::filesystem::path& folder) {
 #ifdef Q_OS_WIN
-  QProcess explorer;
-  explorer.setProgram(QStringLiteral("explorer"));
-  explorer.setArguments({QDir::toNativeSeparators(to_qstring(folder))});
-  if (!explorer.startDetached()) return explorer.errorString().toStdString();
-  return std::nullopt;
+  // The engine's own start: explorer from the Windows folder, the path quoted as one argument,
+  // and the system's error text when it cannot start.
+  return start_file_manager(std::filesystem::path(folder).make_preferred());
 #else
   // The desktop's own file manager, started without waiting for it.
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(to_qstring(folder)))) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -25,6 +26,14 @@ TestControl::TestControl(MainWindow& window) : window_(window) {
   connect(&window_, &MainWindow::notice_shown, this, [](const QString& text) {
     report_test_event({{"event", "notice"}, {"text", text.toStdString()}});
   });
+  connect(&window_.view(), &HostWebView::context_menu_requested, this,
+          [](const QStringList& labels) {
+            nlohmann::json items = nlohmann::json::array();
+            for (const QString& label : labels) items.push_back(label.toStdString());
+            report_test_event({{"event", "context-menu"}, {"items", items}});
+            // Closed at once: an open menu would hold the keyboard and the mouse.
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+          });
   dialog_watch_.setInterval(50);
   connect(&dialog_watch_, &QTimer::timeout, this, &TestControl::answer_open_dialog);
 #ifdef Q_OS_UNIX
@@ -57,6 +66,13 @@ void TestControl::run_command(const QString& line) {
   } else if (line == QStringLiteral("dialog dismiss")) {
     dialog_answers_.push_back({false, QString()});
     dialog_watch_.start();
+  } else if (line == QStringLiteral("focus elsewhere")) {
+    focus_elsewhere();
+  } else if (line == QStringLiteral("window state")) {
+    report_test_event({{"event", "window-state"},
+                       {"active", window_.isActiveWindow()},
+                       {"visible", window_.isVisible()},
+                       {"minimized", window_.isMinimized()}});
   } else {
     report_test_event({{"event", "unknown-command"}, {"line", line.toStdString()}});
   }
@@ -72,7 +88,8 @@ void TestControl::answer_open_dialog() {
       return;
     }
     answering_ = false;
-    report_test_event({{"event", "dialog-answered"}, {"accept", dialog_answers_.front().accept}});
+    answered_dialog_["accept"] = dialog_answers_.front().accept;
+    report_test_event(answered_dialog_);
     dialog_answers_.pop_front();
     if (dialog_answers_.empty()) dialog_watch_.stop();
     return;
@@ -80,7 +97,26 @@ void TestControl::answer_open_dialog() {
   if (!modal || dialog_answers_.empty()) return;
   answering_ = true;
   answering_dialog_ = modal;
+  answered_dialog_ = {{"event", "dialog-answered"}, {"title", modal->windowTitle().toStdString()}};
+  if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+    answered_dialog_["folder"] =
+        QDir::toNativeSeparators(files->directory().absolutePath()).toStdString();
+  }
   press(dialog_answers_.front(), modal);
+}
+
+// A small window of the program's own takes the keyboard, as another program would.
+void TestControl::focus_elsewhere() {
+  if (!other_window_) {
+    other_window_ = std::make_unique<QWidget>();
+    other_window_->setWindowTitle(QStringLiteral("Elsewhere"));
+    other_window_->resize(200, 100);
+    // Closing the main window still ends the program.
+    other_window_->setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  other_window_->show();
+  other_window_->raise();
+  other_window_->activateWindow();
 }
 
 void TestControl::press(const DialogAnswer& answer, QWidget* modal) {

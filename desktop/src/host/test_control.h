@@ -4,6 +4,10 @@
 //   dialog accept [TEXT]   answers the next modal dialog with OK: TEXT is a prompt's answer or
 //                          the path chosen in the page's file chooser
 //   dialog dismiss         answers the next modal dialog with Cancel
+//   focus elsewhere        gives the keyboard to another window of the program
+//   window state           reports whether the window is active, visible and minimised
+// Each answered dialog is reported with its title (and a file dialog with its folder); each
+// right-click with the labels of the menu shown, after which the menu is closed.
 #pragma once
 
 #include <QObject>
@@ -12,8 +16,10 @@
 #include <QTimer>
 #include <deque>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 class QSocketNotifier;
+class QWidget;
 
 namespace kerfwise::host {
 
@@ -36,6 +42,7 @@ class TestControl : public QObject {
   void run_command(const QString& line);
   void answer_open_dialog();
   void press(const DialogAnswer& answer, QWidget* modal);
+  void focus_elsewhere();
 
   MainWindow& window_;
   std::unique_ptr<QSocketNotifier> stdin_notifier_;
@@ -43,6 +50,8 @@ class TestControl : public QObject {
   bool answering_ = false;              // a dialog has been pressed and has not closed yet
   QPointer<QWidget> answering_dialog_;  // that dialog (null once it is deleted)
   QTimer dialog_watch_;
+  nlohmann::json answered_dialog_;  // what the dialog being answered showed
+  std::unique_ptr<QWidget> other_window_;
 };
 
 }  // namespace kerfwise::host

@@ -1,16 +1,16 @@
 // Runs the real kerfwise-cli binary as a shop's script would.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli_runner.h"
+#include "core/text/path_text.h"
 #include "temp_folder.h"
 
 namespace kerfwise {
 namespace {
-
-#if !defined(_WIN32)
 
 class Cli : public ::testing::Test {
  protected:
@@ -21,15 +21,18 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, SavesTheExampleFileAndPrintsItsPath) {
-  const std::string base = (folder / "CNC Output").string();
-  const auto saved =
-      run({"save_output_file",
-           R"({"baseFolder":")" + base +
-               R"(","customer":"Smith / Jones","job":"Kitchen: Phase 2?",)"
-               R"("category":"DXF","fileName":"Smith - Kitchen - MDF.dxf","content":"x"})"});
+  const auto base = folder / "CNC Output";
+  const nlohmann::json args = {{"baseFolder", path_to_text(base)},
+                               {"customer", "Smith / Jones"},
+                               {"job", "Kitchen: Phase 2?"},
+                               {"category", "DXF"},
+                               {"fileName", "Smith - Kitchen - MDF.dxf"},
+                               {"content", "x"}};
+  const auto saved = run({"save_output_file", args.dump()});
   EXPECT_EQ(saved.status, 0) << saved.err;
-  const std::string path = base + "/Smith _ Jones/Kitchen_ Phase 2_/DXF/Smith - Kitchen - MDF.dxf";
-  EXPECT_EQ(saved.out, "\"" + path + "\"\n");
+  const auto path =
+      base / "Smith _ Jones" / "Kitchen_ Phase 2_" / "DXF" / "Smith - Kitchen - MDF.dxf";
+  EXPECT_EQ(saved.out, nlohmann::json(path_to_text(path)).dump() + "\n");
   EXPECT_EQ(saved.err, "");
   EXPECT_EQ(read_bytes(path), "x");
 }
@@ -37,7 +40,8 @@ TEST_F(Cli, SavesTheExampleFileAndPrintsItsPath) {
 TEST_F(Cli, ExitStatusTellsResultFailureAndRefusal) {
   write_bytes(folder / "Order 7.csv", "P1,2\n");
   write_bytes(folder / "latin1.csv", "T\xFCr,2\n");
-  const std::string csv = (folder / "Order 7.csv").string();
+  const std::string csv = path_to_text(folder / "Order 7.csv");
+  const std::string folder_text = path_to_text(folder.path());
   struct Case {
     std::vector<std::string> arguments;
     std::string input;
@@ -46,10 +50,10 @@ TEST_F(Cli, ExitStatusTellsResultFailureAndRefusal) {
   };
   const Case cases[] = {
       {{"pick_output_folder"}, "", 0, "null\n", ""},
-      {{"--pick", folder.path().string(), "--pick", "/elsewhere", "pick_output_folder", "{}"},
+      {{"--pick", folder_text, "--pick", "/elsewhere", "pick_output_folder", "{}"},
        "",
        0,
-       "\"" + folder.path().string() + "\"\n",
+       nlohmann::json(folder_text).dump() + "\n",
        ""},
       {{"--pick", csv, "pick_production_list_file", "-"},
        R"({"ignored": true})",
@@ -57,16 +61,16 @@ TEST_F(Cli, ExitStatusTellsResultFailureAndRefusal) {
        R"({"fileName":"Order 7.csv","content":"P1,2\n"})"
        "\n",
        ""},
-      {{"--pick", (folder / "latin1.csv").string(), "pick_production_list_file"},
+      {{"--pick", path_to_text(folder / "latin1.csv"), "pick_production_list_file"},
        "",
        1,
        "",
        "stream did not contain valid UTF-8\n"},
       {{"--no-open", "open_containing_folder", "-"},
-       R"({"path":")" + csv + R"("})",
+       nlohmann::json{{"path", csv}}.dump(),
        0,
        "null\n",
-       folder.path().string() + "\n"},
+       folder_text + "\n"},
       {{"open_containing_folder", R"({"path":""})"},
        "",
        1,
@@ -112,8 +116,6 @@ TEST_F(Cli, HelpAndWrongCommandLines) {
     EXPECT_NE(wrong.err.find("Usage: kerfwise-cli"), std::string::npos);
   }
 }
-
-#endif
 
 }  // namespace
 }  // namespace kerfwise

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "system_error_texts.h"
 #include "temp_folder.h"
 
 namespace kerfwise {
@@ -69,7 +70,7 @@ TEST(WriteFileAtomically, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
 TEST(WriteFileAtomically, ReportsTheSystemErrorWhenTheFolderIsMissing) {
   TempFolder folder;
   EXPECT_EQ(write_file_atomically(folder / "missing" / "a.txt", "x"),
-            "No such file or directory (os error 2)");
+            system_error_text(SystemError::missing_folder));
 }
 
 TEST(WriteFileAtomically, ADirectoryInTheWayIsAnErrorAndStaysADirectory) {
@@ -96,11 +97,11 @@ TEST(ReadUtf8File, KeepsEveryCharacterAndRefusesOtherEncodings) {
 
   auto missing = read_utf8_file(folder / "missing.csv");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error(), system_error_text(SystemError::missing_file));
 
   auto directory = read_utf8_file(folder.path());
   ASSERT_FALSE(directory.ok());
-  EXPECT_EQ(directory.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(directory.error(), system_error_text(SystemError::folder_in_the_way_of_a_file));
 }
 
 TEST(IsValidUtf8, AcceptsOnlyStrictUtf8) {
@@ -124,6 +125,18 @@ TEST(IsValidUtf8, AcceptsOnlyStrictUtf8) {
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
 }
 
+#if defined(_WIN32)
+TEST(PathToText, ReplacesWhatIsNotUnicode) {
+  // Windows paths are UTF-16 that may hold unpaired surrogates.
+  EXPECT_EQ(path_to_text(std::filesystem::path(L"C:\\jobs\\K\u00fcche \U0001FAB5.dxf")),
+            "C:\\jobs\\K\xC3\xBC"
+            "che \xF0\x9F\xAA\xB5.dxf");
+  const wchar_t lone[] = {L'K', 0xD83E, L'x', 0xDEB5, 0};
+  EXPECT_EQ(path_to_text(std::filesystem::path(lone)), "K\xEF\xBF\xBDx\xEF\xBF\xBD");
+  EXPECT_EQ(path_to_text(path_from_text("C:\\CNC Output\\M\xC3\xBCller")),
+            "C:\\CNC Output\\M\xC3\xBCller");
+}
+#else
 TEST(PathToText, ReplacesWhatIsNotUnicode) {
   EXPECT_EQ(path_to_text(std::filesystem::path("/jobs/K\xC3\xBC"
                                                "che.dxf")),
@@ -136,6 +149,7 @@ TEST(PathToText, ReplacesWhatIsNotUnicode) {
             "che\xEF\xBF\xBD.dxf");
   EXPECT_EQ(path_to_text(path_from_text("/CNC Output/M\xC3\xBCller")), "/CNC Output/M\xC3\xBCller");
 }
+#endif
 
 }  // namespace
 }  // namespace kerfwise

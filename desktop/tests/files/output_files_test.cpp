@@ -6,6 +6,7 @@
 #include "core/commands/command_table.h"
 #include "core/files/file_io.h"
 #include "fake_platform.h"
+#include "system_error_texts.h"
 #include "temp_folder.h"
 
 namespace kerfwise {
@@ -62,7 +63,7 @@ TEST_F(OutputFiles, SaveNamesFollowTheSanitiser) {
     const auto answer = invoke("save_output_file", save_args(folder.path(), c.customer, c.job,
                                                              c.file_name, "x", c.category));
     ASSERT_EQ(answer.kind, Kind::ok) << answer.error;
-    EXPECT_EQ(answer.result, (folder / c.relative).string());
+    EXPECT_EQ(answer.result, (folder / c.relative).make_preferred().string());
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / c.relative)) << c.relative;
   }
 }
@@ -100,7 +101,7 @@ TEST_F(OutputFiles, FolderThatCannotBeCreatedFailsWithTheSystemText) {
   const auto answer =
       invoke("save_output_file", save_args(folder / "plain file", "Smith", "K", "a.dxf", "x"));
   EXPECT_EQ(answer.kind, Kind::failed);
-  EXPECT_EQ(answer.error, "Not a directory (os error 20)");
+  EXPECT_EQ(answer.error, system_error_text(SystemError::file_in_the_way_of_a_folder));
 }
 
 TEST_F(OutputFiles, BridgeRefusesBadRequestsAndWritesNothing) {
@@ -178,7 +179,7 @@ TEST_F(OutputFiles, PickProductionListFileAnswersTheTextAsStored) {
   platform.picks = {folder / "gone.csv"};
   auto missing = invoke("pick_production_list_file", "{}");
   EXPECT_EQ(missing.kind, Kind::failed);
-  EXPECT_EQ(missing.error, "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error, system_error_text(SystemError::missing_file));
 }
 
 TEST_F(OutputFiles, OpenContainingFolderOpensTheRightFolder) {

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "core/text/path_text.h"
 #include "temp_folder.h"
 
 namespace kerfwise {
 namespace {
-
-#if !defined(_WIN32)
 
 using Json = nlohmann::ordered_json;
 
@@ -27,7 +26,7 @@ class PartLibraryJobCli : public testing::Test {
   // Runs kerfwise-cli with its own Part Library under the temporary folder; answers stdout, and
   // stderr in `error`.
   std::string run(std::vector<std::string> arguments, int expected_status = 0) {
-    arguments.insert(arguments.begin(), {"--app-data", (folder / "app-data").string()});
+    arguments.insert(arguments.begin(), {"--app-data", path_to_text(folder / "app-data")});
     CliRun result = run_cli(arguments, folder.path());
     EXPECT_EQ(result.status, expected_status) << result.err;
     error = result.err;
@@ -53,14 +52,14 @@ class PartLibraryJobCli : public testing::Test {
 
 TEST_F(PartLibraryJobCli, WorkedExampleGivesExactlyItsNumbers) {
   write_bytes(folder / "Bracket.dxf", kWorkedExample);
-  const Json stored =
-      Json::parse(run({"--pick", (folder / "Bracket.dxf").string(), "pick_and_store_part_files"}));
+  const Json stored = Json::parse(
+      run({"--pick", path_to_text(folder / "Bracket.dxf"), "pick_and_store_part_files"}));
   ASSERT_EQ(stored.size(), 1u);
   const std::string key = stored[0]["libraryKey"];
   EXPECT_EQ(stored[0]["width"], 10);
   EXPECT_EQ(stored[0]["height"], 7);
 
-  const std::string output = (folder / "CNC Output").string();
+  const std::string output = path_to_text(folder / "CNC Output");
   const Json three = Json::parse(run({"build_part_library_job", build_args(key, 3, output)}));
   ASSERT_EQ(three.size(), 1u);
   const std::string content =
@@ -70,9 +69,8 @@ TEST_F(PartLibraryJobCli, WorkedExampleGivesExactlyItsNumbers) {
       "0\nLINE\n8\n0\n10\n26\n20\n0\n11\n36\n21\n0\n0\nCIRCLE\n8\n0\n10\n31\n20\n5\n40\n2\n"
       "0\nENDSEC\n0\nEOF\n";
   const std::string path =
-      output +
-      "/Smith Cabinets/Kitchen/DXF/Smith Cabinets - Kitchen - Part Library - Maple "
-      "Plywood.dxf";
+      path_to_text(folder / "CNC Output" / "Smith Cabinets" / "Kitchen" / "DXF" /
+                   "Smith Cabinets - Kitchen - Part Library - Maple Plywood.dxf");
   EXPECT_EQ(three[0], Json({{"material", "Maple Plywood"},
                             {"fileName",
                              "Smith Cabinets - Kitchen - Part Library - Maple "
@@ -82,7 +80,7 @@ TEST_F(PartLibraryJobCli, WorkedExampleGivesExactlyItsNumbers) {
                             {"uniqueParts", 1},
                             {"savedPath", path},
                             {"bytesWritten", content.size()}}));
-  EXPECT_EQ(read_bytes(path), content);
+  EXPECT_EQ(read_bytes(path_from_text(path)), content);
 
   // Nine copies: the ninth starts the second row at cursor (0, 10).
   const Json nine = Json::parse(run({"build_part_library_job", build_args(key, 9, nullptr)}));
@@ -101,8 +99,6 @@ TEST_F(PartLibraryJobCli, WorkedExampleGivesExactlyItsNumbers) {
   EXPECT_EQ(run({"build_part_library_job", build_args("gone.dxf", 1, nullptr)}, 1), "");
   EXPECT_EQ(error, "The stored DXF for part Bracket is missing from the Part Library.\n");
 }
-
-#endif
 
 }  // namespace
 }  // namespace kerfwise

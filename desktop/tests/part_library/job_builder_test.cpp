@@ -14,6 +14,7 @@
 #include "core/dxf/drawing_analysis.h"
 #include "core/files/file_io.h"
 #include "fake_platform.h"
+#include "system_error_texts.h"
 #include "temp_folder.h"
 
 namespace kerfwise {
@@ -324,7 +325,7 @@ TEST_F(PartLibraryJobBuild, LoadingFailuresNameThePartAndWriteNothing) {
       {{request("latin1.dxf", "P-8", 1, "MDF")},
        "Could not read P-8: stream did not contain valid UTF-8"},
       {{request("folder.dxf", "P-9", 1, "MDF")},
-       "Could not read P-9: Is a directory (os error 21)"},
+       "Could not read P-9: " + system_error_text(SystemError::folder_in_the_way_of_a_file)},
       {{request("no-entities.dxf", " P 10 ", 1, "MDF")},
        "Could not read geometry for  P 10 : No ENTITIES section was found in this DXF."},
       {{request("insert.dxf", "P-11", 1, "MDF")},
@@ -375,12 +376,14 @@ TEST_F(PartLibraryJobBuild, SaveFailuresNameThePath) {
   fs::create_directories(output());
   write_bytes(output() / "Smith Cabinets", "not a folder");
   const std::string folder = (output() / "Smith Cabinets" / "Kitchen" / "DXF").string();
-  EXPECT_EQ(
-      build_error(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string())),
-      "Could not create Part Library output folder " + folder + ": Not a directory (os error 20)");
+  EXPECT_EQ(build_error(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string())),
+            "Could not create Part Library output folder " + folder + ": " +
+                system_error_text(SystemError::file_in_the_way_of_a_folder));
   fs::remove(output() / "Smith Cabinets");
 
-  const std::string file = folder + "/Smith Cabinets - Kitchen - Part Library - MDF.dxf";
+  const std::string file = (output() / "Smith Cabinets" / "Kitchen" / "DXF" /
+                            "Smith Cabinets - Kitchen - Part Library - MDF.dxf")
+                               .string();
   {
     ScopedWriteFault fault(ScopedWriteFault::Stage::write, ENOSPC);
     EXPECT_EQ(build_error(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string())),

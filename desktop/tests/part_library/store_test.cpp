@@ -19,6 +19,7 @@
 #include "core/files/file_io.h"
 #include "core/platform.h"
 #include "core/text/utf8.h"
+#include "system_error_texts.h"
 
 namespace kerfwise {
 namespace {
@@ -113,7 +114,14 @@ TEST_F(PartLibraryStore, CancelledDialogAnswersAnEmptyArrayAndCreatesNothing) {
 
 TEST_F(PartLibraryStore, StoresByteForByteCopiesUnderKeysAndAnswersRecordsInOrder) {
   const fs::path shelf = chosen_file("Shelf.left.dxf", kSquare);
-  const fs::path odd = chosen_file(" A:B? .dxf", kInsert);
+#if defined(_WIN32)
+  // Windows refuses ":" and "?" in a name; blanks around the stem still need trimming.
+  const std::string odd_name = " A;B .dxf", odd_stem = " A;B ", odd_key = "1700000000123-2-A;B.dxf";
+#else
+  const std::string odd_name = " A:B? .dxf", odd_stem = " A:B? ",
+                    odd_key = "1700000000123-2-A_B_.dxf";
+#endif
+  const fs::path odd = chosen_file(odd_name, kInsert);
   platform_.chosen = {shelf, shelf, odd};
 
   const Expected<Json> records = pick_and_store();
@@ -125,15 +133,18 @@ TEST_F(PartLibraryStore, StoresByteForByteCopiesUnderKeysAndAnswersRecordsInOrde
             R"("entityTypes":["LINE"],"warnings":[],"supported":true})");
   EXPECT_EQ((*records)[1]["libraryKey"], "1700000000123-1-Shelf.left.dxf");
   EXPECT_EQ((*records)[2].dump(),
-            R"({"libraryKey":"1700000000123-2-A_B_.dxf","fileName":" A:B? .dxf",)"
-            R"("partNumber":" A:B? ","width":0.0,"height":0.0,"entityCount":1,)"
-            R"("entityTypes":["INSERT"],"warnings":["Part Library v1 cannot safely translate )"
-            R"(these DXF entity types yet: INSERT. Re-save/explode the part to basic lines, )"
-            R"(arcs, circles, polylines, ellipses, or splines.","Could not determine a 2D )"
-            R"(bounding box for this drawing."],"supported":false})");
+            R"({"libraryKey":")" + odd_key + R"(","fileName":")" + odd_name +
+                R"(",)"
+                R"("partNumber":")" +
+                odd_stem +
+                R"(","width":0.0,"height":0.0,"entityCount":1,)"
+                R"("entityTypes":["INSERT"],"warnings":["Part Library v1 cannot safely translate )"
+                R"(these DXF entity types yet: INSERT. Re-save/explode the part to basic lines, )"
+                R"(arcs, circles, polylines, ellipses, or splines.","Could not determine a 2D )"
+                R"(bounding box for this drawing."],"supported":false})");
   EXPECT_EQ(file_bytes(library() / "1700000000123-0-Shelf.left.dxf"), kSquare);
   EXPECT_EQ(file_bytes(library() / "1700000000123-1-Shelf.left.dxf"), kSquare);
-  EXPECT_EQ(file_bytes(library() / "1700000000123-2-A_B_.dxf"), kInsert);
+  EXPECT_EQ(file_bytes(library() / odd_key), kInsert);
 }
 
 TEST_F(PartLibraryStore, KeysNamesAndStems) {
@@ -172,7 +183,7 @@ TEST_F(PartLibraryStore, FailureTextsAndWhatStaysBehind) {
        "Could not read Latin.dxf: stream did not contain valid UTF-8"},
       {"missing file",
        {good, root_ / "chosen" / "Gone.dxf", after},
-       "Could not read Gone.dxf: No such file or directory (os error 2)"},
+       "Could not read Gone.dxf: " + system_error_text(SystemError::missing_file)},
   };
   for (const Case& c : cases) {
     fs::remove_all(platform_.app_data);
@@ -201,7 +212,7 @@ TEST_F(PartLibraryStore, FolderClockAndCopyFailures) {
   platform_.app_data = chosen_file("not-a-folder", "x");
   records = pick_and_store();
   ASSERT_FALSE(records.ok());
-  EXPECT_EQ(records.error(), "Not a directory (os error 20)");
+  EXPECT_EQ(records.error(), system_error_text(SystemError::file_in_the_way_of_a_folder));
 
   platform_.app_data = root_ / "app-data";
   platform_.millis = -1;
@@ -244,7 +255,7 @@ TEST_F(PartLibraryStore, DeleteStaysInsideTheLibraryFolder) {
   fs::create_directories(library() / "Folder.dxf" / "inside");
   answer = delete_stored("Folder.dxf");
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(answer.error(), system_error_text(SystemError::folder_in_the_way_of_a_file));
   EXPECT_TRUE(fs::exists(library() / "Folder.dxf" / "inside"));
 
   fs::remove_all(platform_.app_data);

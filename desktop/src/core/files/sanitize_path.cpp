@@ -1,5 +1,6 @@
 #include "core/files/sanitize_path.h"
 
+#include "core/text/path_text.h"
 #include "core/text/unicode_white_space.h"
 
 namespace kerfwise {
@@ -41,6 +42,15 @@ std::string sanitize_path_part(std::string_view text) {
   // usable name: Windows cannot create it and a file manager shows nothing.
   if (view.empty() || trim_white_space(view).empty()) return "Untitled";
   return std::string(view);
+}
+
+std::filesystem::path sanitized_path_part(std::string_view text) {
+  std::string part = sanitize_path_part(text);
+#if defined(_WIN32)
+  while (!part.empty() && (part.back() == ' ' || part.back() == '.')) part.pop_back();
+  if (part.empty()) part = "Untitled";
+#endif
+  return path_from_text(part);
 }
 
 }  // namespace kerfwise

@@ -1,6 +1,7 @@
 #include "core/files/save_output_file.h"
 
 #include "core/files/file_io.h"
+#include "core/files/file_system.h"
 #include "core/files/os_error.h"
 #include "core/files/sanitize_path.h"
 #include "core/text/path_text.h"
@@ -9,10 +10,6 @@ namespace kerfwise {
 
 namespace {
 
-std::filesystem::path part(std::string_view text) {
-  return path_from_text(sanitize_path_part(text));
-}
-
 // Whole components: the file's folder is the category folder and its name is a plain name.
 bool lies_in(const std::filesystem::path& file, const std::filesystem::path& folder) {
   const std::filesystem::path name = file.filename();
@@ -20,18 +17,17 @@ bool lies_in(const std::filesystem::path& file, const std::filesystem::path& fol
 }
 
 std::filesystem::path category_folder(const OutputFile& file) {
-  return file.base_folder / part(file.customer) / part(file.job) / part(file.category);
+  return file.base_folder / sanitized_path_part(file.customer) / sanitized_path_part(file.job) /
+         sanitized_path_part(file.category);
 }
 
 }  // namespace
 
 Expected<std::filesystem::path> save_output_file(const OutputFile& file, std::string_view content) {
   const std::filesystem::path folder = category_folder(file);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return fail(os_error_text(error));
+  if (std::error_code error = create_folders(folder)) return fail(os_error_text(error));
 
-  const std::filesystem::path target = folder / part(file.file_name);
+  const std::filesystem::path target = folder / sanitized_path_part(file.file_name);
   if (!lies_in(target, folder)) return fail("Invalid output path.");
 
   if (auto write_error = write_file_atomically(target, content)) return fail(*write_error);

@@ -12,6 +12,7 @@
 
 #include "core/dxf/drawing_analysis.h"
 #include "core/files/file_io.h"
+#include "core/files/file_system.h"
 #include "core/files/os_error.h"
 #include "core/files/sanitize_path.h"
 #include "core/part_library/job_layout.h"
@@ -30,9 +31,9 @@ using Groups = std::map<std::string, std::vector<ProductionLine>>;
 // Reads and analyses one stored copy and prepares it for repeating.
 Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library_folder,
                                                          const PartBuildRequest& request) {
-  const fs::path path = library_folder / path_from_text(sanitize_path_part(request.library_key));
+  const fs::path path = library_folder / sanitized_path_part(request.library_key);
   std::error_code error;
-  if (fs::status(path, error).type() == fs::file_type::not_found || error) {
+  if (path_info(path, error).kind == PathInfo::Kind::missing || error) {
     return fail("The stored DXF for part " + request.part_number +
                 " is missing from the Part Library.");
   }
@@ -104,30 +105,27 @@ struct SavedFile {
 // Writes one job DXF into the output folder tree and checks the file system's report of it.
 Expected<SavedFile> save_job_file(const fs::path& folder, const std::string& file_name,
                                   std::string_view text) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) {
+  if (std::error_code error = create_folders(folder)) {
     return fail("Could not create Part Library output folder " + path_to_text(folder) + ": " +
                 os_error_text(error));
   }
-  const fs::path file = folder / path_from_text(sanitize_path_part(file_name));
+  const fs::path file = folder / sanitized_path_part(file_name);
   const std::string shown = path_to_text(file);
   if (const std::optional<std::string> write_error = write_file_atomically(file, text)) {
     return fail("Could not save " + shown + ": " + *write_error);
   }
-  const fs::file_status status = fs::status(file, error);
-  std::uintmax_t size = 0;
-  if (!error && fs::is_regular_file(status)) size = fs::file_size(file, error);
+  std::error_code error;
+  const PathInfo info = path_info(file, error);
   if (error) {
     return fail("Kerfwise wrote the DXF but could not verify " + shown + ": " +
                 os_error_text(error));
   }
-  if (!fs::is_regular_file(status)) {
+  if (info.kind != PathInfo::Kind::file) {
     return fail("Kerfwise attempted to save " + shown +
                 ", but Windows did not report a file at that path.");
   }
-  if (size == 0) return fail("Kerfwise created " + shown + ", but the file is empty.");
-  return SavedFile{shown, size};
+  if (info.size == 0) return fail("Kerfwise created " + shown + ", but the file is empty.");
+  return SavedFile{shown, info.size};
 }
 
 }  // namespace

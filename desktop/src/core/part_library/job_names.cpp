@@ -15,6 +15,10 @@ std::string safe_or(std::string_view text, std::string_view fallback) {
   return sanitize_path_part(text);
 }
 
+std::filesystem::path safe_path_or(std::string_view text, std::string_view fallback) {
+  return sanitized_path_part(trim_white_space(text).empty() ? fallback : text);
+}
+
 }  // namespace
 
 std::string part_job_file_name(std::string_view customer, std::string_view job,
@@ -25,8 +29,8 @@ std::string part_job_file_name(std::string_view customer, std::string_view job,
 
 std::filesystem::path part_job_folder(const std::filesystem::path& output_folder,
                                       std::string_view customer, std::string_view job) {
-  return output_folder / path_from_text(safe_or(customer, "Customer")) /
-         path_from_text(safe_or(job, "Part Library Job")) / "DXF";
+  return output_folder / safe_path_or(customer, "Customer") /
+         safe_path_or(job, "Part Library Job") / "DXF";
 }
 
 std::vector<std::string> keep_file_names_apart(std::vector<std::string> names) {

@@ -7,6 +7,7 @@
 
 #include "core/dxf/drawing_analysis.h"
 #include "core/files/file_io.h"
+#include "core/files/file_system.h"
 #include "core/files/os_error.h"
 #include "core/files/sanitize_path.h"
 
@@ -41,9 +42,7 @@ Expected<fs::path> locate_part_library_folder(Platform& platform) {
   const fs::path data_folder = platform.app_data_folder();
   if (data_folder.empty()) return fail("unknown path");
   fs::path folder = data_folder / "part-library";
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return fail(os_error_text(error));
+  if (std::error_code error = create_folders(folder)) return fail(os_error_text(error));
   return folder;
 }
 
@@ -89,16 +88,13 @@ Expected<bool> delete_library_part_file(Platform& platform, std::string_view lib
   if (!folder) return fail(folder.error());
   // The safe name has no separators and no leading or trailing dots: it can only name a file
   // directly inside the Part Library folder.
-  const fs::path stored = *folder / sanitize_path_part(library_key);
+  const fs::path stored = *folder / sanitized_path_part(library_key);
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(stored, error);
-  if (error || !fs::exists(status)) return false;
-  if (fs::is_directory(status)) {
-    return fail(os_error_text(std::make_error_code(std::errc::is_a_directory)));
-  }
-  const bool removed = fs::remove(stored, error);
-  if (error) return fail(os_error_text(error));
-  return removed;
+  const PathInfo info = path_info(stored, error);
+  if (error || info.kind == PathInfo::Kind::missing) return false;
+  // A folder under that name is refused by the system itself, never emptied or removed.
+  if (std::error_code remove_error = remove_file(stored)) return fail(os_error_text(remove_error));
+  return true;
 }
 
 }  // namespace kerfwise

@@ -26,4 +26,7 @@ std::string utf8_lossy(std::string_view bytes);
 
 void append_utf8(std::string& out, char32_t code_point);
 
+// UTF-16 code units (Windows' wide text) as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16_to_utf8_lossy(std::wstring_view units);
+
 }  // namespace kerfwise

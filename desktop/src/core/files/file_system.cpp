@@ -1,0 +1,109 @@
+#include "core/files/file_system.h"
+
+#include <cerrno>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kerfwise {
+
+namespace fs = std::filesystem;
+
+#if defined(_WIN32)
+
+std::error_code last_os_error() {
+  return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+}
+
+namespace {
+
+bool is_folder(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::error_code create_folders(const fs::path& folder) {
+  if (folder.empty() || is_folder(folder)) return {};
+  // A root ("C:\", "\\server\share\") is never created, only found.
+  const fs::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder) {
+    if (std::error_code error = create_folders(parent)) return error;
+  }
+  if (CreateDirectoryW(folder.c_str(), nullptr)) return {};
+  const std::error_code error = last_os_error();
+  // Another program may have made it meanwhile; a file of that name is still an error.
+  if (error.value() == ERROR_ALREADY_EXISTS && is_folder(folder)) return {};
+  return error;
+}
+
+PathInfo path_info(const fs::path& path, std::error_code& error) {
+  error.clear();
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
+    error = std::error_code(static_cast<int>(code), std::system_category());
+    return {};
+  }
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {PathInfo::Kind::folder, 0};
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return {PathInfo::Kind::other, 0};
+  const std::uintmax_t size =
+      (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return {PathInfo::Kind::file, size};
+}
+
+std::error_code remove_file(const fs::path& path) {
+  if (DeleteFileW(path.c_str())) return {};
+  return last_os_error();
+}
+
+std::error_code replace_file(const fs::path& from, const fs::path& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return {};
+  }
+  return last_os_error();
+}
+
+#else
+
+std::error_code last_os_error() { return std::error_code(errno, std::generic_category()); }
+
+std::error_code create_folders(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return error;
+}
+
+PathInfo path_info(const fs::path& path, std::error_code& error) {
+  error.clear();
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    error = last_os_error();
+    return {};
+  }
+  if (S_ISDIR(info.st_mode)) return {PathInfo::Kind::folder, 0};
+  if (!S_ISREG(info.st_mode)) return {PathInfo::Kind::other, 0};
+  return {PathInfo::Kind::file, static_cast<std::uintmax_t>(info.st_size)};
+}
+
+std::error_code remove_file(const fs::path& path) {
+  if (::unlink(path.c_str()) == 0) return {};
+  return last_os_error();
+}
+
+std::error_code replace_file(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  return error;
+}
+
+#endif
+
+}  // namespace kerfwise

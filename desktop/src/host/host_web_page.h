@@ -1,0 +1,30 @@
+// The page as the window shows it: the page's confirm, prompt and alert come up as the host's
+// own dialogs titled with the product name, and the page's file chooser opens where this job's
+// files are kept.
+#pragma once
+
+#include <QString>
+#include <QWebEnginePage>
+
+namespace kerfwise::host {
+
+class HostWebPage : public QWebEnginePage {
+  Q_OBJECT
+
+ public:
+  explicit HostWebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+ protected:
+  void javaScriptAlert(const QUrl& origin, const QString& message) override;
+  bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+  bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value,
+                        QString* result) override;
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                          const QStringList& accepted_mime_types) override;
+
+ private:
+  // The job's Jobs folder in the output tree, else the output folder, else the home folder.
+  QString job_files_folder();
+};
+
+}  // namespace kerfwise::host

@@ -1,0 +1,74 @@
+// Undo and redo of changes to the rows. An entry is one user action: its edit steps and the
+// selection before and after it. Typing into one cell is a single entry however many
+// keystrokes it takes, until the user moves on or does anything else.
+import { redoSteps, undoSteps } from "./edits.js";
+
+export const historyLimit = 200;
+
+export function createHistory(limit = historyLimit) {
+  let undoStack = [];
+  let redoStack = [];
+  // The entry still growing while the user types into one cell, and that cell.
+  let typing = null;
+
+  function push(entry) {
+    undoStack.push(entry);
+    if (undoStack.length > limit) undoStack.shift();
+    redoStack = [];
+  }
+
+  return {
+    record(steps, selectionBefore, selectionAfter) {
+      typing = null;
+      if (steps.length === 0) return;
+      push({ steps, selectionBefore, selectionAfter });
+    },
+    // One keystroke's change of a cell: joins the entry of the cell being typed in.
+    recordTyping(row, key, before, after, selection) {
+      const top = undoStack[undoStack.length - 1];
+      if (typing && typing.entry === top && typing.row === row && typing.key === key) {
+        top.steps[0].after = after;
+        redoStack = [];
+        return;
+      }
+      const entry = {
+        steps: [{ op: "set", row, key, before, after }],
+        selectionBefore: selection,
+        selectionAfter: selection,
+      };
+      push(entry);
+      typing = { entry, row, key };
+    },
+    // The next keystroke starts a new entry.
+    seal() {
+      typing = null;
+    },
+    undo(rows) {
+      typing = null;
+      const entry = undoStack.pop();
+      if (!entry) return null;
+      undoSteps(rows, entry.steps);
+      redoStack.push(entry);
+      return { steps: entry.steps, selection: entry.selectionBefore };
+    },
+    redo(rows) {
+      typing = null;
+      const entry = redoStack.pop();
+      if (!entry) return null;
+      redoSteps(rows, entry.steps);
+      undoStack.push(entry);
+      return { steps: entry.steps, selection: entry.selectionAfter };
+    },
+    clear() {
+      undoStack = [];
+      redoStack = [];
+      typing = null;
+    },
+    get canUndo() {
+      return undoStack.length > 0;
+    },
+    get canRedo() {
+      return redoStack.length > 0;
+    },
+  };
+}
