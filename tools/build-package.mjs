@@ -6,9 +6,9 @@ import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node
 import { join } from "node:path";
 import { JOB_FILE_OPEN_FAILED, openJobFile } from "../src/engine/job/job-file.js";
 import {
-  NO_PIECES_NOTICE,
   buildPackage,
   labelsFileName,
+  packageRefusal,
   reportFileName,
 } from "../src/engine/package.js";
 
@@ -43,8 +43,10 @@ const opened = openJobFile(text);
 if (!opened.ok) fail(JOB_FILE_OPEN_FAILED);
 
 const state = opened.state;
+// The page's rule: no pieces, or more than a package holds, writes nothing.
+const refusal = packageRefusal(state);
+if (refusal !== "") fail(refusal);
 const generated = buildPackage(state);
-if (!generated) fail(NO_PIECES_NOTICE);
 
 const files = [
   ...Object.entries(generated.dxf),

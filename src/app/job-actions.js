@@ -14,6 +14,12 @@ import { toast } from "./notices.js";
 import { clearGridHistory, resetActiveCell } from "./grid/grid.js";
 import { change, commit, jobDocument, replaceDocument } from "./store.js";
 
+// A cut list with rows is replaced only when the user says so.
+function mayReplaceJob() {
+  const question = operations.replaceJobQuestion(jobDocument());
+  return question === "" || window.confirm(question);
+}
+
 // What starting or loading a job replaces, the screen shown included.
 const jobTopics = ["job", "rows", "recent", "generated", "library", "page"];
 
@@ -27,6 +33,7 @@ function startWith(operation) {
 }
 
 export function newJob() {
+  if (!mayReplaceJob()) return;
   resetActiveCell();
   toast(startWith(operations.newJob).notice);
 }
@@ -46,6 +53,7 @@ export function startBuilding() {
 }
 
 export function loadSampleJob() {
+  if (!mayReplaceJob()) return;
   clearGridHistory();
   toast(startWith(loadSample).notice);
 }
@@ -72,6 +80,7 @@ export async function importJobClick() {
     toast(result.notice);
     return;
   }
+  if (!mayReplaceJob()) return;
   resetActiveCell();
   result.state.activePage = result.page;
   replaceDocument(result.state);

@@ -1,6 +1,7 @@
 // Start-up of the page: every view registers what it draws, then the job document is restored
 // and drawn whole, the remembered screen shown and, on a first run, the setup dialog offered.
-import { loadState } from "../engine/job/persistence.js";
+import { loadState, storedSequence } from "../engine/job/persistence.js";
+import { bridgeAvailable } from "../adapters/bridge.js";
 import { pageStorage } from "../adapters/storage.js";
 import { later } from "../adapters/timers.js";
 import { initHelp } from "./help-view.js";
@@ -23,7 +24,8 @@ import { initSetup, renderSetupOptions, showSetup } from "./setup-dialog.js";
 import { go, initShell } from "./shell.js";
 import { initShortcuts } from "./shortcuts.js";
 import { initStatistics } from "./stats-view.js";
-import { jobDocument, keepIn, replaceDocument } from "./store.js";
+import { documentWritten, keepDurableCopy, readDurableCopy } from "./durable-copy.js";
+import { adoptNewerCopy, jobDocument, keepIn, replaceDocument, writtenSequence } from "./store.js";
 
 // Top-bar buttons per screen, left to right: [label, style, action].
 const pageActions = {
@@ -52,15 +54,24 @@ const pageActions = {
 };
 
 const storage = pageStorage();
-let storageRefusalShown = false;
+const TOO_LARGE = "This job is too large to keep automatically. Save Job to keep a copy.";
+const KEPT_WITHOUT_PACKAGE =
+  "Local storage is full: the job is kept without the package's files. Build CNC Files makes them again.";
+let lastKept = "whole";
 
-function storageRefused() {
-  console.warn("Local storage refused the job document.");
-  // Work stays on screen; the user must know it is no longer kept between runs.
-  if (!storageRefusalShown) {
-    storageRefusalShown = true;
-    toast("Kerfwise could not keep this job in local storage. Save Job to keep a copy.");
-  }
+// How each write of the document went. A full local store first loses the package's files,
+// which can be made again; when even the rest does not fit, a message stays until it does (in
+// the window the durable copy has no such limit, so nothing is lost there).
+function documentKept({ kept, text, sequence }) {
+  if (bridgeAvailable()) documentWritten(text, sequence);
+  if (kept !== "whole") console.warn(`Local storage refused the job document; kept: ${kept}.`);
+  // After the notice of the action that made the package, which would otherwise replace it.
+  if (kept === "without package" && lastKept === "whole")
+    later(0, () => toast(KEPT_WITHOUT_PACKAGE));
+  const warning = document.getElementById("storage-warning");
+  warning.textContent = TOO_LARGE;
+  warning.hidden = kept !== "nothing" || bridgeAvailable();
+  lastKept = kept;
 }
 
 // Registration order is redraw order: the screens' contents first, the screen shown last.
@@ -78,14 +89,31 @@ function registerViews() {
   initShortcuts({ saveJobFile, importJobClick, newJob });
 }
 
+// In the window, the durable copy replaces what the local store gave when it is newer.
+async function takeNewerDurableCopy(localSequence) {
+  const copy = await readDurableCopy();
+  if (copy && copy.sequence > localSequence && writtenSequence() === localSequence + 1) {
+    copy.document.activePage = copy.document.activePage || "home";
+    adoptNewerCopy(copy.document, copy.sequence);
+    renderSetupOptions();
+  }
+  keepDurableCopy();
+}
+
 function init() {
-  keepIn(storage, storageRefused);
+  const localSequence = storedSequence(storage);
+  keepIn(storage, documentKept, localSequence);
   registerViews();
   const doc = loadState(storage);
   doc.activePage = doc.activePage || "home";
   replaceDocument(doc);
   renderSetupOptions();
-  if (jobDocument().settings.setupComplete !== true) later(120, showSetup);
+  if (jobDocument().settings.setupComplete !== true) {
+    later(120, () => {
+      if (jobDocument().settings.setupComplete !== true) showSetup();
+    });
+  }
+  takeNewerDurableCopy(localSequence);
 }
 
 init();

@@ -5,7 +5,15 @@ import { invoke } from "../adapters/bridge.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
-import { commit, jobDocument } from "./store.js";
+import { commit, jobDocument, onChange } from "./store.js";
+
+const FIRST_CAPTION = "Generate the production package from the cut list.";
+
+// Runtime only. `built`: the package generated in this page, as the caption and file list show
+// it; `checked`: the last package compared with a rebuild. Both keep the basis they were
+// made from, so a package is rebuilt to be checked only when what it is built from changed.
+let built = null;
+let checked = null;
 
 function showGenerated(caption, fileNames) {
   document.getElementById("package-caption").textContent = caption;
@@ -23,6 +31,7 @@ export function generatePackage() {
     return false;
   }
   showGenerated(result.caption, result.fileNames);
+  built = { generated: doc.generated, basis: packageRules.packageBasis(doc), matches: true };
   doc.activePage = result.page;
   commit(["generated", "recent", "page"]);
   toast(result.notice);
@@ -81,11 +90,40 @@ export function downloadReport() {
   downloadStored("report", packageRules.reportFileName);
 }
 
+// Whether the stored package is what the job builds now.
+function packageIsCurrent(doc) {
+  const basis = packageRules.packageBasis(doc);
+  for (const known of [built, checked]) {
+    if (known?.generated === doc.generated && known.basis === basis) return known.matches;
+  }
+  checked = { generated: doc.generated, basis, matches: packageRules.packageMatches(doc) };
+  return checked.matches;
+}
+
+// Another job's package (a new job, the sample job, an opened file) takes the caption and
+// file list back to their first state; a package that no longer matches the job says so.
+function drawPackageScreen(doc) {
+  if (built && built.generated !== doc.generated) {
+    built = null;
+    document.getElementById("package-caption").textContent = FIRST_CAPTION;
+    setMarkup(
+      document.getElementById("generated-files"),
+      html`<li class="muted">No package generated yet.</li>`,
+    );
+  }
+  const banner = document.getElementById("package-stale");
+  const shown = doc.activePage === "package" && packageRules.hasPackage(doc.generated);
+  banner.hidden = !shown || packageIsCurrent(doc);
+}
+
 export function initPackage({ saveJobFile }) {
+  document.getElementById("package-stale-text").textContent = packageRules.STALE_PACKAGE_NOTICE;
+  document.getElementById("package-regenerate").addEventListener("click", () => generatePackage());
   document.getElementById("download-dxfs").addEventListener("click", downloadDxfFiles);
   document.getElementById("download-labels").addEventListener("click", downloadLabels);
   document.getElementById("download-report").addEventListener("click", downloadReport);
   document.getElementById("package-save-job").addEventListener("click", () => saveJobFile());
+  onChange(["job", "rows", "cells", "settings", "generated", "page"], drawPackageScreen);
   document.getElementById("package-open-folder").addEventListener("click", openSavedFolder);
   onSavedIntoOutputFolder(showSavedFolder);
 }

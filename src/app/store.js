@@ -2,7 +2,7 @@
 // redraw of what it shows under the topics it depends on; an operation changes the document
 // through `change`, which persists it once and runs each registered redraw of the changed
 // topics once, in the order the redraws were registered.
-import { persist } from "../engine/job/persistence.js";
+import { keepInStore } from "../engine/job/persistence.js";
 
 // What a change may touch:
 //   job       the job header
@@ -26,7 +26,8 @@ export const topics = Object.freeze([
 
 let documentInUse = null;
 let storage = null;
-let onRefused = () => {};
+let report = () => {};
+let sequence = 0;
 const redraws = [];
 
 function checked(names) {
@@ -48,7 +49,8 @@ export function onChange(names, redraw) {
 }
 
 function save() {
-  if (!persist(documentInUse, storage)) onRefused();
+  sequence += 1;
+  report({ ...keepInStore(documentInUse, storage, sequence), sequence });
 }
 
 function redraw(names) {
@@ -82,9 +84,23 @@ export function replaceDocument(doc) {
   commit(topics);
 }
 
-// Where the document is kept, and what to do when the store refuses it (the work stays on
-// screen; the user must hear that it is no longer kept between runs).
-export function keepIn(pageStorage, refused) {
+// Where the document is kept, the sequence number of the last write, and who hears how each
+// write went: `kept({ kept, text, sequence })` after every write (see keepInStore). The work
+// stays on screen whatever the store does; the listener tells the user and keeps other copies.
+export function keepIn(pageStorage, kept, lastSequence = 0) {
   storage = pageStorage;
-  onRefused = refused;
+  report = kept;
+  sequence = lastSequence;
+}
+
+// The sequence number of the last write.
+export function writtenSequence() {
+  return sequence;
+}
+
+// Makes `doc` the job document when another copy of it is newer: later writes count on from
+// that copy's sequence number.
+export function adoptNewerCopy(doc, copySequence) {
+  sequence = Math.max(sequence, copySequence);
+  replaceDocument(doc);
 }

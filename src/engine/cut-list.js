@@ -1,7 +1,9 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
 import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
 import { cellText, columns, rowHasAnyText, rowWithMaterial } from "./row-record.js";
-import { textOf, toNumber, truthy, wholeQuantity } from "./values.js";
+import { fractionsOn, misreadCells, readQuantity, readSize } from "./number-reading.js";
+import { addRepeated } from "./repeated-sum.js";
+import { textOf, toNumber, truthy } from "./values.js";
 
 export const rowTypes = Object.freeze(["", "Door", "Shelf", "Panel", "Part", "Drawer", "Back"]);
 
@@ -41,77 +43,53 @@ export function enteredRows(stateOrRows) {
 
 // The leading whole number of the quantity text; none, zero or negative gives 1.
 export function pieceQuantity(qtyText) {
-  const quantity = wholeQuantity(qtyText);
-  return quantity > 0 ? quantity : 1;
+  return readQuantity(qtyText);
 }
 
-// What the statistics read from one row. Statistics run after every keystroke, so the facts
-// are kept per row object together with the texts they were read from and read again as soon
-// as any text differs: the figures always follow the rows, and an unchanged row costs eleven
-// string comparisons instead of its number parsing.
-const rowFactsCache = new WeakMap();
-
-function readRowFacts(row, texts) {
-  const width = toNumber(texts[columns.indexOf("width")]);
-  const length = toNumber(texts[columns.indexOf("length")]);
-  const yieldsPieces = texts.some((text) => text.trim() !== "") && width !== 0 && length !== 0;
-  return {
-    texts,
-    yieldsPieces,
-    width,
-    length,
-    quantity: pieceQuantity(texts[columns.indexOf("qty")]),
-    edges: markedEdges(row).map((edge) => (edge.along === "length" ? length : width)),
-  };
+function settingsOf(stateOrRows) {
+  return Array.isArray(stateOrRows) ? undefined : stateOrRows?.settings;
 }
 
-function sameTexts(row, texts) {
-  for (let i = 0; i < columns.length; i += 1) {
-    const value = row[columns[i]];
-    if ((value === undefined || value === null ? "" : String(value)) !== texts[i]) return false;
-  }
-  return true;
-}
-
-function rowFacts(row) {
-  const cached = row && typeof row === "object" ? rowFactsCache.get(row) : undefined;
-  if (cached && sameTexts(row, cached.texts)) return cached;
-  const facts = readRowFacts(
-    row,
-    columns.map((key) => cellText(row, key)),
-  );
-  if (row && typeof row === "object") rowFactsCache.set(row, facts);
-  return facts;
-}
-
-// Rows that yield pieces, each with its numbers read once: the row, its width and length, its
-// piece quantity and the lengths its marked edges band. Takes the document or its rows.
+// One run per entered row with a usable size: the row, its piece (text as typed, sizes as read,
+// qty "1") and, apart, how many times it repeats. Runs let the statistics count a row of a
+// million pieces without making a million objects. Takes the document or its rows.
 export function pieceRuns(stateOrRows) {
+  const fractions = fractionsOn(settingsOf(stateOrRows));
   const runs = [];
-  for (const row of rowsOf(stateOrRows)) {
-    const facts = rowFacts(row);
-    if (!facts.yieldsPieces) continue;
-    const { width, length, quantity, edges } = facts;
-    runs.push({ row, width, length, quantity, edges });
+  for (const row of enteredRows(stateOrRows)) {
+    const width = readSize(cellText(row, "width"), fractions);
+    const length = readSize(cellText(row, "length"), fractions);
+    if (width === 0 || length === 0) continue;
+    const piece = {};
+    for (const key of columns) piece[key] = cellText(row, key);
+    piece.qty = "1";
+    piece.width = width;
+    piece.length = length;
+    runs.push({ row, piece, quantity: pieceQuantity(cellText(row, "qty")) });
   }
   return runs;
+}
+
+// The number of pieces the cut list makes, without making them.
+export function pieceCount(stateOrRows) {
+  let count = 0;
+  for (const run of pieceRuns(stateOrRows)) count += run.quantity;
+  return count;
 }
 
 // One piece per unit of quantity, for rows whose width and length both read as non-zero.
 // Takes the document or its rows.
 export function expandedRows(stateOrRows) {
   const pieces = [];
-  for (const { row, width, length, quantity } of pieceRuns(stateOrRows)) {
-    for (let i = 0; i < quantity; i += 1) {
-      const piece = {};
-      for (const key of columns) piece[key] = cellText(row, key);
-      piece.qty = "1";
-      piece.width = width;
-      piece.length = length;
-      pieces.push(piece);
-    }
+  for (const { piece, quantity } of pieceRuns(stateOrRows)) {
+    for (let i = 0; i < quantity; i += 1) pieces.push({ ...piece });
   }
   return pieces;
+}
+
+// Pieces as runs of one, so the figures below take either.
+function asRuns(piecesOrRuns) {
+  return piecesOrRuns.map((item) => (item.piece ? item : { piece: item, quantity: 1 }));
 }
 
 // The first material of that exact name, or a default-size sheet under the given name.
@@ -164,15 +142,19 @@ export function applyPresetNoRender(state, r, type) {
   return preset.notice;
 }
 
-// Banding inches (front/back add the length, left/right the width) and edge passes.
-export function edgeBandingTotals(pieces) {
+// Banding inches (front/back add the length, left/right the width) and edge passes, added
+// piece by piece in order. Takes pieces or runs.
+export function edgeBandingTotals(piecesOrRuns) {
   let inches = 0;
   let passes = 0;
-  for (const piece of pieces) {
-    for (const edge of markedEdges(piece)) {
-      inches += piece[edge.along];
-      passes += 1;
-    }
+  for (const { piece, quantity } of asRuns(piecesOrRuns)) {
+    const marked = markedEdges(piece);
+    inches = addRepeated(
+      inches,
+      marked.map((edge) => piece[edge.along]),
+      quantity,
+    );
+    passes += marked.length * quantity;
   }
   return { inches, passes };
 }
@@ -182,9 +164,10 @@ export function linearFeetText(inches, decimals) {
 }
 
 // Material display names in order of first appearance; an empty material is "Unspecified".
-export function materialNames(pieces) {
+// Takes pieces or runs.
+export function materialNames(piecesOrRuns) {
   const names = [];
-  for (const piece of pieces) {
+  for (const { piece } of asRuns(piecesOrRuns)) {
     const name = piece.material === "" ? "Unspecified" : piece.material;
     if (!names.includes(name)) names.push(name);
   }
@@ -201,16 +184,13 @@ function sheetAreaOf(material) {
 // Sheets per material text as the pieces hold it, each area sum rounded up to whole sheets.
 // A material without a usable sheet size (a width or length reading 0 or less) counts 0
 // sheets and is named in `materialsWithoutSheetSize` instead of dividing by zero.
-export function sheetEstimate(state, pieces) {
+// Takes pieces or runs.
+export function sheetEstimate(state, piecesOrRuns) {
   const areas = new Map();
-  for (const piece of pieces) {
-    areas.set(piece.material, (areas.get(piece.material) ?? 0) + piece.width * piece.length);
+  for (const { piece, quantity } of asRuns(piecesOrRuns)) {
+    const area = piece.width * piece.length;
+    areas.set(piece.material, addRepeated(areas.get(piece.material) ?? 0, [area], quantity));
   }
-  return sheetEstimateOfAreas(state, areas);
-}
-
-// The same estimate from the summed piece areas per material text, in first-appearance order.
-function sheetEstimateOfAreas(state, areas) {
   const groups = [];
   const materialsWithoutSheetSize = [];
   let sheets = 0;
@@ -246,60 +226,59 @@ function statusBox(place, ready) {
   return { style: ready ? "ready" : "waiting", title, detail };
 }
 
-// Every figure of the production and home screens, recomputed from the rows. It runs after
-// every keystroke, so it walks the rows once without building piece records; each piece still
-// adds its own length, width and area in piece order, so every sum is the one the pieces give.
-export function shopStatistics(state) {
-  const counts = { doors: 0, shelves: 0, panels: 0, other: 0 };
-  const materials = [];
-  const seenMaterials = new Set();
-  const areas = new Map();
-  let pieces = 0;
-  let inches = 0;
-  let passes = 0;
-  for (const { row, width, length, quantity, edges } of pieceRuns(state)) {
-    const material = cellText(row, "material");
-    const name = material === "" ? "Unspecified" : material;
-    if (!seenMaterials.has(name)) {
-      seenMaterials.add(name);
-      materials.push(name);
-    }
-    const type = cellText(row, "type");
-    const typeCount =
-      type === "Door"
-        ? "doors"
-        : type === "Shelf"
-          ? "shelves"
-          : type === "Panel"
-            ? "panels"
-            : "other";
-    let area = areas.get(material) ?? 0;
-    for (let i = 0; i < quantity; i += 1) {
-      for (const along of edges) inches += along;
-      area += width * length;
-    }
-    areas.set(material, area);
-    passes += edges.length * quantity;
-    counts[typeCount] += quantity;
-    pieces += quantity;
+// Entered rows with a quantity, width or length whose text is not read whole as a number.
+export function misreadRowCount(state) {
+  let count = 0;
+  for (const row of enteredRows(state)) {
+    if (misreadCells(row, state?.settings).length > 0) count += 1;
   }
-  const estimate = sheetEstimateOfAreas(state, areas);
+  return count;
+}
+
+// The production status counts the rows not read as typed instead of calling them ready.
+function productionStatus(ready, misreadRows) {
+  if (misreadRows === 0) return statusBox("production", ready);
+  const rows = misreadRows === 1 ? "1 row is" : `${misreadRows} rows are`;
+  return {
+    style: "waiting",
+    title: `${rows} not read as typed.`,
+    detail: "Point at a marked cell to see how it is read.",
+  };
+}
+
+// Every figure of the production and home screens, recomputed from the rows.
+export function shopStatistics(state) {
+  const runs = pieceRuns(state);
+  const materials = materialNames(runs);
+  const banding = edgeBandingTotals(runs);
+  const estimate = sheetEstimate(state, runs);
+  const counts = { doors: 0, shelves: 0, panels: 0, other: 0 };
+  let pieces = 0;
+  for (const { piece, quantity } of runs) {
+    pieces += quantity;
+    if (piece.type === "Door") counts.doors += quantity;
+    else if (piece.type === "Shelf") counts.shelves += quantity;
+    else if (piece.type === "Panel") counts.panels += quantity;
+    else counts.other += quantity;
+  }
   const ready = pieces > 0;
+  const misreadRows = misreadRowCount(state);
   let dxfFiles = 0;
   if (ready) dxfFiles = truthy(state?.settings?.groupDxfByMaterial) ? materials.length : 1;
   return {
     pieces,
     materials,
     materialCount: materials.length,
-    edgeInches: inches,
-    edgeBanding: linearFeetText(inches, 1),
-    edgePasses: passes,
+    edgeInches: banding.inches,
+    edgeBanding: linearFeetText(banding.inches, 1),
+    edgePasses: banding.passes,
     sheets: estimate.sheets,
     sheetGroups: estimate.groups,
     materialsWithoutSheetSize: estimate.materialsWithoutSheetSize,
     dxfFiles,
     ...counts,
-    productionStatus: statusBox("production", ready),
+    misreadRows,
+    productionStatus: productionStatus(ready, misreadRows),
     homeStatus: statusBox("home", ready),
   };
 }

@@ -7,12 +7,18 @@ import {
   edgeText,
   expandedRows,
   linearFeetText,
+  pieceRuns,
   sheetEstimate,
 } from "./cut-list.js";
 import { buildDxf } from "./dxf-writer.js";
 import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
+
+// The most pieces one package holds. Measured with bench/package-size.bench.mjs: 50,000
+// pieces take about 3 s to build and make about 35 million characters of text, which the job
+// document, the job file and the durable copy then carry; twice as many take twice as long.
+export const PIECE_LIMIT = 50000;
 const EQUALS_LINE = "=".repeat(23);
 const HYPHEN_LINE = "-".repeat(23);
 
@@ -126,10 +132,36 @@ export function buildReport(state, groups) {
   return lines.join("\n") + "\n";
 }
 
-// The package for the current cut list, without storing it; null when there are no pieces.
+function withThousands(number) {
+  return String(number).replace(/\B(?=(\d{3})+(?!\d))/g, ",");
+}
+
+// Why the cut list makes no package (no pieces, or more than the limit), or "" when it can
+// be built. Counted from the rows, so a quantity of a billion is refused at once.
+export function packageRefusal(state) {
+  const runs = pieceRuns(state);
+  let count = 0;
+  let largest = null;
+  for (const run of runs) {
+    count += run.quantity;
+    if (!largest || run.quantity > largest.quantity) largest = run;
+  }
+  if (count === 0) return NO_PIECES_NOTICE;
+  if (count <= PIECE_LIMIT) return "";
+  const rowNumber = state.rows.indexOf(largest.row) + 1;
+  const part = largest.piece.part === "" ? "Part" : largest.piece.part;
+  return (
+    `This cut list makes ${withThousands(count)} pieces; a package holds at most ` +
+    `${withThousands(PIECE_LIMIT)}. Row ${rowNumber} (${part}) has the largest quantity: ` +
+    `${withThousands(largest.quantity)}.`
+  );
+}
+
+// The package for the current cut list, without storing it; null when the cut list makes no
+// package (see packageRefusal).
 export function buildPackage(state) {
+  if (packageRefusal(state) !== "") return null;
   const pieces = expandedRows(state);
-  if (pieces.length === 0) return null;
   const groups = packageGroups(state, pieces);
   const dxf = {};
   for (const group of groups) {
@@ -139,11 +171,43 @@ export function buildPackage(state) {
   return { dxf, labels: buildLabels(state, pieces), report: buildReport(state, groups) };
 }
 
+export const STALE_PACKAGE_NOTICE =
+  "The cut list changed since this package was built. Regenerate to include the changes.";
+
+// Whether the document holds a package with any file in it.
+export function hasPackage(generated) {
+  return Object.keys(generated?.dxf ?? {}).length > 0 || Boolean(generated?.labels);
+}
+
+// What the package is built from, as one text: two documents with the same basis build the
+// same package. Used to avoid rebuilding to check a package that was just built.
+export function packageBasis(state) {
+  return JSON.stringify([state.job, state.rows, state.settings]);
+}
+
+function samePackage(a, b) {
+  const dxfA = Object.entries(a?.dxf ?? {});
+  const dxfB = Object.entries(b?.dxf ?? {});
+  return (
+    dxfA.length === dxfB.length &&
+    dxfA.every(([name, text], index) => dxfB[index][0] === name && dxfB[index][1] === text) &&
+    a.labels === b.labels &&
+    a.report === b.report
+  );
+}
+
+// Whether the stored package is exactly what the cut list, job header and settings build now.
+export function packageMatches(state, generated = state.generated) {
+  const rebuilt = buildPackage(state);
+  return rebuilt !== null && samePackage(rebuilt, generated);
+}
+
 // "Build CNC Files": stores the package in the document and records the recent job. The
 // caller shows the package screen, the caption and the file list, and persists.
 export function generatePackage(state, clock = systemClock) {
+  const refusal = packageRefusal(state);
+  if (refusal !== "") return { ok: false, notice: refusal };
   const generated = buildPackage(state);
-  if (!generated) return { ok: false, notice: NO_PIECES_NOTICE };
   state.generated = generated;
   addRecentJob(state, clock);
   return {

@@ -2,6 +2,7 @@
 // Debian's Chromium through playwright-core, a fake desktop bridge that records its calls,
 // and the folder for screenshots.
 import { after, before } from "node:test";
+import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readFile, mkdir } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -84,13 +85,16 @@ export async function newPage(browser, { width = 1280, height = 820 } = {}) {
 
 // Installs a fake `window.kerfwiseBridge` before any page script runs. `answers` maps a command
 // name to its result; an answer of the form { error: "text" } rejects with that text. Every
-// call is recorded in globalThis.__bridgeCalls as { name, args }.
+// call is recorded in globalThis.__bridgeCalls as { name, args }, except the page's own
+// upkeep of the durable job copy, which goes to globalThis.__jobCopyCalls.
 export async function installFakeBridge(page, answers = {}) {
   await page.addInitScript((table) => {
     globalThis.__bridgeCalls = [];
     globalThis.kerfwiseBridge = {
       invoke(name, args) {
-        globalThis.__bridgeCalls.push({ name, args: JSON.parse(JSON.stringify(args ?? {})) });
+        const upkeep = name === "save_job_snapshot" || name === "read_job_snapshot";
+        const record = upkeep ? (globalThis.__jobCopyCalls ??= []) : globalThis.__bridgeCalls;
+        record.push({ name, args: JSON.parse(JSON.stringify(args ?? {})) });
         const answer = Object.prototype.hasOwnProperty.call(table, name) ? table[name] : null;
         if (answer && typeof answer === "object" && "error" in answer) {
           return Promise.reject(answer.error);
@@ -138,4 +142,71 @@ export function useBrowserSession() {
     await session.server?.close();
   });
   return session;
+}
+
+// A stored job document that has finished setup, so no dialog covers the page.
+export function seededDocument(overrides = {}) {
+  const rows = Array.from({ length: 28 }, () => ({
+    part: "",
+    material: "White Melamine",
+    type: "",
+    qty: "",
+    width: "",
+    length: "",
+    front: "",
+    back: "",
+    left: "",
+    right: "",
+    notes: "",
+  }));
+  return {
+    activePage: "home",
+    job: { customer: "", name: "", material: "White Melamine", sheet: "49 x 97", user: "" },
+    rows,
+    ...overrides,
+    settings: { setupComplete: true, ...overrides.settings },
+  };
+}
+
+// Opens the page with `doc` in the local store (once per tab, so a reload finds what the page
+// kept, not the seed again).
+export async function openSeeded(session, doc, { width = 1280, height = 820, bridge, time } = {}) {
+  const page = await newPage(session.browser, { width, height });
+  if (bridge) await installFakeBridge(page, bridge);
+  if (time) await page.clock.install({ time });
+  await page.addInitScript((text) => {
+    if (!sessionStorage.getItem("seeded")) {
+      localStorage.setItem("kerfwise-v07", text);
+      sessionStorage.setItem("seeded", "1");
+    }
+  }, JSON.stringify(doc));
+  await page.goto(session.server.url);
+  return page;
+}
+
+// Closes the page's context after checking that it raised no errors.
+export async function closeClean(page) {
+  assert.deepEqual(page.problems, []);
+  await page.context().close();
+}
+
+// A grid cell's control by row and column key.
+export const gridColumns = Object.freeze([
+  "part",
+  "material",
+  "type",
+  "qty",
+  "width",
+  "length",
+  "front",
+  "back",
+  "left",
+  "right",
+  "notes",
+]);
+
+export function gridCell(page, row, key) {
+  return page.locator(
+    `#sheet-body .cell[data-row="${row}"][data-col="${gridColumns.indexOf(key)}"]`,
+  );
 }

@@ -8,7 +8,7 @@ import { fileURLToPath } from "node:url";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { jobFileText } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
-import { fixedClock } from "../support/fixtures.mjs";
+import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
 const TOOL = fileURLToPath(new URL("../../tools/build-package.mjs", import.meta.url));
 
@@ -78,10 +78,18 @@ test("the tool refuses unreadable job files and empty cut lists, writing nothing
     writeFileSync(broken, '{"rows": 5}');
     const empty = join(folder, "empty.json");
     writeFileSync(empty, JSON.stringify({ job: { customer: "A", name: "B" } }));
+    const huge = join(folder, "huge.json");
+    const hugeRows = [cutListRow({ part: "Side" }), cutListRow({ part: "Shelf", qty: "3000000" })];
+    writeFileSync(huge, JSON.stringify({ job: { customer: "A", name: "B" }, rows: hugeRows }));
     const cases = [
       [join(folder, "missing.json"), "That job file could not be opened.\n"],
       [broken, "That job file could not be opened.\n"],
       [empty, "Add valid parts before building CNC files.\n"],
+      [
+        huge,
+        "This cut list makes 3,000,001 pieces; a package holds at most 50,000. " +
+          "Row 2 (Shelf) has the largest quantity: 3,000,000.\n",
+      ],
     ];
     for (const [jobFile, message] of cases) {
       const out = join(folder, "out");

@@ -7,7 +7,9 @@ import { memoryStorage } from "../support/fixtures.mjs";
 // The store is one per page; these cases share it and register their views once.
 const storage = memoryStorage();
 let refusals = 0;
-keepIn(storage, () => (refusals += 1));
+keepIn(storage, (outcome) => {
+  if (outcome.kept !== "whole") refusals += 1;
+});
 const drawn = [];
 onChange(["rows", "cells"], (doc) => drawn.push(`stats ${doc.rows.length}`));
 onChange("rows", () => drawn.push("grid"));

@@ -172,3 +172,51 @@ test("a material without a usable sheet size counts no sheets and is named", () 
     assert.ok(stats.sheetGroups.every((g) => Number.isFinite(g.sheets)));
   }
 });
+
+// The figures as they were counted piece by piece before rows were counted as runs: the
+// reference the run-based statistics must match bit for bit.
+function piecewiseFigures(doc) {
+  const pieces = expandedRows(doc);
+  let inches = 0;
+  const areas = new Map();
+  for (const piece of pieces) {
+    if (piece.front === "X") inches += piece.length;
+    if (piece.back === "X") inches += piece.length;
+    if (piece.left === "X") inches += piece.width;
+    if (piece.right === "X") inches += piece.width;
+    areas.set(piece.material, (areas.get(piece.material) ?? 0) + piece.width * piece.length);
+  }
+  return { pieces: pieces.length, inches, areas: [...areas.values()] };
+}
+
+test("statistics counted per row match the piece-by-piece sums bit for bit", () => {
+  const doc = freshDocument(clock);
+  // Sizes that are no binary fractions, so repeated addition rounds differently from one
+  // multiplication; two materials interleaved so each area sum resumes between rows.
+  doc.rows = [
+    row({ material: "MDF", qty: "4999", width: "14.1", length: "30.3", front: "X", left: "X" }),
+    row({ material: "Oak", qty: "7001", width: "17.142", length: "0.7", back: "X", right: "X" }),
+    row({ material: "MDF", qty: "12345", width: "3.3", length: "96.1", front: "X", back: "X" }),
+    row({ material: "Oak", qty: "1", width: "-2.2", length: "5", left: "X" }),
+  ];
+  const reference = piecewiseFigures(doc);
+  const stats = shopStatistics(doc);
+  assert.equal(stats.pieces, reference.pieces);
+  assert.ok(Object.is(stats.edgeInches, reference.inches));
+  assert.deepEqual(
+    stats.sheetGroups.map((group) => group.area),
+    reference.areas,
+  );
+  // The fixture is strong enough only if one multiplication would have given another figure.
+  assert.notEqual(reference.areas[0], 4999 * 14.1 * 30.3 + 12345 * 3.3 * 96.1);
+});
+
+test("a quantity of a billion is counted without making its pieces", () => {
+  const doc = freshDocument(clock);
+  loadSampleJob(doc, clock);
+  doc.rows[0].qty = "1000000000";
+  const stats = shopStatistics(doc);
+  assert.equal(stats.pieces, 1000000011);
+  assert.equal(stats.doors, 1000000000);
+  assert.equal(stats.edgePasses, 4000000006);
+});

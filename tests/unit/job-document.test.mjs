@@ -1,6 +1,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { STORAGE_KEY, loadState, persist } from "../../src/engine/job/persistence.js";
+import {
+  SEQUENCE_KEY,
+  STORAGE_KEY,
+  keepInStore,
+  loadState,
+  persist,
+  readSnapshot,
+  snapshotText,
+  storedSequence,
+} from "../../src/engine/job/persistence.js";
 import { addRecentJob } from "../../src/engine/job/recent-jobs.js";
 import { defaultSettings, defaults, freshDocument } from "../../src/engine/job/defaults.js";
 import {
@@ -10,7 +19,7 @@ import {
   saveJobFile,
 } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
-import { newJob, startBuilding } from "../../src/engine/job/operations.js";
+import { newJob, replaceJobQuestion, startBuilding } from "../../src/engine/job/operations.js";
 import { todayDate } from "../../src/engine/job/clock.js";
 import { builtInMessages } from "../../src/engine/messages.js";
 import { cutListRow, fixedClock, memoryStorage } from "../support/fixtures.mjs";
@@ -324,4 +333,67 @@ test("a job file that cannot be applied is refused with one notice", () => {
       name,
     );
   }
+});
+
+// A store that refuses any value longer than `limit` characters, as a full local store does.
+function storeHolding(limit) {
+  const storage = memoryStorage();
+  const setItem = storage.setItem;
+  storage.setItem = (key, value) => {
+    if (String(value).length > limit) throw new Error("QuotaExceededError");
+    setItem(key, value);
+  };
+  return storage;
+}
+
+test("a full store keeps the job without the package, or nothing, never a newer sequence", () => {
+  const doc = freshDocument(clock);
+  loadSampleJob(doc, clock);
+  doc.generated.labels = "L".repeat(5000);
+  const whole = JSON.stringify(doc).length;
+  const cases = [
+    ["room for all", whole, "whole", 5000],
+    ["room without the package", whole - 1, "without package", 0],
+    ["no room", 100, "nothing", null],
+  ];
+  for (const [what, limit, kept, labels] of cases) {
+    const storage = storeHolding(limit);
+    storage.map.set(SEQUENCE_KEY, "6");
+    const result = keepInStore(doc, storage, 7);
+    assert.equal(result.kept, kept, what);
+    assert.equal(result.text, JSON.stringify(doc), what);
+    assert.equal(storedSequence(storage), kept === "nothing" ? 6 : 7, what);
+    const stored = storage.map.get(STORAGE_KEY);
+    if (labels === null) assert.equal(stored, undefined, what);
+    else {
+      assert.equal(JSON.parse(stored).generated.labels.length, labels, what);
+      assert.deepEqual(JSON.parse(stored).rows, doc.rows, what);
+    }
+  }
+});
+
+test("the durable copy carries the document and its sequence, and nothing else is taken", () => {
+  const doc = freshDocument(clock);
+  loadSampleJob(doc, clock);
+  const copy = readSnapshot(snapshotText(JSON.stringify(doc), 42));
+  assert.equal(copy.sequence, 42);
+  assert.deepEqual(copy.document, doc);
+  for (const text of ["", "null", "{}", '{"sequence":"4","document":{}}', '{"sequence":4}']) {
+    assert.equal(readSnapshot(text), null, text);
+  }
+  assert.equal(storedSequence(memoryStorage({ [SEQUENCE_KEY]: "x" })), 0);
+});
+
+test("replacing a job with rows asks a question naming it", () => {
+  const doc = freshDocument(clock);
+  assert.equal(replaceJobQuestion(doc), "");
+  loadSampleJob(doc, clock);
+  assert.equal(
+    replaceJobQuestion(doc),
+    'Replace the job "Sample Cabinet Shop - Smith Kitchen" and its cut list of 4 rows?',
+  );
+  doc.job.customer = "";
+  doc.job.name = "";
+  doc.rows = doc.rows.slice(0, 1);
+  assert.equal(replaceJobQuestion(doc), "Replace the current job and its cut list of 1 row?");
 });

@@ -7,6 +7,8 @@ import {
   deliverySteps,
   generatePackage,
   outputCategoryForName,
+  packageMatches,
+  packageRefusal,
   saveOutputFileArgs,
   uniqueFileName,
 } from "../../src/engine/package.js";
@@ -212,4 +214,54 @@ test("the folder save receives the names as typed and the category of the file",
     fileName: "Smith _ Sons - Smith Kitchen - Report.txt",
     content: "R",
   });
+});
+
+test("a stored package matches the job only while nothing it is built from changed", () => {
+  const doc = sampleDoc();
+  generatePackage(doc, clock);
+  assert.equal(packageMatches(doc), true);
+  const edits = [
+    ["a quantity", (d) => (d.rows[0].qty = "5")],
+    ["a width", (d) => (d.rows[1].width = "22.75")],
+    ["the job name", (d) => (d.job.name = "Jones Kitchen")],
+    ["the label format", (d) => (d.settings.labelFormat = "length x width")],
+    ["every piece gone", (d) => d.rows.forEach((row) => (row.width = ""))],
+  ];
+  for (const [what, edit] of edits) {
+    const changed = structuredClone(doc);
+    edit(changed);
+    assert.equal(packageMatches(changed), false, what);
+  }
+  // A change that builds the same package (an empty row added) keeps it current.
+  doc.rows.push(cutListRow({ part: "", qty: "", width: "", length: "", material: "" }));
+  assert.equal(packageMatches(doc), true);
+});
+
+test("the sample job replaces the package of the job before it", () => {
+  const doc = freshDocument(clock);
+  doc.rows = [cutListRow({ part: "Old" })];
+  generatePackage(doc, clock);
+  loadSampleJob(doc, clock);
+  assert.deepEqual(doc.generated, { dxf: {}, labels: "", report: "" });
+});
+
+test("a package over the piece limit is refused naming the row of the largest quantity", () => {
+  const doc = freshDocument(clock);
+  doc.rows = [
+    cutListRow({ part: "A", qty: "30000" }),
+    cutListRow({ part: "", qty: "20001" }),
+    cutListRow({ part: "C", qty: "1" }),
+  ];
+  const before = structuredClone(doc);
+  const result = generatePackage(doc, clock);
+  assert.deepEqual(result, {
+    ok: false,
+    notice:
+      "This cut list makes 50,002 pieces; a package holds at most 50,000. " +
+      "Row 1 (A) has the largest quantity: 30,000.",
+  });
+  assert.deepEqual(doc, before);
+  assert.equal(buildPackage(doc), null);
+  doc.rows[0].qty = "29998";
+  assert.equal(packageRefusal(doc), "");
 });

@@ -11,6 +11,7 @@
 
 #include "command_bridge.h"
 #include "core/app_identity.h"
+#include "core/files/job_snapshot.h"
 #include "download_saver.h"
 #include "main_window.h"
 #include "page_bridge_script.h"
@@ -108,6 +109,13 @@ int run_host(int argc, char** argv, const HostSetup& setup) {
     // The page (owned by the window's view) must go before its profile.
     MainWindow window(profile, channel, *bridge_script);
     platform->set_dialog_parent(&window);
+    window.keep_job_before_close([&platform](const QString& text) {
+      const QByteArray bytes = text.toUtf8();
+      const auto failure =
+          write_job_snapshot(*platform, std::string_view(bytes.constData(), bytes.size()));
+      if (failure)
+        std::fprintf(stderr, "The job could not be kept at closing: %s\n", failure->c_str());
+    });
     QObject::connect(&instance, &SingleInstance::activation_requested, &window,
                      &MainWindow::bring_to_front);
     QObject::connect(&downloads, &DownloadSaver::saved, &window, [&window](const QString& path) {

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QCloseEvent>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -13,6 +14,11 @@ namespace {
 
 constexpr int kNoticeMillis = 6000;
 constexpr int kNoticeMargin = 12;
+// A page that does not answer in this time does not keep the window open.
+constexpr int kCloseWaitMillis = 3000;
+// Answers the job text the page has not yet handed over, or null; see src/app/durable-copy.js.
+constexpr char kUnkeptJobScript[] =
+    "typeof globalThis.kerfwiseUnkeptJob === 'function' ? globalThis.kerfwiseUnkeptJob() : null";
 
 }  // namespace
 
@@ -53,6 +59,31 @@ void MainWindow::show_notice(const QString& text) {
   notice_.raise();
   notice_timer_.start(kNoticeMillis);
   emit notice_shown(text);
+}
+
+void MainWindow::keep_job_before_close(std::function<void(const QString&)> keep) {
+  keep_job_ = std::move(keep);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (close_ready_ || !keep_job_) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (close_asked_) return;
+  close_asked_ = true;
+  QTimer::singleShot(kCloseWaitMillis, this, &MainWindow::finish_close);
+  view_.page()->runJavaScript(QString::fromLatin1(kUnkeptJobScript), [this](const QVariant& text) {
+    if (text.typeId() == QMetaType::QString) keep_job_(text.toString());
+    finish_close();
+  });
+}
+
+void MainWindow::finish_close() {
+  if (close_ready_) return;
+  close_ready_ = true;
+  close();
 }
 
 void MainWindow::bring_to_front() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "host_web_view.h"
 
@@ -27,6 +28,9 @@ class MainWindow : public QWidget {
 
   HostWebView& view() { return view_; }
   void show_notice(const QString& text);
+  // Before the window closes it asks the page for the job document it has not yet handed to
+  // the durable copy, and gives it to `keep`.
+  void keep_job_before_close(std::function<void(const QString&)> keep);
   // A later start of the program asked for the window: restore it if minimised, raise it and
   // give it the keyboard.
   void bring_to_front();
@@ -36,13 +40,18 @@ class MainWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void place_notice();
+  void finish_close();
 
   HostWebView view_;
   QLabel notice_;
   QTimer notice_timer_;
+  std::function<void(const QString&)> keep_job_;
+  bool close_asked_ = false;
+  bool close_ready_ = false;
 };
 
 }  // namespace kerfwise::host

@@ -1,5 +1,6 @@
 #include "quit_on_signal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -31,7 +32,15 @@ QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
   connect(notifier_.get(), &QSocketNotifier::activated, this, [] {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = ::read(signal_pipe[1], &byte, 1);
-    QCoreApplication::quit();
+    // Closing the window lets it hand over the job it has not yet kept; the event loop then
+    // ends as when the user closes it. A second signal ends it at once.
+    static bool asked = false;
+    if (asked || QApplication::topLevelWidgets().isEmpty()) {
+      QCoreApplication::quit();
+    } else {
+      asked = true;
+      QApplication::closeAllWindows();
+    }
   });
   struct sigaction action = {};
   action.sa_handler = on_signal;

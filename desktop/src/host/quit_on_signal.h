@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT end the program through the event loop, like closing the window, so the
+// SIGTERM and SIGINT close the window, as its close button does, so the job is kept and the
 // web view writes its local storage to disk before the process ends.
 #pragma once
 

@@ -29,6 +29,7 @@ import {
   writeClipboardText,
 } from "../../adapters/clipboard.js";
 import { cancel, later } from "../../adapters/timers.js";
+import { markCellReading } from "../cell-reading.js";
 import { toast } from "../notices.js";
 import { generatePackage } from "../package-view.js";
 import { commit, jobDocument, onChange } from "../store.js";
@@ -538,7 +539,10 @@ export function initGrid() {
   ]);
   body.addEventListener("input", (event) => {
     const target = cellOf(event.target);
-    if (target && isInput(target.control)) updateCell(target);
+    if (target && isInput(target.control)) {
+      updateCell(target);
+      markCellReading(target.control, columns[target.col], jobDocument().settings);
+    }
   });
   body.addEventListener("change", (event) => {
     const target = cellOf(event.target);

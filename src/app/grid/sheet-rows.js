@@ -6,6 +6,7 @@
 import { cellText, columns, columnLabels } from "../../engine/row-record.js";
 import { rowTypes } from "../../engine/cut-list.js";
 import { materialChoices, materialNames } from "../../engine/material-choices.js";
+import { markCellReading } from "../cell-reading.js";
 import { elementFrom, html, setMarkup } from "../markup.js";
 
 const centredColumns = new Set(["qty", "width", "length", "front", "back", "left", "right"]);
@@ -133,6 +134,7 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
       const control = line.controls[col];
       const shown = col === typeCol && !rowTypes.includes(text) ? "" : text;
       if (control.value !== shown) control.value = shown;
+      markCellReading(control, columns[col], settings());
     }
   }
 

@@ -52,3 +52,18 @@ export function startBuilding(state, fields, clock = systemClock) {
   addRecentJob(state, clock);
   return { ok: true, page: "production" };
 }
+
+// The question asked before a job whose cut list has rows is replaced (a new job, the sample
+// job, an opened file), or "" when there is nothing to lose.
+export function replaceJobQuestion(state) {
+  const rows = (Array.isArray(state?.rows) ? state.rows : []).filter(rowHasRealData).length;
+  if (rows === 0) return "";
+  const customer = textOf(state.job?.customer).trim();
+  const name = textOf(state.job?.name).trim();
+  const job =
+    customer || name
+      ? `the job "${[customer, name].filter(Boolean).join(" - ")}"`
+      : "the current job";
+  const count = rows === 1 ? "1 row" : `${rows} rows`;
+  return `Replace ${job} and its cut list of ${count}?`;
+}

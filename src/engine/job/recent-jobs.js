@@ -1,5 +1,5 @@
 // The recent-jobs list of the home screen.
-import { expandedRows } from "../cut-list.js";
+import { pieceCount } from "../cut-list.js";
 import { localeShortDate, systemClock } from "./clock.js";
 
 export const RECENT_JOB_LIMIT = 6;
@@ -14,7 +14,7 @@ export function addRecentJob(state, clock = systemClock) {
   const others = (Array.isArray(state.recentJobs) ? state.recentJobs : []).filter(
     (entry) => entry?.label !== label,
   );
-  const entry = { label, date: localeShortDate(clock), pieces: expandedRows(state).length };
+  const entry = { label, date: localeShortDate(clock), pieces: pieceCount(state) };
   state.recentJobs = [entry, ...others].slice(0, RECENT_JOB_LIMIT);
   return entry;
 }

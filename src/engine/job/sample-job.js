@@ -1,7 +1,7 @@
 // The sample job: a small kitchen cut list to try the program with.
 import { topUpRows } from "../cut-list.js";
 import { systemClock, todayDate } from "./clock.js";
-import { BLANK_ROW_COUNT } from "./defaults.js";
+import { BLANK_ROW_COUNT, emptyPackage } from "./defaults.js";
 import { addRecentJob } from "./recent-jobs.js";
 
 export function sampleRows() {
@@ -44,7 +44,8 @@ export function sampleRows() {
   ];
 }
 
-// Replaces the job header and the cut list with the sample job.
+// Replaces the job header and the cut list with the sample job. The package of the job it
+// replaces goes too: it is no package of the sample job.
 export function loadSampleJob(state, clock = systemClock) {
   state.job = {
     customer: "Sample Cabinet Shop",
@@ -56,6 +57,7 @@ export function loadSampleJob(state, clock = systemClock) {
   };
   state.rows = sampleRows();
   topUpRows(state, BLANK_ROW_COUNT);
+  state.generated = emptyPackage();
   addRecentJob(state, clock);
   return { notice: "Sample job loaded.", page: "production" };
 }

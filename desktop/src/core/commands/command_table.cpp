@@ -24,6 +24,8 @@ constexpr Command kCommands[] = {
     {"delete_library_part_file", delete_library_part_file_command},
     {"preview_library_part", preview_library_part_command},
     {"build_part_library_job", build_part_library_job_command},
+    {"save_job_snapshot", save_job_snapshot_command},
+    {"read_job_snapshot", read_job_snapshot_command},
 };
 
 }  // namespace

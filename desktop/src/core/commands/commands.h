@@ -17,6 +17,10 @@ CommandAnswer pick_output_folder_command(CommandArgs& args, Platform& platform);
 CommandAnswer open_containing_folder_command(CommandArgs& args, Platform& platform);
 CommandAnswer pick_production_list_file_command(CommandArgs& args, Platform& platform);
 
+// The durable copy of the page's job document.
+CommandAnswer save_job_snapshot_command(CommandArgs& args, Platform& platform);
+CommandAnswer read_job_snapshot_command(CommandArgs& args, Platform& platform);
+
 // Part Library store.
 CommandAnswer pick_and_store_part_files_command(CommandArgs& args, Platform& platform);
 CommandAnswer delete_library_part_file_command(CommandArgs& args, Platform& platform);
