@@ -8,51 +8,17 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import {
   bridgeCalls,
-  installFakeBridge,
-  newPage,
+  closeClean,
+  openSeeded,
+  seededDocument,
   useBrowserSession,
-  seedStoredDocument,
 } from "./support.mjs";
 
 const session = useBrowserSession();
 
-// A stored job document that has finished setup, so no dialog covers the page.
-function storedDocument(overrides = {}) {
-  const rows = Array.from({ length: 28 }, () => ({
-    part: "",
-    material: "White Melamine",
-    type: "",
-    qty: "",
-    width: "",
-    length: "",
-    front: "",
-    back: "",
-    left: "",
-    right: "",
-    notes: "",
-  }));
-  return {
-    activePage: "home",
-    job: { customer: "", name: "", material: "White Melamine", sheet: "49 x 97", user: "" },
-    rows,
-    ...overrides,
-    settings: { setupComplete: true, ...overrides.settings },
-  };
-}
-
-async function openWith(doc, { width = 1280, height = 820, bridge, time } = {}) {
-  const page = await newPage(session.browser, { width, height });
-  if (bridge) await installFakeBridge(page, bridge);
-  if (time) await page.clock.install({ time });
-  await seedStoredDocument(page, doc);
-  await page.goto(session.server.url);
-  return page;
-}
-
-async function close(page) {
-  assert.deepEqual(page.problems, []);
-  await page.context().close();
-}
+const storedDocument = seededDocument;
+const openWith = (doc, options) => openSeeded(session, doc, options);
+const close = closeClean;
 
 describe("greeting and daily message", () => {
   test("follow the local clock, the user's name and the assistant mode", async () => {

@@ -174,12 +174,7 @@ export async function openSeeded(session, doc, { width = 1280, height = 820, bri
   const page = await newPage(session.browser, { width, height });
   if (bridge) await installFakeBridge(page, bridge);
   if (time) await page.clock.install({ time });
-  await page.addInitScript((text) => {
-    if (!sessionStorage.getItem("seeded")) {
-      localStorage.setItem("kerfwise-v07", text);
-      sessionStorage.setItem("seeded", "1");
-    }
-  }, JSON.stringify(doc));
+  await seedStoredDocument(page, doc);
   await page.goto(session.server.url);
   return page;
 }
