@@ -8,6 +8,7 @@ import { readFile, mkdir } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { columns } from "../../src/engine/row-record.js";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 export const repoRoot = resolve(here, "..", "..");
@@ -185,20 +186,8 @@ export async function closeClean(page) {
   await page.context().close();
 }
 
-// A grid cell's control by row and column key.
-export const gridColumns = Object.freeze([
-  "part",
-  "material",
-  "type",
-  "qty",
-  "width",
-  "length",
-  "front",
-  "back",
-  "left",
-  "right",
-  "notes",
-]);
+// A grid cell's control by row and column key; the grid draws the row record's columns in order.
+export const gridColumns = columns;
 
 export function gridCell(page, row, key) {
   return page.locator(
