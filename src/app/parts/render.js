@@ -15,6 +15,7 @@ import {
 } from "../../engine/parts/part-job.js";
 import { drawingUnits } from "../../engine/parts/units.js";
 import { fmt, textOf } from "../../engine/values.js";
+import { dxfPicture, pictureCardMarkup } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
 import { jobDocument } from "../store.js";
 import { previewOf, thumbnailMarkup } from "./previews.js";
@@ -97,7 +98,32 @@ function generatedEntry(record, index) {
       ${where}
     </div>
     ${action}
+    ${recordPicture(record)}
   </li>`;
+}
+
+// The picture of a job file, its copies told apart by the entity counts of their drawings.
+function recordPicture(record) {
+  const copies = partImportRuntime.copies[textOf(record?.material)] ?? [];
+  const picture = dxfPicture(textOf(record?.content), {
+    copies: copies.map((copy) => copy.entities),
+  });
+  return pictureCardMarkup(textOf(record?.fileName), picture, {
+    count: Number(record?.pieces) || 0,
+  });
+}
+
+// A click on a copy in a job file's picture: its row in the list, marked for a moment.
+export function showCopyRow(fileName, copyIndex) {
+  const record = partImportRuntime.generated.find((entry) => textOf(entry?.fileName) === fileName);
+  const copy = partImportRuntime.copies[textOf(record?.material)]?.[copyIndex];
+  const row = copy && document.querySelector(`#library-body tr[data-index="${copy.row}"]`);
+  if (!row) return;
+  row.scrollIntoView({ block: "center" });
+  row.classList.remove("row-found");
+  void row.offsetWidth; // restarts the mark when the same row is found again
+  row.classList.add("row-found");
+  row.querySelector(".job-qty")?.focus({ preventScroll: true });
 }
 
 export function renderPartGeneratedFiles() {

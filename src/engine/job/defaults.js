@@ -42,6 +42,7 @@ export function defaultSettings() {
     partsPerRow: 14,
     labelFormat: "width x length",
     includeNotesOnLabels: true,
+    labelStock: "avery5160",
     welcomeMessages: true,
     dailyQuotes: true,
     showBusinessMessages: true,
