@@ -146,6 +146,13 @@ export function dxfPicture(text, { copies } = {}) {
   };
 }
 
+// As tall as the layout's shape asks at the card's usual width, within limits, so a long
+// thin row takes little room and a tall layout does not take the whole screen.
+function frameHeight(box) {
+  const usualWidth = 900;
+  return Math.round(Math.min(420, Math.max(140, (usualWidth * box.height) / box.width)));
+}
+
 // One picture with its heading: the file name, the piece count and overall size, zoom buttons.
 // `unit` follows the size ("" when the drawings keep their own units); `count` replaces the
 // number of pieces found in the picture when the caller knows better.
@@ -160,6 +167,6 @@ export function pictureCardMarkup(fileName, picture, { unit = "", count } = {}) 
       <div class="file-details"><strong>${fileName}</strong><span class="caption dxf-preview-facts">${pieces} ${pieces === 1 ? "part" : "parts"} · overall ${size}${leftOut}</span></div>
       <div class="zoom-buttons"><button type="button" class="btn small" data-zoom="in" title="Zoom in">+</button><button type="button" class="btn small" data-zoom="out" title="Zoom out">−</button><button type="button" class="btn small" data-zoom="fit" title="Show the whole layout">Fit</button></div>
     </div>
-    <div class="dxf-preview-frame">${picture.svg}</div>
+    <div class="dxf-preview-frame" style="${`height: ${frameHeight(picture.viewBox)}px`}">${picture.svg}</div>
   </div>`;
 }

@@ -3,6 +3,15 @@
 // without the desktop window, the host's print with it.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import {
+  decodeQrCodes,
+  pdfPageSizes,
+  pdfPageToPng,
+  printToPdf,
+} from "../support/printed-sheets.mjs";
 import {
   bridgeCalls,
   closeClean,
@@ -125,6 +134,34 @@ describe("Print Labels", () => {
       await page.click("#label-print-close");
       assert.equal(await page.locator("#label-print").isHidden(), true);
       await closeClean(page);
+    }
+  });
+
+  test("prints one PDF page per sheet of the stock's size, every QR code readable", async () => {
+    const folder = mkdtempSync(join(tmpdir(), "kerfwise-labels-"));
+    const codes = ["Kitchen/Side/1", "Kitchen/Side/2", "Kitchen/Door/3", "Kitchen/Shelf/4"];
+    // stock, page size in points, the codes on the first page
+    const cases = [
+      ["avery5160", [612, 792], codes],
+      ["avery5163", [612, 792], codes],
+      ["dymo99012", [252, 81], codes.slice(0, 1)],
+    ];
+    try {
+      for (const [stock, size, onFirst] of cases) {
+        const page = await openSeeded(session, kitchen({ labelStock: stock }));
+        await buildPackage(page);
+        await page.click("#print-labels");
+        const pdf = join(folder, `${stock}.pdf`);
+        await printToPdf(page, pdf);
+        const sizes = pdfPageSizes(pdf);
+        assert.equal(sizes.length, await page.locator(".label-page").count(), stock);
+        for (const pageSize of sizes) assert.deepEqual(pageSize.map(Math.round), size, stock);
+        const png = pdfPageToPng(pdf, join(folder, stock));
+        assert.deepEqual(decodeQrCodes(png), [...onFirst].sort(), stock);
+        await closeClean(page);
+      }
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
     }
   });
 

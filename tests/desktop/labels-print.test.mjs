@@ -1,0 +1,43 @@
+// Print Labels in the real window: the host prints the label view into a PDF of the sheet's
+// size in the output folder tree, and the PDF's QR codes read back as the labels' codes.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { setUpWithOutputFolder, startApp } from "./harness.mjs";
+import { decodeQrCodes, pdfPageSizes, pdfPageToPng } from "../support/printed-sheets.mjs";
+
+test("sample job, Print Labels, Print: a letter-size PDF in Labels with readable codes", async () => {
+  const outputFolder = mkdtempSync(join(tmpdir(), "kerfwise-output-"));
+  const app = await startApp({ dialogAnswers: [outputFolder] });
+  try {
+    const { page } = app;
+    await setUpWithOutputFolder(page);
+    await page.click('#nav button[data-page="job"]');
+    await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
+    await page.locator("#page-production.current").waitFor();
+    await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+    await page.locator("#page-package.current").waitFor();
+
+    await page.click("#print-labels");
+    await page.click("#label-print-go");
+    const name = "Sample Cabinet Shop - Smith Kitchen - Labels.pdf";
+    await page.locator("#toast", { hasText: `Saved ${name}` }).waitFor({ timeout: 30_000 });
+    const pdf = join(outputFolder, "Sample Cabinet Shop", "Smith Kitchen", "Labels", name);
+    assert.ok(existsSync(pdf));
+
+    const sizes = pdfPageSizes(pdf);
+    assert.deepEqual(
+      sizes.map((size) => size.map(Math.round)),
+      [[612, 792]],
+    );
+    const codes = await page.$$eval("#label-sheets svg.label-qr", (svgs) =>
+      svgs.map((svg) => svg.getAttribute("aria-label")),
+    );
+    assert.equal(codes.length, 15);
+    assert.deepEqual(decodeQrCodes(pdfPageToPng(pdf, join(outputFolder, "sheet"))), codes.sort());
+  } finally {
+    await app.close();
+  }
+});
