@@ -101,6 +101,59 @@ describe("DXF pictures on the package screen", () => {
   });
 });
 
+describe("DXF pictures of Part Library job files", () => {
+  // A stored LINE and CIRCLE (two entities, 10 by 7) made twice, then a stored rectangle (one
+  // entity, 5 by 4) once, 3 apart, as the builder lays them out.
+  const lineAndCircle = (dx) =>
+    `0\nLINE\n8\n0\n10\n${dx}\n20\n0\n11\n${10 + dx}\n21\n0\n` +
+    `0\nCIRCLE\n8\n0\n10\n${5 + dx}\n20\n5\n40\n2\n`;
+  const rectangle = (dx) =>
+    `0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n${dx}\n20\n0\n10\n${dx + 5}\n20\n0\n` +
+    `10\n${dx + 5}\n20\n4\n10\n${dx}\n20\n4\n`;
+  const content = `0\nSECTION\n2\nENTITIES\n${lineAndCircle(0)}${lineAndCircle(13)}${rectangle(26)}0\nENDSEC\n0\nEOF\n`;
+  const part = (libraryKey, partNumber, entityCount) => ({
+    libraryKey,
+    partNumber,
+    fileName: `${partNumber}.dxf`,
+    material: "MDF",
+    entityCount,
+    entityTypes: ["LINE"],
+    supported: true,
+    units: "in",
+  });
+
+  test("a click on a copy marks its part's row in the list", async () => {
+    const doc = seededDocument({
+      activePage: "parts",
+      partLibrary: [part("k1", "PN-1", 2), part("k2", "PN-2", 1)],
+      partJob: { quantities: { k1: 2, k2: 1 } },
+    });
+    const record = {
+      fileName: "Customer - Job - Part Library - MDF.dxf",
+      content,
+      material: "MDF",
+      pieces: 3,
+      uniqueParts: 2,
+      savedPath: null,
+      bytesWritten: 0,
+    };
+    const page = await openSeeded(session, doc, { bridge: { build_part_library_job: [record] } });
+    await page.locator('[data-parts-action="build"]').click();
+    const picture = page.locator("#part-generated .dxf-preview");
+    await picture.waitFor();
+    assert.equal(
+      await picture.locator(".dxf-preview-facts").textContent(),
+      "3 parts · overall 31 x 7",
+    );
+    await picture.locator('.dxf-piece[data-piece="2"] .dxf-hit').click();
+    await page.locator('#library-body tr[data-index="1"].row-found').waitFor();
+    assert.equal(await page.locator("#library-body tr.row-found").count(), 1);
+    const focused = await page.evaluate(() => document.activeElement.dataset.qtyIndex);
+    assert.equal(focused, "1");
+    await closeClean(page);
+  });
+});
+
 describe("Print Labels", () => {
   test("draws one label per piece on the chosen stock, n of N for repeated rows", async () => {
     const cases = [
