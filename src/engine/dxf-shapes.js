@@ -100,6 +100,18 @@ function mtextValue(pairs) {
     .replace(/[{}]/g, "");
 }
 
+function textShape(pairs, index, text) {
+  return {
+    kind: "text",
+    entity: index,
+    x: numberAt(pairs, 10),
+    y: numberAt(pairs, 20),
+    height: numberAt(pairs, 40, 1),
+    rotation: numberAt(pairs, 50, 0),
+    text,
+  };
+}
+
 function shapeOf(entity, index) {
   const { type, pairs } = entity;
   const at = (code, fallback) => numberAt(pairs, code, fallback);
@@ -146,27 +158,10 @@ function shapeOf(entity, index) {
     case "TEXT":
     case "ATTRIB":
     case "ATTDEF":
-      return {
-        kind: "text",
-        entity: index,
-        x: at(10),
-        y: at(20),
-        height: at(40, 1),
-        rotation: at(50, 0),
-        text: textAt(pairs, 1),
-      };
+      return textShape(pairs, index, textAt(pairs, 1));
     case "MTEXT":
-      return {
-        kind: "text",
-        entity: index,
-        x: at(10),
-        y: at(20),
-        height: at(40, 1),
-        rotation: at(50, 0),
-        text: mtextValue(pairs),
-        // MTEXT is placed by its top left corner by default.
-        hanging: true,
-      };
+      // MTEXT is placed by its top left corner by default.
+      return { ...textShape(pairs, index, mtextValue(pairs)), hanging: true };
     default:
       return null;
   }

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { setUpWithOutputFolder, startApp } from "./harness.mjs";
+import { buildSamplePackage, setUpWithOutputFolder, startApp } from "./harness.mjs";
 import { decodeQrCodes, pdfPageSizes, pdfPageToPng } from "../support/printed-sheets.mjs";
 
 test("sample job, Print Labels, Print: a letter-size PDF in Labels with readable codes", async () => {
@@ -14,11 +14,7 @@ test("sample job, Print Labels, Print: a letter-size PDF in Labels with readable
   try {
     const { page } = app;
     await setUpWithOutputFolder(page);
-    await page.click('#nav button[data-page="job"]');
-    await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
-    await page.locator("#page-production.current").waitFor();
-    await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
-    await page.locator("#page-package.current").waitFor();
+    await buildSamplePackage(page);
 
     await page.click("#print-labels");
     await page.click("#label-print-go");
