@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { buildSamplePackage, setUpWithOutputFolder, startApp } from "./harness.mjs";
 import { decodeQrCodes, pdfPageSizes, pdfPageToPng } from "../support/printed-sheets.mjs";
 
-test("sample job, Print Labels, Print: a letter-size PDF in Labels with readable codes", async () => {
+test("sample job, Print Labels, Print: a letter-size PDF in Labels with readable codes; bad sizes refused", async () => {
   const outputFolder = mkdtempSync(join(tmpdir(), "kerfwise-output-"));
   const app = await startApp({ dialogAnswers: [outputFolder] });
   try {
@@ -33,6 +33,29 @@ test("sample job, Print Labels, Print: a letter-size PDF in Labels with readable
     );
     assert.equal(codes.length, 15);
     assert.deepEqual(decodeQrCodes(pdfPageToPng(pdf, join(outputFolder, "sheet"))), codes.sort());
+
+    // Arguments the host cannot print with are refused before anything prints.
+    const good = { baseFolder: outputFolder, customer: "C", job: "J", fileName: "x.pdf" };
+    const refusals = await page.evaluate(async (base) => {
+      const cases = [
+        { ...base, pageWidth: "8.5", pageHeight: 11 },
+        { ...base, pageHeight: 11 },
+        { ...base, pageWidth: 0, pageHeight: 11 },
+        { ...base, pageWidth: 8.5, pageHeight: 1000 },
+      ];
+      const answers = [];
+      for (const args of cases) {
+        answers.push(
+          await globalThis.kerfwiseBridge.invoke("print_labels_to_pdf", args).then(
+            () => "printed",
+            (error) => String(error),
+          ),
+        );
+      }
+      return answers;
+    }, good);
+    for (const answer of refusals) assert.match(answer, /^invalid args/);
+    assert.equal(existsSync(join(outputFolder, "C")), false);
   } finally {
     await app.close();
   }
