@@ -1,5 +1,7 @@
 // Zoom and clicks on DXF pictures: the wheel or the buttons zoom (the wheel about the pointer),
 // a drag pans, and a click on a piece is handed to the screen with the file and piece number.
+import { elementFrom } from "./markup.js";
+
 const ZOOM_STEP = 1.25;
 
 function viewBoxOf(svg) {
@@ -25,8 +27,9 @@ function zoom(svg, factor, fx = 0.5, fy = 0.5) {
 }
 
 // Handles every picture inside `container`, now and after redraws.
-// `onPiece(fileName, pieceIndex)` runs for a click on a piece.
-export function wirePictures(container, onPiece) {
+// `onPiece(fileName, pieceIndex)` runs for a click on a piece; `drawCard(fileName)` answers
+// the markup of a card drawn on request ("Draw Preview").
+export function wirePictures(container, onPiece, drawCard) {
   const fitted = new WeakMap();
   const remember = (svg) => {
     if (!fitted.has(svg)) fitted.set(svg, svg.getAttribute("viewBox"));
@@ -37,6 +40,10 @@ export function wirePictures(container, onPiece) {
     const button = event.target.closest("[data-zoom]");
     const card = event.target.closest(".dxf-preview");
     if (!card) return;
+    if (event.target.closest("[data-draw-picture]") && drawCard) {
+      card.replaceWith(elementFrom(drawCard(card.dataset.file)));
+      return;
+    }
     const svg = card.querySelector("svg.dxf-picture");
     if (button && svg) {
       remember(svg);

@@ -9,6 +9,20 @@ import { html } from "./markup.js";
 // Past this many texts the labels are left out: the picture stays quick with a huge package.
 export const MAX_PICTURE_TEXTS = 4000;
 
+// A DXF text longer than this (a few thousand pieces) is drawn only when asked for: reading
+// it takes seconds, which a screen that opens by itself should not cost.
+export const DRAW_ON_REQUEST_LENGTH = 2_000_000;
+
+// The card of a large file before it is drawn: its name and a button that draws it.
+export function undrawnCardMarkup(fileName) {
+  return html`<div class="dxf-preview" data-file="${fileName}">
+    <div class="dxf-preview-head">
+      <div class="file-details"><strong>${fileName}</strong><span class="caption">A large file: its picture is drawn when asked for.</span></div>
+      <button type="button" class="btn small" data-draw-picture>Draw Preview</button>
+    </div>
+  </div>`;
+}
+
 function n(value) {
   const rounded = Math.round(value * 10000) / 10000;
   return Object.is(rounded, -0) ? 0 : rounded;

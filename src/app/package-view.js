@@ -4,7 +4,12 @@ import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/s
 import { invoke } from "../adapters/bridge.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { dxfPieceRows } from "../engine/package-pieces.js";
-import { dxfPicture, pictureCardMarkup } from "./dxf-picture.js";
+import {
+  DRAW_ON_REQUEST_LENGTH,
+  dxfPicture,
+  pictureCardMarkup,
+  undrawnCardMarkup,
+} from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
 import { focusCell } from "./grid/grid.js";
 import { initLabelPrint } from "./labels/print-view.js";
@@ -132,9 +137,14 @@ function drawPictures(doc) {
   const files = Object.entries(doc.generated?.dxf ?? {});
   document.getElementById("package-previews-card").hidden = files.length === 0;
   const cards = files.map(([name, text]) =>
-    pictureCardMarkup(name, dxfPicture(text), { unit: " in" }),
+    text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
   );
   setMarkup(document.getElementById("package-previews"), html`${cards}`);
+}
+
+function drawnCard(fileName) {
+  const text = jobDocument().generated?.dxf?.[fileName] ?? "";
+  return pictureCardMarkup(fileName, dxfPicture(text), { unit: " in" });
 }
 
 // A click on a piece: its row in the cut list, when the package is still what the cut list
@@ -153,7 +163,7 @@ function showPieceRow(fileName, pieceIndex) {
 
 export function initPackage({ saveJobFile }) {
   initLabelPrint();
-  wirePictures(document.getElementById("package-previews"), showPieceRow);
+  wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
   onChange(["generated", "page"], drawPictures);
   document.getElementById("package-stale-text").textContent = packageRules.STALE_PACKAGE_NOTICE;
   document.getElementById("package-regenerate").addEventListener("click", () => generatePackage());

@@ -4,29 +4,44 @@
 // picture can group the shapes of one copy of a drawing. Entities it cannot draw are counted
 // by type in `notDrawn`.
 
-// Group pairs of the first ENTITIES section (or of the whole text when it has none).
-function entityPairs(text) {
-  const lines = String(text ?? "").split(/\r\n|\r|\n/);
-  const pairs = [];
-  for (let i = 0; i + 1 < lines.length; i += 2) {
-    pairs.push([Number.parseInt(lines[i].trim(), 10), lines[i + 1]]);
-  }
-  const start = pairs.findIndex(
-    ([code, value], i) =>
-      code === 0 && value.trim() === "SECTION" && pairs[i + 1]?.[1].trim() === "ENTITIES",
-  );
-  if (start === -1) return pairs;
-  const body = pairs.slice(start + 2);
-  const end = body.findIndex(([code, value]) => code === 0 && value.trim() === "ENDSEC");
-  return end === -1 ? body : body.slice(0, end);
+function textLines(text) {
+  const whole = String(text ?? "");
+  // Files from old Macs end lines with a lone CR; everything else ends them with LF.
+  const lines = whole.includes("\n") ? whole.split("\n") : whole.split("\r");
+  return lines.map((line) => (line.endsWith("\r") ? line.slice(0, -1) : line));
 }
 
-// Entities as { type, pairs } where pairs excludes the type pair.
+// Entities as { type, pairs } (pairs without the type pair) of the first ENTITIES section, or
+// of the whole text when it has none. One pass over the lines: a large package has millions.
 function entities(text) {
+  const lines = textLines(text);
+  const isCode0 = (i) => lines[i].trim() === "0";
+  let first = 0;
+  let last = lines.length;
+  for (let i = 0; i + 3 < lines.length; i += 2) {
+    if (isCode0(i) && lines[i + 1].trim() === "SECTION" && lines[i + 3].trim() === "ENTITIES") {
+      first = i + 4;
+      for (let j = first; j + 1 < lines.length; j += 2) {
+        if (isCode0(j) && lines[j + 1].trim() === "ENDSEC") {
+          last = j;
+          break;
+        }
+      }
+      break;
+    }
+  }
   const list = [];
-  for (const [code, value] of entityPairs(text)) {
-    if (code === 0) list.push({ type: value.trim().toUpperCase(), pairs: [] });
-    else if (list.length > 0) list[list.length - 1].pairs.push([code, value]);
+  let current = null;
+  const end = Math.min(last, lines.length - 1);
+  for (let i = first; i < end; i += 2) {
+    const code = Number.parseInt(lines[i], 10);
+    const value = lines[i + 1];
+    if (code === 0) {
+      current = { type: value.trim().toUpperCase(), pairs: [] };
+      list.push(current);
+    } else if (current) {
+      current.pairs.push([code, value]);
+    }
   }
   return list;
 }

@@ -70,6 +70,22 @@ describe("DXF pictures on the package screen", () => {
     await closeClean(page);
   });
 
+  test("a very large DXF is drawn only when asked for", async () => {
+    const doc = kitchen();
+    doc.rows[0].qty = "6000";
+    const page = await openSeeded(session, doc);
+    await buildPackage(page);
+    const mdf = page.locator('.dxf-preview[data-file="Acme - Kitchen - MDF.dxf"]');
+    assert.equal(await mdf.locator("svg").count(), 0);
+    // The small file beside it is drawn at once.
+    await page.locator('.dxf-preview[data-file="Acme - Kitchen - Maple.dxf"] svg').waitFor();
+    await mdf.locator("[data-draw-picture]").click();
+    const drawn = page.locator('.dxf-preview[data-file="Acme - Kitchen - MDF.dxf"]');
+    assert.match(await drawn.locator(".dxf-preview-facts").textContent(), /^6001 parts · overall /);
+    assert.equal(await drawn.locator(".dxf-piece").count(), 6001);
+    await closeClean(page);
+  });
+
   test("zoom in, out and back to the whole layout", async () => {
     const page = await openSeeded(session, kitchen());
     await buildPackage(page);

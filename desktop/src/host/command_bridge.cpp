@@ -3,9 +3,9 @@
 #include <QTimer>
 #include <exception>
 #include <memory>
-#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "core/commands/command_table.h"
 
@@ -57,11 +57,12 @@ void CommandBridge::serve_next() {
   const auto host_command = host_commands_.find(request.name);
   if (host_command != host_commands_.end()) {
     const int id = request.id;
-    host_command->second(request.args_json, [this, id, answered_once = std::make_shared<bool>(false)](
-                                                bool ok, const QString& json_text) {
-      if (std::exchange(*answered_once, true)) return;
-      finish(id, ok, json_text);
-    });
+    host_command->second(request.args_json,
+                         [this, id, answered_once = std::make_shared<bool>(false)](
+                             bool ok, const QString& json_text) {
+                           if (std::exchange(*answered_once, true)) return;
+                           finish(id, ok, json_text);
+                         });
     return;
   }
   const Answer answer = serve(request.name, request.args_json, platform_);

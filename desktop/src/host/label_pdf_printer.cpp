@@ -47,8 +47,7 @@ QPageLayout sheet_layout(double width, double height) {
 }
 
 Expected<std::filesystem::path> save_pdf(const LabelPdfRequest& request,
-                                         const QString& downloads_folder,
-                                         std::string_view bytes) {
+                                         const QString& downloads_folder, std::string_view bytes) {
   if (!blank(request.base_folder)) {
     const OutputFile file{path_from_text(request.base_folder), request.customer, request.job,
                           "Labels", request.file_name};

@@ -7,14 +7,19 @@ import { html } from "../markup.js";
 // Light modules a reader needs around the code.
 const QUIET_ZONE = 4;
 
-// One path of unit squares, one per dark module, on a view box that includes the quiet zone.
+// One path of one-module-high bars, one per run of dark modules in a row, on a view box that
+// includes the quiet zone.
 export function qrSvg(text) {
   const qr = encodeQr(text, { level: "M" });
   const squares = [];
   qr.modules.forEach((row, y) => {
-    row.forEach((dark, x) => {
-      if (dark) squares.push(`M${x + QUIET_ZONE} ${y + QUIET_ZONE}h1v1h-1z`);
-    });
+    for (let x = 0; x < row.length; x += 1) {
+      if (!row[x]) continue;
+      const start = x;
+      while (x + 1 < row.length && row[x + 1]) x += 1;
+      const run = x - start + 1;
+      squares.push(`M${start + QUIET_ZONE} ${y + QUIET_ZONE}h${run}v1h-${run}z`);
+    }
   });
   const side = qr.size + 2 * QUIET_ZONE;
   return html`<svg class="label-qr" xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${side} ${side}" shape-rendering="crispEdges" role="img" aria-label="${text}"><path d="${squares.join("")}"></path></svg>`;

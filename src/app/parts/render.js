@@ -15,7 +15,12 @@ import {
 } from "../../engine/parts/part-job.js";
 import { drawingUnits } from "../../engine/parts/units.js";
 import { fmt, textOf } from "../../engine/values.js";
-import { dxfPicture, pictureCardMarkup } from "../dxf-picture.js";
+import {
+  DRAW_ON_REQUEST_LENGTH,
+  dxfPicture,
+  pictureCardMarkup,
+  undrawnCardMarkup,
+} from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
 import { jobDocument } from "../store.js";
 import { previewOf, thumbnailMarkup } from "./previews.js";
@@ -104,6 +109,12 @@ function generatedEntry(record, index) {
 
 // The picture of a job file, its copies told apart by the entity counts of their drawings.
 function recordPicture(record) {
+  const content = textOf(record?.content);
+  if (content.length > DRAW_ON_REQUEST_LENGTH) return undrawnCardMarkup(textOf(record?.fileName));
+  return drawnRecordPicture(record);
+}
+
+function drawnRecordPicture(record) {
   const copies = partImportRuntime.copies[textOf(record?.material)] ?? [];
   const picture = dxfPicture(textOf(record?.content), {
     copies: copies.map((copy) => copy.entities),
@@ -113,9 +124,18 @@ function recordPicture(record) {
   });
 }
 
+function recordNamed(fileName) {
+  return partImportRuntime.generated.find((entry) => textOf(entry?.fileName) === fileName);
+}
+
+// The picture of a large job file, drawn when asked for.
+export function drawRecordCard(fileName) {
+  return drawnRecordPicture(recordNamed(fileName));
+}
+
 // A click on a copy in a job file's picture: its row in the list, marked for a moment.
 export function showCopyRow(fileName, copyIndex) {
-  const record = partImportRuntime.generated.find((entry) => textOf(entry?.fileName) === fileName);
+  const record = recordNamed(fileName);
   const copy = partImportRuntime.copies[textOf(record?.material)]?.[copyIndex];
   const row = copy && document.querySelector(`#library-body tr[data-index="${copy.row}"]`);
   if (!row) return;

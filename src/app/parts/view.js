@@ -6,7 +6,7 @@ import { onChange } from "../store.js";
 import * as actions from "./actions.js";
 import { downloadPartImportTemplate, loadProductionListFile } from "./quantity-import.js";
 import { wirePictures } from "../dxf-picture-view.js";
-import { renderPartLibraryPage, showCopyRow } from "./render.js";
+import { drawRecordCard, renderPartLibraryPage, showCopyRow } from "./render.js";
 import { emptyPartGenerated } from "./runtime.js";
 
 const screenActions = {
@@ -89,7 +89,7 @@ export function initPartLibrary() {
   screen.addEventListener("change", onFieldChange);
   onChange(["library", "settings"], redraw);
   onChange("page", showingParts);
-  wirePictures(document.getElementById("part-generated"), showCopyRow);
+  wirePictures(document.getElementById("part-generated"), showCopyRow, drawRecordCard);
 }
 
 export { addDxfParts } from "./actions.js";

@@ -301,8 +301,21 @@ function applyMask(matrix, mask) {
   }
 }
 
-// Penalty of one line of modules: runs of five or more, and finder-like 1:1:3:1:1 patterns
-// with four light modules on one side.
+// 1:1:3:1:1 dark-light pattern of a finder, and four light modules.
+const FINDER_LIKE = [true, false, true, true, true, false, true];
+
+function finderLikeAt(line, at) {
+  for (let k = 0; k < 7; k += 1) if (line[at + k] !== FINDER_LIKE[k]) return false;
+  return true;
+}
+
+function lightRun(line, from, to) {
+  for (let k = from; k < to; k += 1) if (line[k] !== false) return false;
+  return true;
+}
+
+// Penalty of one line of modules: runs of five or more, and finder-like patterns with four
+// light modules on one side.
 function linePenalty(line) {
   let score = 0;
   let run = 1;
@@ -314,11 +327,10 @@ function linePenalty(line) {
       run = 1;
     }
   }
-  const text = line.map((dark) => (dark ? "1" : "0")).join("");
-  for (const pattern of ["10111010000", "00001011101"]) {
-    for (let at = text.indexOf(pattern); at !== -1; at = text.indexOf(pattern, at + 1)) {
-      score += 40;
-    }
+  for (let at = 0; at + 7 <= line.length; at += 1) {
+    if (!finderLikeAt(line, at)) continue;
+    if (at >= 4 && lightRun(line, at - 4, at)) score += 40;
+    if (at + 11 <= line.length && lightRun(line, at + 7, at + 11)) score += 40;
   }
   return score;
 }
@@ -327,7 +339,11 @@ function penalty(matrix) {
   const { size, dark } = matrix;
   let score = 0;
   for (let y = 0; y < size; y += 1) score += linePenalty(dark[y]);
-  for (let x = 0; x < size; x += 1) score += linePenalty(dark.map((row) => row[x]));
+  const column = new Array(size);
+  for (let x = 0; x < size; x += 1) {
+    for (let y = 0; y < size; y += 1) column[y] = dark[y][x];
+    score += linePenalty(column);
+  }
   let darkCount = 0;
   for (let y = 0; y < size; y += 1) {
     for (let x = 0; x < size; x += 1) {
