@@ -3,110 +3,135 @@
 // SEQEND) and nothing after EOF. Answers what is wrong, or "" when the file is sound.
 
 const CODE = /^-?\d{1,6}$/;
-
-function readPairs(text) {
-  if (!text.endsWith("\n")) return { problem: "the text does not end with a line feed" };
-  const lines = text.split("\n");
-  lines.pop();
-  if (lines.length % 2 !== 0) return { problem: `${lines.length} lines make no whole pairs` };
-  const pairs = [];
-  for (let i = 0; i < lines.length; i += 2) {
-    if (!CODE.test(lines[i])) return { problem: `line ${i + 1} is no group code: ${lines[i]}` };
-    pairs.push([Number(lines[i]), lines[i + 1]]);
-  }
-  return { pairs };
-}
-
-// Splits the pairs into sections by name; answers the problem text when the frame is broken.
-function readSections(pairs) {
-  const sections = [];
-  let open = null;
-  for (let i = 0; i < pairs.length; i += 1) {
-    const [code, value] = pairs[i];
-    if (code !== 0) {
-      if (!open) return { problem: `a ${code} pair stands outside any section` };
-      open.pairs.push(pairs[i]);
-    } else if (value === "SECTION") {
-      if (open) return { problem: `section ${open.name} is not closed` };
-      const [nameCode, name] = pairs[i + 1] ?? [];
-      if (nameCode !== 2) return { problem: "a section has no name" };
-      open = { name, pairs: [] };
-      i += 1;
-    } else if (value === "ENDSEC") {
-      if (!open) return { problem: "ENDSEC without a section" };
-      sections.push(open);
-      open = null;
-    } else if (value === "EOF") {
-      if (open || i !== pairs.length - 1) return { problem: "EOF is not the last pair" };
-      return { sections };
-    } else {
-      if (!open) return { problem: `${value} stands outside any section` };
-      open.pairs.push(pairs[i]);
-    }
-  }
-  return { problem: "there is no EOF" };
-}
-
-function entitiesOf(section) {
-  const entities = [];
-  for (const [code, value] of section.pairs) {
-    if (code === 0) entities.push({ type: value, values: new Map() });
-    else if (entities.length === 0) return null;
-    else entities.at(-1).values.set(code, value);
-  }
-  return entities;
-}
-
-// Counts the outlines of the default form: four LINEs on CUT per piece.
-function defaultOutlines(entities) {
-  const lines = entities.filter((entity) => entity.type === "LINE");
-  if (lines.some((entity) => entity.values.get(8) !== "CUT"))
-    return { problem: "a LINE is off CUT" };
-  if (lines.length % 4 !== 0) return { problem: `${lines.length} LINEs make no whole rectangles` };
-  return { count: lines.length / 4 };
-}
-
-// Counts the outlines of the CAM form: each a closed POLYLINE of four VERTEX and a SEQEND.
-function camOutlines(entities) {
-  let count = 0;
-  for (let i = 0; i < entities.length; i += 1) {
-    const entity = entities[i];
-    if (entity.type === "VERTEX" || entity.type === "SEQEND") {
-      return { problem: `${entity.type} outside a POLYLINE` };
-    }
-    if (entity.type !== "POLYLINE") continue;
-    if (entity.values.get(70) !== "1" || entity.values.get(8) !== "CUT") {
-      return { problem: "a POLYLINE is not closed on CUT" };
-    }
-    const vertices = entities.slice(i + 1, i + 5);
-    if (vertices.length !== 4 || vertices.some((vertex) => vertex.type !== "VERTEX")) {
-      return { problem: "a POLYLINE has not four VERTEX" };
-    }
-    if (entities[i + 5]?.type !== "SEQEND") return { problem: "a POLYLINE has no SEQEND" };
-    i += 5;
-    count += 1;
-  }
-  return { count };
-}
-
 const PRINTABLE = /^[\x20-\x7e]*$/;
 
+// Follows the entities of the ENTITIES section one at a time, counting outlines.
+class OutlineCounter {
+  constructor(cam) {
+    this.cam = cam;
+    this.entity = null;
+    this.vertices = null; // inside a POLYLINE: the VERTEX seen so far
+    this.outlines = 0;
+    this.lines = 0;
+  }
+
+  // A new entity of `type` starts; answers the problem of the one before, or "".
+  start(type) {
+    const problem = this.close();
+    if (problem !== "") return problem;
+    this.entity = { type, layer: null, flags: null };
+    if (!this.cam) return "";
+    if (this.vertices !== null) {
+      if (type === "VERTEX" && this.vertices < 4) this.vertices += 1;
+      else if (type === "SEQEND" && this.vertices === 4) {
+        this.vertices = null;
+        this.outlines += 1;
+      } else if (this.vertices === 4 && type !== "VERTEX") return "a POLYLINE has no SEQEND";
+      else return "a POLYLINE has not four VERTEX";
+    } else if (type === "VERTEX" || type === "SEQEND") {
+      return `${type} outside a POLYLINE`;
+    } else if (type === "POLYLINE") {
+      this.vertices = 0;
+    }
+    return "";
+  }
+
+  take(code, value) {
+    if (!this.entity) return "the ENTITIES section starts without an entity";
+    if (code === 8) this.entity.layer = value;
+    if (code === 70) this.entity.flags = value;
+    return "";
+  }
+
+  close() {
+    const entity = this.entity;
+    this.entity = null;
+    if (!entity) return "";
+    if (!this.cam && entity.type === "LINE") {
+      if (entity.layer !== "CUT") return "a LINE is off CUT";
+      this.lines += 1;
+    }
+    if (
+      this.cam &&
+      entity.type === "POLYLINE" &&
+      (entity.flags !== "1" || entity.layer !== "CUT")
+    ) {
+      return "a POLYLINE is not closed on CUT";
+    }
+    return "";
+  }
+
+  // The number of outlines once the section has ended, or the problem.
+  finish() {
+    const problem = this.close();
+    if (problem !== "") return { problem };
+    if (this.vertices !== null) return { problem: "a POLYLINE has not four VERTEX" };
+    if (this.cam) return { count: this.outlines };
+    if (this.lines % 4 !== 0) return { problem: `${this.lines} LINEs make no whole rectangles` };
+    return { count: this.lines / 4 };
+  }
+}
+
+// One pass over the text without splitting it: the files run to tens of megabytes.
 // `cam`: whether the text is the CAM form; `pieces`: how many outlines it must hold.
-export function dxfReadBackProblem(text, pieces, cam) {
-  const read = readPairs(String(text));
-  if (read.problem) return read.problem;
-  const framed = readSections(read.pairs);
-  if (framed.problem) return framed.problem;
-  const names = framed.sections.map((section) => section.name).join(" ");
+export function dxfReadBackProblem(value, pieces, cam) {
+  const text = String(value);
+  if (!text.endsWith("\n")) return "the text does not end with a line feed";
+  const sections = [];
+  let section = null;
+  let nameNext = false;
+  let ended = false;
+  let counted = null;
+  const counter = new OutlineCounter(cam);
+  let position = 0;
+  let lineNumber = 1;
+  while (position < text.length) {
+    const codeEnd = text.indexOf("\n", position);
+    if (codeEnd === text.length - 1) return `${lineNumber} lines make no whole pairs`;
+    const valueEnd = text.indexOf("\n", codeEnd + 1);
+    const codeText = text.slice(position, codeEnd);
+    const pairValue = text.slice(codeEnd + 1, valueEnd);
+    position = valueEnd + 1;
+    lineNumber += 2;
+    if (ended) return "EOF is not the last pair";
+    if (!CODE.test(codeText)) return `line ${lineNumber - 2} is no group code: ${codeText}`;
+    if (cam && !PRINTABLE.test(pairValue)) {
+      return "a value holds characters outside printable ASCII";
+    }
+    const code = Number(codeText);
+    let problem = "";
+    if (nameNext) {
+      if (code !== 2) return "a section has no name";
+      section = pairValue;
+      nameNext = false;
+    } else if (code !== 0) {
+      if (section === null) return `a ${code} pair stands outside any section`;
+      if (section === "ENTITIES") problem = counter.take(code, pairValue);
+    } else if (pairValue === "SECTION") {
+      if (section !== null) return `section ${section} is not closed`;
+      nameNext = true;
+    } else if (pairValue === "ENDSEC") {
+      if (section === null) return "ENDSEC without a section";
+      if (section === "ENTITIES" && counted === null) {
+        counted = counter.finish();
+        problem = counted.problem ?? "";
+      }
+      sections.push(section);
+      section = null;
+    } else if (pairValue === "EOF") {
+      if (section !== null) return "EOF is not the last pair";
+      ended = true;
+    } else if (section === null) {
+      return `${pairValue} stands outside any section`;
+    } else if (section === "ENTITIES" && counted === null) {
+      problem = counter.start(pairValue);
+    }
+    if (problem !== "") return problem;
+  }
+  if (!ended) return "there is no EOF";
+  const names = sections.join(" ");
   const expected = cam ? "HEADER TABLES ENTITIES" : "ENTITIES";
   if (names !== expected) return `the sections are ${names || "none"}, not ${expected}`;
-  const entities = entitiesOf(framed.sections.at(-1));
-  if (entities === null) return "the ENTITIES section starts without an entity";
-  const outlines = cam ? camOutlines(entities) : defaultOutlines(entities);
-  if (outlines.problem) return outlines.problem;
-  if (outlines.count !== pieces) return `${outlines.count} outlines for ${pieces} pieces`;
-  if (cam && !read.pairs.every(([, value]) => PRINTABLE.test(value))) {
-    return "a value holds characters outside printable ASCII";
-  }
+  if (counted.count !== pieces) return `${counted.count} outlines for ${pieces} pieces`;
   return "";
 }
