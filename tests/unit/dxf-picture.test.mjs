@@ -3,6 +3,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { buildDxf } from "../../src/engine/dxf-writer.js";
+import { buildCamDxf } from "../../src/engine/dxf-cam-writer.js";
 import { readDxfShapes } from "../../src/engine/dxf-shapes.js";
 import { dxfPicture, MAX_PICTURE_TEXTS } from "../../src/app/dxf-picture.js";
 
@@ -62,6 +63,7 @@ describe("cut-list pictures", () => {
     const forms = [
       ["four lines, labels on", buildDxf(pieces, { partsPerRow: 2, includeDxfText: true })],
       ["four lines, labels off", buildDxf(pieces, { partsPerRow: 2, includeDxfText: false })],
+      ["the CAM form", buildCamDxf(pieces, { partsPerRow: 2, includeDxfText: true })],
       ["closed polylines", dxf(expected.map(([x, y, l, w]) => polylineRectangle(x, y, l, w)))],
       ["lightweight polylines", dxf(expected.map(([x, y, l, w]) => lwRectangle(x, y, l, w)))],
     ];
