@@ -1,7 +1,7 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
 import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
 import { cellText, columns, rowHasAnyText, rowWithMaterial } from "./row-record.js";
-import { fractionsOn, misreadCells, readQuantity, readSize } from "./number-reading.js";
+import { fractionsOn, readQuantity, readSize, rowReadWhole } from "./number-reading.js";
 import { addRepeated } from "./repeated-sum.js";
 import { textOf, toNumber, truthy } from "./values.js";
 
@@ -142,19 +142,37 @@ export function applyPresetNoRender(state, r, type) {
   return preset.notice;
 }
 
+// The inches one piece of a row adds to the banding, edge by edge in order, into `into`
+// (reused, so a row costs no new list).
+function bandingAddends(row, width, length, into) {
+  into.length = 0;
+  for (const edge of EDGES) {
+    if (truthy(row[edge.key])) into.push(edge.along === "length" ? length : width);
+  }
+  return into;
+}
+
+// `total` after `quantity` pieces each adding `addends` in order. The few pieces most rows
+// make are added one by one; addRepeated takes the rest in the same order.
+function addPieces(total, addends, quantity) {
+  if (quantity >= 8) return addRepeated(total, addends, quantity);
+  let sum = total;
+  for (let i = 0; i < quantity; i += 1) {
+    for (let k = 0; k < addends.length; k += 1) sum += addends[k];
+  }
+  return sum;
+}
+
 // Banding inches (front/back add the length, left/right the width) and edge passes, added
 // piece by piece in order. Takes pieces or runs.
 export function edgeBandingTotals(piecesOrRuns) {
   let inches = 0;
   let passes = 0;
+  const addends = [];
   for (const { piece, quantity } of asRuns(piecesOrRuns)) {
-    const marked = markedEdges(piece);
-    inches = addRepeated(
-      inches,
-      marked.map((edge) => piece[edge.along]),
-      quantity,
-    );
-    passes += marked.length * quantity;
+    bandingAddends(piece, piece.width, piece.length, addends);
+    inches = addRepeated(inches, addends, quantity);
+    passes += addends.length * quantity;
   }
   return { inches, passes };
 }
@@ -181,6 +199,14 @@ function sheetAreaOf(material) {
   return width > 0 && length > 0 && Number.isFinite(area) ? area : 0;
 }
 
+// Adds `quantity` times the piece area to its material's sum, in the order pieces come.
+function addArea(areas, material, area, quantity) {
+  let sum = areas.get(material) ?? 0;
+  if (quantity >= 8) sum = addRepeated(sum, [area], quantity);
+  else for (let i = 0; i < quantity; i += 1) sum += area;
+  areas.set(material, sum);
+}
+
 // Sheets per material text as the pieces hold it, each area sum rounded up to whole sheets.
 // A material without a usable sheet size (a width or length reading 0 or less) counts 0
 // sheets and is named in `materialsWithoutSheetSize` instead of dividing by zero.
@@ -188,9 +214,12 @@ function sheetAreaOf(material) {
 export function sheetEstimate(state, piecesOrRuns) {
   const areas = new Map();
   for (const { piece, quantity } of asRuns(piecesOrRuns)) {
-    const area = piece.width * piece.length;
-    areas.set(piece.material, addRepeated(areas.get(piece.material) ?? 0, [area], quantity));
+    addArea(areas, piece.material, piece.width * piece.length, quantity);
   }
+  return sheetsOfAreas(state, areas);
+}
+
+function sheetsOfAreas(state, areas) {
   const groups = [];
   const materialsWithoutSheetSize = [];
   let sheets = 0;
@@ -228,9 +257,10 @@ function statusBox(place, ready) {
 
 // Entered rows with a quantity, width or length whose text is not read whole as a number.
 export function misreadRowCount(state) {
+  const fractions = fractionsOn(settingsOf(state));
   let count = 0;
   for (const row of enteredRows(state)) {
-    if (misreadCells(row, state?.settings).length > 0) count += 1;
+    if (!rowReadWhole(row, fractions)) count += 1;
   }
   return count;
 }
@@ -246,37 +276,69 @@ function productionStatus(ready, misreadRows) {
   };
 }
 
+// The figures of the rows in one pass, without making a piece or a run: this runs after every
+// keystroke. The sums are added row by row in grid order, as the piece-based figures above
+// add them.
+function rowFigures(state) {
+  const fractions = fractionsOn(settingsOf(state));
+  const figures = {
+    pieces: 0,
+    counts: { doors: 0, shelves: 0, panels: 0, other: 0 },
+    materials: [],
+    inches: 0,
+    passes: 0,
+    areas: new Map(),
+    misreadRows: 0,
+  };
+  const named = new Set();
+  const addends = [];
+  for (const row of rowsOf(state)) {
+    if (!rowHasAnyText(row)) continue;
+    if (!rowReadWhole(row, fractions)) figures.misreadRows += 1;
+    const width = readSize(cellText(row, "width"), fractions);
+    const length = readSize(cellText(row, "length"), fractions);
+    if (width === 0 || length === 0) continue;
+    const quantity = pieceQuantity(cellText(row, "qty"));
+    const material = cellText(row, "material");
+    const name = material === "" ? "Unspecified" : material;
+    if (!named.has(name)) {
+      named.add(name);
+      figures.materials.push(name);
+    }
+    bandingAddends(row, width, length, addends);
+    figures.inches = addPieces(figures.inches, addends, quantity);
+    figures.passes += addends.length * quantity;
+    addArea(figures.areas, material, width * length, quantity);
+    figures.pieces += quantity;
+    const type = cellText(row, "type");
+    if (type === "Door") figures.counts.doors += quantity;
+    else if (type === "Shelf") figures.counts.shelves += quantity;
+    else if (type === "Panel") figures.counts.panels += quantity;
+    else figures.counts.other += quantity;
+  }
+  return figures;
+}
+
 // Every figure of the production and home screens, recomputed from the rows.
 export function shopStatistics(state) {
-  const runs = pieceRuns(state);
-  const materials = materialNames(runs);
-  const banding = edgeBandingTotals(runs);
-  const estimate = sheetEstimate(state, runs);
-  const counts = { doors: 0, shelves: 0, panels: 0, other: 0 };
-  let pieces = 0;
-  for (const { piece, quantity } of runs) {
-    pieces += quantity;
-    if (piece.type === "Door") counts.doors += quantity;
-    else if (piece.type === "Shelf") counts.shelves += quantity;
-    else if (piece.type === "Panel") counts.panels += quantity;
-    else counts.other += quantity;
-  }
+  const figures = rowFigures(state);
+  const { pieces, materials, misreadRows } = figures;
+  const estimate = sheetsOfAreas(state, figures.areas);
   const ready = pieces > 0;
-  const misreadRows = misreadRowCount(state);
   let dxfFiles = 0;
   if (ready) dxfFiles = truthy(state?.settings?.groupDxfByMaterial) ? materials.length : 1;
   return {
     pieces,
     materials,
     materialCount: materials.length,
-    edgeInches: banding.inches,
-    edgeBanding: linearFeetText(banding.inches, 1),
-    edgePasses: banding.passes,
+    edgeInches: figures.inches,
+    edgeBanding: linearFeetText(figures.inches, 1),
+    edgePasses: figures.passes,
     sheets: estimate.sheets,
     sheetGroups: estimate.groups,
     materialsWithoutSheetSize: estimate.materialsWithoutSheetSize,
     dxfFiles,
-    ...counts,
+    ...figures.counts,
     misreadRows,
     productionStatus: productionStatus(ready, misreadRows),
     homeStatus: statusBox("home", ready),

@@ -47,5 +47,8 @@ export function rowHasRealData(row) {
 
 // True when any cell, material included, holds non-blank text.
 export function rowHasAnyText(row) {
-  return columns.some((key) => cellText(row, key).trim() !== "");
+  for (const key of columns) {
+    if (cellText(row, key).trim() !== "") return true;
+  }
+  return false;
 }

@@ -34,6 +34,9 @@ export function wholeQuantity(value) {
 }
 
 export function truthy(value) {
+  // The two texts edge cells nearly always hold, answered without trimming.
+  if (value === "") return false;
+  if (value === "X") return true;
   return TRUTHY_WORDS.has(textOf(value).trim().toLowerCase());
 }
 
