@@ -1,7 +1,13 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
 import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
 import { cellText, columns, rowHasAnyText, rowWithMaterial } from "./row-record.js";
-import { fractionsOn, readQuantity, readSize, rowReadWhole } from "./number-reading.js";
+import {
+  fractionsOn,
+  readQuantity,
+  readRowNumbers,
+  readSize,
+  rowReadWhole,
+} from "./number-reading.js";
 import { addRepeated } from "./repeated-sum.js";
 import { textOf, toNumber, truthy } from "./values.js";
 
@@ -88,9 +94,8 @@ export function expandedRows(stateOrRows) {
 }
 
 // Pieces as runs of one, so the figures below take either.
-function asRuns(piecesOrRuns) {
-  return piecesOrRuns.map((item) => (item.piece ? item : { piece: item, quantity: 1 }));
-}
+const runPiece = (item) => (item.piece ? item.piece : item);
+const runQuantity = (item) => (item.piece ? item.quantity : 1);
 
 // The first material of that exact name, or a default-size sheet under the given name.
 export function materialByName(state, name) {
@@ -106,11 +111,18 @@ export function markedEdges(row) {
   return EDGES.filter((edge) => truthy(row?.[edge.key]));
 }
 
+// Written for every piece of a package, twice: one pass, no lists.
 export function edgeText(row) {
-  const marked = markedEdges(row);
-  if (marked.length === 0) return "";
-  if (marked.length === EDGES.length) return "EB: All 4";
-  return "EB: " + marked.map((edge) => edge.name).join(", ");
+  let names = "";
+  let count = 0;
+  for (const edge of EDGES) {
+    if (!truthy(row?.[edge.key])) continue;
+    names = count === 0 ? edge.name : `${names}, ${edge.name}`;
+    count += 1;
+  }
+  if (count === 0) return "";
+  if (count === EDGES.length) return "EB: All 4";
+  return `EB: ${names}`;
 }
 
 const PRESETS = Object.freeze({
@@ -169,9 +181,11 @@ export function edgeBandingTotals(piecesOrRuns) {
   let inches = 0;
   let passes = 0;
   const addends = [];
-  for (const { piece, quantity } of asRuns(piecesOrRuns)) {
+  for (const item of piecesOrRuns) {
+    const piece = runPiece(item);
+    const quantity = runQuantity(item);
     bandingAddends(piece, piece.width, piece.length, addends);
-    inches = addRepeated(inches, addends, quantity);
+    inches = addPieces(inches, addends, quantity);
     passes += addends.length * quantity;
   }
   return { inches, passes };
@@ -185,7 +199,8 @@ export function linearFeetText(inches, decimals) {
 // Takes pieces or runs.
 export function materialNames(piecesOrRuns) {
   const names = [];
-  for (const { piece } of asRuns(piecesOrRuns)) {
+  for (const item of piecesOrRuns) {
+    const piece = runPiece(item);
     const name = piece.material === "" ? "Unspecified" : piece.material;
     if (!names.includes(name)) names.push(name);
   }
@@ -213,8 +228,9 @@ function addArea(areas, material, area, quantity) {
 // Takes pieces or runs.
 export function sheetEstimate(state, piecesOrRuns) {
   const areas = new Map();
-  for (const { piece, quantity } of asRuns(piecesOrRuns)) {
-    addArea(areas, piece.material, piece.width * piece.length, quantity);
+  for (const item of piecesOrRuns) {
+    const piece = runPiece(item);
+    addArea(areas, piece.material, piece.width * piece.length, runQuantity(item));
   }
   return sheetsOfAreas(state, areas);
 }
@@ -292,13 +308,12 @@ function rowFigures(state) {
   };
   const named = new Set();
   const addends = [];
+  const read = {};
   for (const row of rowsOf(state)) {
     if (!rowHasAnyText(row)) continue;
-    if (!rowReadWhole(row, fractions)) figures.misreadRows += 1;
-    const width = readSize(cellText(row, "width"), fractions);
-    const length = readSize(cellText(row, "length"), fractions);
+    const { quantity, width, length, whole } = readRowNumbers(row, fractions, read);
+    if (!whole) figures.misreadRows += 1;
     if (width === 0 || length === 0) continue;
-    const quantity = pieceQuantity(cellText(row, "qty"));
     const material = cellText(row, "material");
     const name = material === "" ? "Unspecified" : material;
     if (!named.has(name)) {

@@ -25,20 +25,31 @@ export function dxfLayoutSettings(settings = {}) {
 }
 
 export function line(x1, y1, x2, y2) {
-  return ["0", "LINE", "8", "CUT", "10", fmt(x1), "20", fmt(y1), "30", "0"]
-    .concat(["11", fmt(x2), "21", fmt(y2), "31", "0"])
-    .join("\n");
+  return lineOfTexts(fmt(x1), fmt(y1), fmt(x2), fmt(y2));
+}
+
+// A LINE from coordinates already written as text.
+function lineOfTexts(x1, y1, x2, y2) {
+  return `0\nLINE\n8\nCUT\n10\n${x1}\n20\n${y1}\n30\n0\n11\n${x2}\n21\n${y2}\n31\n0`;
 }
 
 export function textEntity(text, x, y, height) {
-  return ["0", "TEXT", "8", "TEXT", "10", fmt(x), "20", fmt(y), "30", "0"]
-    .concat(["40", fmt(height), "1", dxfSafeText(text)])
-    .join("\n");
+  return textOfTexts(text, fmt(x), fmt(y), fmt(height));
 }
+
+// A TEXT from its position and height already written as text.
+function textOfTexts(text, x, y, height) {
+  return `0\nTEXT\n8\nTEXT\n10\n${x}\n20\n${y}\n30\n0\n40\n${height}\n1\n${dxfSafeText(text)}`;
+}
+
+// Printable ASCII without braces: the text most labels are, which only needs trimming.
+const PLAIN_LABEL_TEXT = /^[\x20-\x7a|~]*$/;
 
 // Line breaks become one space, braces go, anything outside printable ASCII goes, then trim.
 export function dxfSafeText(value) {
-  return textOf(value)
+  const text = textOf(value);
+  if (PLAIN_LABEL_TEXT.test(text)) return text.trim();
+  return text
     .replace(/[\r\n]+/g, " ")
     .replace(/[{}]/g, "")
     .replace(/[^\x20-\x7e]/g, "")
@@ -47,7 +58,8 @@ export function dxfSafeText(value) {
 
 // The text height that fits the lines into an available width W and height H.
 export function fitTextHeight(lines, W, H, s, m, M) {
-  const n = Math.max(1, ...lines.map((text) => text.length));
+  let n = 1;
+  for (const text of lines) n = Math.max(n, text.length);
   const byRows = H / Math.max(1, lines.length * s);
   const byWidth = W / Math.max(1, n * CHARACTER_WIDTH);
   const thirdCap = Math.max(m, Math.min(W, H) / 3);
@@ -66,8 +78,9 @@ export function labelLines(piece) {
 
 // The TEXT entities of one piece's label at (x, y), or "" when it gets none.
 export function dxfLabelEntities(piece, x, y, w, l, layout) {
+  if (w <= 0 || l <= 0) return "";
   let lines = labelLines(piece);
-  if (w <= 0 || l <= 0 || lines.length === 0) return "";
+  if (lines.length === 0) return "";
   const inset = Math.min(0.75, Math.max(0.25, Math.min(w, l) * 0.08));
   const s = layout.lineSpacing;
   const M = layout.maxHeight;
@@ -82,13 +95,15 @@ export function dxfLabelEntities(piece, x, y, w, l, layout) {
   h = Math.min(M, Math.max(m, h));
   const blockHeight = lines.length * h * s;
   let baseline = y + w / 2 + blockHeight / 2 - h;
-  const entities = [];
-  lines.forEach((text, index) => {
-    const height = index === 0 ? Math.min(M, 1.12 * h) : h;
-    entities.push(textEntity(text, x + inset, baseline, height));
+  // The first line is taller; the others share one height and the left edge.
+  const left = fmt(x + inset);
+  const height = fmt(h);
+  let entities = textOfTexts(lines[0], left, fmt(baseline), fmt(Math.min(M, 1.12 * h)));
+  for (let index = 1; index < lines.length; index += 1) {
     baseline -= h * s;
-  });
-  return entities.join("\n");
+    entities += `\n${textOfTexts(lines[index], left, fmt(baseline), height)}`;
+  }
+  return entities;
 }
 
 // Lower left corners of the pieces, rows stacking upwards from y = 0.
@@ -121,10 +136,15 @@ export function buildDxf(pieces, settings) {
     const { x, y } = corners[index];
     const w = piece.width;
     const l = piece.length;
-    parts.push(line(x, y, x + l, y));
-    parts.push(line(x + l, y, x + l, y + w));
-    parts.push(line(x + l, y + w, x, y + w));
-    parts.push(line(x, y + w, x, y));
+    // Each corner's coordinates written once for the two LINEs that meet there.
+    const left = fmt(x);
+    const bottom = fmt(y);
+    const right = fmt(x + l);
+    const top = fmt(y + w);
+    parts.push(lineOfTexts(left, bottom, right, bottom));
+    parts.push(lineOfTexts(right, bottom, right, top));
+    parts.push(lineOfTexts(right, top, left, top));
+    parts.push(lineOfTexts(left, top, left, bottom));
     if (layout.includeText) {
       const label = dxfLabelEntities(piece, x, y, w, l, layout);
       if (label !== "") parts.push(label);

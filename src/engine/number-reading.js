@@ -104,6 +104,26 @@ export function rowReadWhole(row, fractions) {
   return true;
 }
 
+// A row's quantity, width and length as the cut list reads them, and whether all three are
+// read whole, written into `into` (one record reused row after row). Cells of the common
+// shape are read once.
+export function readRowNumbers(row, fractions, into) {
+  const qty = textOf(row?.qty);
+  const width = textOf(row?.width);
+  const length = textOf(row?.length);
+  const plainQty = plainNumber(qty, false);
+  const plainWidth = plainNumber(width, true);
+  const plainLength = plainNumber(length, true);
+  const plain = Number.isFinite(plainQty) && plainQty > 0;
+  into.quantity = plain ? plainQty : readQuantity(qty);
+  into.width = Number.isFinite(plainWidth) ? plainWidth : readSize(width, fractions);
+  into.length = Number.isFinite(plainLength) ? plainLength : readSize(length, fractions);
+  into.whole =
+    (plain && Number.isFinite(plainWidth) && Number.isFinite(plainLength)) ||
+    rowReadWhole(row, fractions);
+  return into;
+}
+
 // The readings of a row's number cells that are not read whole: [{ key, value, note }].
 export function misreadCells(row, settings) {
   const fractions = fractionsOn(settings);

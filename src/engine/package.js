@@ -94,15 +94,15 @@ export function buildLabels(state, pieces) {
     EQUALS_LINE,
     "",
   ];
+  const withNotes = truthy(settings.includeNotesOnLabels);
+  // One label per piece: its lines that are not empty, then the divider.
   for (const piece of pieces) {
-    const block = [
-      piece.part === "" ? "Part" : piece.part,
-      sizeText(piece, settings.labelFormat),
-      piece.material,
-      edgeText(piece),
-      truthy(settings.includeNotesOnLabels) ? piece.notes : "",
-    ];
-    lines.push(...block.filter((item) => item !== ""), HYPHEN_LINE);
+    lines.push(piece.part === "" ? "Part" : piece.part, sizeText(piece, settings.labelFormat));
+    if (piece.material !== "") lines.push(piece.material);
+    const edges = edgeText(piece);
+    if (edges !== "") lines.push(edges);
+    if (withNotes && piece.notes !== "") lines.push(piece.notes);
+    lines.push(HYPHEN_LINE);
   }
   return lines.join("\n");
 }
