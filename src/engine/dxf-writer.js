@@ -1,6 +1,7 @@
 // The cut-list DXF: every piece a closed rectangle of four LINEs on layer CUT, laid out in
 // rows, with optional label TEXT on layer TEXT fitted inside it.
 import { edgeText } from "./cut-list.js";
+import { sameCells } from "./row-record.js";
 import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
 
 const ROW_GAP = 3;
@@ -34,12 +35,12 @@ function lineOfTexts(x1, y1, x2, y2) {
 }
 
 export function textEntity(text, x, y, height) {
-  return textOfTexts(text, fmt(x), fmt(y), fmt(height));
+  return textOfTexts(dxfSafeText(text), fmt(x), fmt(y), fmt(height));
 }
 
-// A TEXT from its position and height already written as text.
-function textOfTexts(text, x, y, height) {
-  return `0\nTEXT\n8\nTEXT\n10\n${x}\n20\n${y}\n30\n0\n40\n${height}\n1\n${dxfSafeText(text)}`;
+// A TEXT from its cleaned text, position and height already written as text.
+function textOfTexts(safeText, x, y, height) {
+  return `0\nTEXT\n8\nTEXT\n10\n${x}\n20\n${y}\n30\n0\n40\n${height}\n1\n${safeText}`;
 }
 
 // Printable ASCII without braces: the text most labels are, which only needs trimming.
@@ -76,11 +77,12 @@ export function labelLines(piece) {
   return candidates.filter((text) => text !== "");
 }
 
-// The TEXT entities of one piece's label at (x, y), or "" when it gets none.
-export function dxfLabelEntities(piece, x, y, w, l, layout) {
-  if (w <= 0 || l <= 0) return "";
+// How a piece's label fits its rectangle, wherever the rectangle lies: the cleaned lines, the
+// inset, the text height and the heights as written; null when the piece gets no label.
+function labelFit(piece, w, l, layout) {
+  if (w <= 0 || l <= 0) return null;
   let lines = labelLines(piece);
-  if (lines.length === 0) return "";
+  if (lines.length === 0) return null;
   const inset = Math.min(0.75, Math.max(0.25, Math.min(w, l) * 0.08));
   const s = layout.lineSpacing;
   const M = layout.maxHeight;
@@ -93,18 +95,47 @@ export function dxfLabelEntities(piece, x, y, w, l, layout) {
     h = fitTextHeight(lines, W, H, s, m, M);
   }
   h = Math.min(M, Math.max(m, h));
-  const blockHeight = lines.length * h * s;
-  let baseline = y + w / 2 + blockHeight / 2 - h;
-  // The first line is taller; the others share one height and the left edge.
-  const left = fmt(x + inset);
-  const height = fmt(h);
-  let entities = textOfTexts(lines[0], left, fmt(baseline), fmt(Math.min(M, 1.12 * h)));
-  for (let index = 1; index < lines.length; index += 1) {
-    baseline -= h * s;
-    entities += `\n${textOfTexts(lines[index], left, fmt(baseline), height)}`;
+  return {
+    texts: lines.map(dxfSafeText),
+    inset,
+    h,
+    s,
+    blockHeight: lines.length * h * s,
+    // The first line is taller; the others share one height.
+    firstHeight: fmt(Math.min(M, 1.12 * h)),
+    height: fmt(h),
+  };
+}
+
+// The TEXT entities of a fitted label in the rectangle at (x, y) of width w.
+function placedLabel(fit, x, y, w) {
+  let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
+  const left = fmt(x + fit.inset);
+  let entities = textOfTexts(fit.texts[0], left, fmt(baseline), fit.firstHeight);
+  for (let index = 1; index < fit.texts.length; index += 1) {
+    baseline -= fit.h * fit.s;
+    entities += `\n${textOfTexts(fit.texts[index], left, fmt(baseline), fit.height)}`;
   }
   return entities;
 }
+
+// The TEXT entities of one piece's label at (x, y), or "" when it gets none.
+export function dxfLabelEntities(piece, x, y, w, l, layout) {
+  const fit = labelFit(piece, w, l, layout);
+  return fit === null ? "" : placedLabel(fit, x, y, w);
+}
+
+// What a piece's label is made of: the pieces of one row, which follow one another, share it.
+const LABEL_CELLS = Object.freeze([
+  "part",
+  "width",
+  "length",
+  "front",
+  "back",
+  "left",
+  "right",
+  "notes",
+]);
 
 // Lower left corners of the pieces, rows stacking upwards from y = 0.
 export function dxfLayout(pieces, layout) {
@@ -132,6 +163,9 @@ export function buildDxf(pieces, settings) {
   const layout = dxfLayoutSettings(settings);
   const corners = dxfLayout(pieces, layout);
   const parts = ["0\nSECTION\n2\nENTITIES"];
+  // The label of the piece before, kept while the pieces of one row follow each other.
+  let fitted = null;
+  let fit = null;
   pieces.forEach((piece, index) => {
     const { x, y } = corners[index];
     const w = piece.width;
@@ -146,8 +180,11 @@ export function buildDxf(pieces, settings) {
     parts.push(lineOfTexts(right, top, left, top));
     parts.push(lineOfTexts(left, top, left, bottom));
     if (layout.includeText) {
-      const label = dxfLabelEntities(piece, x, y, w, l, layout);
-      if (label !== "") parts.push(label);
+      if (fitted === null || !sameCells(fitted, piece, LABEL_CELLS)) {
+        fitted = piece;
+        fit = labelFit(piece, w, l, layout);
+      }
+      if (fit !== null) parts.push(placedLabel(fit, x, y, w));
     }
   });
   parts.push("0\nENDSEC\n0\nEOF");

@@ -11,6 +11,7 @@ import {
   sheetEstimate,
 } from "./cut-list.js";
 import { buildDxf } from "./dxf-writer.js";
+import { sameCells } from "./row-record.js";
 import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
@@ -19,6 +20,18 @@ export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 // pieces take about 3 s to build and make about 35 million characters of text, which the job
 // document, the job file and the durable copy then carry; twice as many take twice as long.
 export const PIECE_LIMIT = 50000;
+// What a piece's label on the label sheet is made of.
+const LABEL_CELLS = Object.freeze([
+  "part",
+  "width",
+  "length",
+  "material",
+  "front",
+  "back",
+  "left",
+  "right",
+  "notes",
+]);
 const EQUALS_LINE = "=".repeat(23);
 const HYPHEN_LINE = "-".repeat(23);
 
@@ -95,14 +108,25 @@ export function buildLabels(state, pieces) {
     "",
   ];
   const withNotes = truthy(settings.includeNotesOnLabels);
-  // One label per piece: its lines that are not empty, then the divider.
+  // One label per piece: its lines that are not empty, then the divider. The pieces of one
+  // row follow each other and share their label's text.
+  let previous = null;
+  let label = "";
   for (const piece of pieces) {
-    lines.push(piece.part === "" ? "Part" : piece.part, sizeText(piece, settings.labelFormat));
-    if (piece.material !== "") lines.push(piece.material);
-    const edges = edgeText(piece);
-    if (edges !== "") lines.push(edges);
-    if (withNotes && piece.notes !== "") lines.push(piece.notes);
-    lines.push(HYPHEN_LINE);
+    if (previous === null || !sameCells(previous, piece, LABEL_CELLS)) {
+      previous = piece;
+      const block = [
+        piece.part === "" ? "Part" : piece.part,
+        sizeText(piece, settings.labelFormat),
+      ];
+      if (piece.material !== "") block.push(piece.material);
+      const edges = edgeText(piece);
+      if (edges !== "") block.push(edges);
+      if (withNotes && piece.notes !== "") block.push(piece.notes);
+      block.push(HYPHEN_LINE);
+      label = block.join("\n");
+    }
+    lines.push(label);
   }
   return lines.join("\n");
 }

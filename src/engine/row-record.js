@@ -35,6 +35,14 @@ export function rowWithMaterial(material) {
   return row;
 }
 
+// Whether two rows or pieces hold the same values under `keys`.
+export function sameCells(a, b, keys) {
+  for (const key of keys) {
+    if (a[key] !== b[key]) return false;
+  }
+  return true;
+}
+
 // One cell of a row as text; a missing cell reads as empty.
 export function cellText(row, key) {
   return textOf(row?.[key]);
