@@ -297,41 +297,44 @@ function productionStatus(ready, misreadRows) {
 // add them.
 function rowFigures(state) {
   const fractions = fractionsOn(settingsOf(state));
-  const figures = {
-    pieces: 0,
-    counts: { doors: 0, shelves: 0, panels: 0, other: 0 },
-    materials: [],
-    inches: 0,
-    passes: 0,
-    areas: new Map(),
-    misreadRows: 0,
-  };
+  const materials = [];
   const named = new Set();
+  const areas = new Map();
   const addends = [];
   const read = {};
+  // Kept in locals inside the loop: it runs over every row at every keystroke.
+  let pieces = 0;
+  let inches = 0;
+  let passes = 0;
+  let misreadRows = 0;
+  let doors = 0;
+  let shelves = 0;
+  let panels = 0;
+  let other = 0;
   for (const row of rowsOf(state)) {
     if (!rowHasAnyText(row)) continue;
     const { quantity, width, length, whole } = readRowNumbers(row, fractions, read);
-    if (!whole) figures.misreadRows += 1;
+    if (!whole) misreadRows += 1;
     if (width === 0 || length === 0) continue;
     const material = cellText(row, "material");
     const name = material === "" ? "Unspecified" : material;
     if (!named.has(name)) {
       named.add(name);
-      figures.materials.push(name);
+      materials.push(name);
     }
     bandingAddends(row, width, length, addends);
-    figures.inches = addPieces(figures.inches, addends, quantity);
-    figures.passes += addends.length * quantity;
-    addArea(figures.areas, material, width * length, quantity);
-    figures.pieces += quantity;
+    inches = addPieces(inches, addends, quantity);
+    passes += addends.length * quantity;
+    addArea(areas, material, width * length, quantity);
+    pieces += quantity;
     const type = cellText(row, "type");
-    if (type === "Door") figures.counts.doors += quantity;
-    else if (type === "Shelf") figures.counts.shelves += quantity;
-    else if (type === "Panel") figures.counts.panels += quantity;
-    else figures.counts.other += quantity;
+    if (type === "Door") doors += quantity;
+    else if (type === "Shelf") shelves += quantity;
+    else if (type === "Panel") panels += quantity;
+    else other += quantity;
   }
-  return figures;
+  const counts = { doors, shelves, panels, other };
+  return { pieces, counts, materials, inches, passes, areas, misreadRows };
 }
 
 // Every figure of the production and home screens, recomputed from the rows.
