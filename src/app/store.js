@@ -34,6 +34,8 @@ let sequence = 0;
 const redraws = [];
 // Documents whose last written text was longer than this wait for the frame after a change.
 const WRITE_LATER_ABOVE = 64 * 1024;
+// The longest a write waits for a frame.
+const FRAME_WAIT_MS = 250;
 let lastWrittenLength = 0;
 let unwritten = false;
 let writeSlot = null;
@@ -66,15 +68,23 @@ function writeNow() {
   report({ ...outcome, sequence });
 }
 
-// After the next frame is drawn, when the page is idle (at the latest after a short while);
-// where the page has no idle callbacks (tests under Node), on the next task.
+// Right after the next frame is drawn (a task queued from the frame's callback), or after a
+// short while where no frame comes (a hidden page); under Node, on the next task.
 function requestWriteSlot() {
-  if (typeof globalThis.requestIdleCallback === "function") {
-    const id = globalThis.requestIdleCallback(flushWrites, { timeout: 250 });
-    return () => globalThis.cancelIdleCallback(id);
+  if (typeof globalThis.requestAnimationFrame !== "function") {
+    const next = setTimeout(flushWrites, 0);
+    return () => clearTimeout(next);
   }
-  const id = setTimeout(flushWrites, 0);
-  return () => clearTimeout(id);
+  const fallback = setTimeout(flushWrites, FRAME_WAIT_MS);
+  let afterFrame = null;
+  const frame = globalThis.requestAnimationFrame(() => {
+    afterFrame = setTimeout(flushWrites, 0);
+  });
+  return () => {
+    clearTimeout(fallback);
+    clearTimeout(afterFrame);
+    globalThis.cancelAnimationFrame(frame);
+  };
 }
 
 function cancelWriteSlot() {
