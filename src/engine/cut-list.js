@@ -86,8 +86,13 @@ export function pieceCount(stateOrRows) {
 // One piece per unit of quantity, for rows whose width and length both read as non-zero.
 // Takes the document or its rows.
 export function expandedRows(stateOrRows) {
+  return piecesOfRuns(pieceRuns(stateOrRows));
+}
+
+// The pieces of runs as pieceRuns gives them, each unit its own piece.
+export function piecesOfRuns(runs) {
   const pieces = [];
-  for (const { piece, quantity } of pieceRuns(stateOrRows)) {
+  for (const { piece, quantity } of runs) {
     for (let i = 0; i < quantity; i += 1) pieces.push({ ...piece });
   }
   return pieces;

@@ -5,7 +5,7 @@ import { addRecentJob } from "./job/recent-jobs.js";
 import {
   edgeBandingTotals,
   edgeText,
-  expandedRows,
+  piecesOfRuns,
   linearFeetText,
   pieceRuns,
   sheetEstimate,
@@ -163,7 +163,10 @@ function withThousands(number) {
 // Why the cut list makes no package (no pieces, or more than the limit), or "" when it can
 // be built. Counted from the rows, so a quantity of a billion is refused at once.
 export function packageRefusal(state) {
-  const runs = pieceRuns(state);
+  return refusalOfRuns(state, pieceRuns(state));
+}
+
+function refusalOfRuns(state, runs) {
   let count = 0;
   let largest = null;
   for (const run of runs) {
@@ -184,8 +187,9 @@ export function packageRefusal(state) {
 // The package for the current cut list, without storing it; null when the cut list makes no
 // package (see packageRefusal).
 export function buildPackage(state) {
-  if (packageRefusal(state) !== "") return null;
-  const pieces = expandedRows(state);
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return null;
+  const pieces = piecesOfRuns(runs);
   const groups = packageGroups(state, pieces);
   const dxf = {};
   for (const group of groups) {
