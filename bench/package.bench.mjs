@@ -1,9 +1,14 @@
 // Times the page's cut-list work on a large job beside minimal loops for the same result, in
 // Node and then in Chromium, in one run: the statistics (run after every keystroke) and the
-// package. Prints medians in milliseconds and the ratios; asserts nothing. Figures vary with
-// the machine's load; the ratios of one run compare like with like.
+// package. Then, in Node, the package as offered (every DXF read back) and the DXF for CAM
+// form. Prints medians in milliseconds and the ratios; asserts nothing. Figures vary with the
+// machine's load; the ratios of one run compare like with like.
 //   node bench/package.bench.mjs [statistics rows] [package rows]
+import { performance } from "node:perf_hooks";
+import { freshDocument } from "../src/engine/job/defaults.js";
+import { buildPackage, checkedPackage } from "../src/engine/package.js";
 import { launchBrowser, repoRoot, startServer } from "../tests/browser/support.mjs";
+import { generatedCutList } from "./generated-cut-list.mjs";
 import { measurePageWork } from "./page-work.mjs";
 
 const options = {
@@ -38,3 +43,27 @@ try {
   await browser.close();
   await server.close();
 }
+
+// The package as offered, and the DXF for CAM form, in Node.
+const doc = freshDocument();
+doc.rows = generatedCutList(options.packageRows);
+const cam = { ...doc, settings: { ...doc.settings, dxfForCam: true } };
+function time(name, runs, work) {
+  work();
+  const times = [];
+  for (let i = 0; i < runs; i += 1) {
+    const start = performance.now();
+    work();
+    times.push(performance.now() - start);
+  }
+  const median = times.sort((a, b) => a - b)[Math.floor(runs / 2)];
+  console.log(`Node     ${name.padEnd(28)} ${median.toFixed(2)} ms (median of ${runs})`);
+}
+time("checkedPackage", 5, () => checkedPackage(doc));
+time("buildPackage, DXF for CAM", 5, () => buildPackage(cam));
+time("checkedPackage, DXF for CAM", 5, () => checkedPackage(cam));
+const megabytes = (generated) =>
+  (Object.values(generated.dxf).reduce((sum, text) => sum + text.length, 0) / 1e6).toFixed(1);
+console.log(
+  `DXF text: ${megabytes(buildPackage(doc))} MB, DXF for CAM ${megabytes(buildPackage(cam))} MB`,
+);
