@@ -20,7 +20,8 @@ function print(where, { statistics, package: built }) {
   const line = (label, figures, size) =>
     console.log(
       `${where.padEnd(8)} ${label.padEnd(10)} ${size.padEnd(24)} page ${figures.page.toFixed(2)} ms | ` +
-        `minimal loop ${figures.minimal.toFixed(2)} ms | ratio ${figures.ratio.toFixed(2)}`,
+        `minimal loop ${figures.minimal.toFixed(2)} ms | ratio ${figures.ratio.toFixed(2)}` +
+        (figures.cpuRatio === undefined ? "" : ` (CPU time ${figures.cpuRatio.toFixed(2)})`),
     );
   line("statistics", statistics, `${statistics.rows} rows`);
   line("package", built, `${built.pieces} pieces`);

@@ -71,23 +71,36 @@ export function minimalPackageWriter(rows) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Median milliseconds of `work` and of `minimal` over `rounds` alternating rounds, each round
-// the mean of `repeats` calls.
+// the mean of `repeats` calls of `work` and of as many calls of `minimal` as take about as
+// long, so a loaded machine interrupts both alike. Under Node also the medians of the process's CPU time, which a
+// loaded machine disturbs less than the clock.
 function sideBySide(work, minimal, rounds, repeats) {
-  const times = { work: [], minimal: [] };
-  const timeOf = (fn) => {
+  const cpuClock = globalThis.process?.cpuUsage;
+  const times = { work: [], minimal: [], workCpu: [], minimalCpu: [] };
+  const timeOf = (fn, calls, wall, cpu) => {
     const start = performance.now();
-    for (let i = 0; i < repeats; i += 1) fn();
-    return (performance.now() - start) / repeats;
+    const startCpu = cpuClock?.();
+    for (let i = 0; i < calls; i += 1) fn();
+    const each = (performance.now() - start) / calls;
+    wall?.push(each);
+    if (cpuClock && cpu) {
+      const used = cpuClock(startCpu);
+      cpu.push((used.user + used.system) / 1000 / calls);
+    }
+    return each;
   };
-  work();
-  minimal();
+  const workOnce = timeOf(work, 3);
+  const minimalOnce = timeOf(minimal, 3);
+  const minimalRepeats = Math.max(repeats, Math.round((repeats * workOnce) / minimalOnce));
   for (let round = 0; round < rounds; round += 1) {
-    times.work.push(timeOf(work));
-    times.minimal.push(timeOf(minimal));
+    timeOf(work, repeats, times.work, times.workCpu);
+    timeOf(minimal, minimalRepeats, times.minimal, times.minimalCpu);
   }
   const page = median(times.work);
   const least = median(times.minimal);
-  return { page, minimal: least, ratio: page / least };
+  const figures = { page, minimal: least, ratio: page / least };
+  if (cpuClock) figures.cpuRatio = median(times.workCpu) / median(times.minimalCpu);
+  return figures;
 }
 
 // { statistics, package } for `statisticsRows` rows and a package of `packageRows` rows.
