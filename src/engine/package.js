@@ -5,7 +5,7 @@ import { addRecentJob } from "./job/recent-jobs.js";
 import {
   edgeBandingTotals,
   edgeText,
-  expandedRows,
+  piecesOfRuns,
   linearFeetText,
   pieceRuns,
   sheetEstimate,
@@ -13,6 +13,7 @@ import {
 import { buildCamDxf } from "./dxf-cam-writer.js";
 import { dxfReadBackProblem } from "./dxf-read-back.js";
 import { buildDxf } from "./dxf-writer.js";
+import { sameCells } from "./row-record.js";
 import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
@@ -21,6 +22,18 @@ export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 // pieces take about 3 s to build and make about 35 million characters of text, which the job
 // document, the job file and the durable copy then carry; twice as many take twice as long.
 export const PIECE_LIMIT = 50000;
+// What a piece's label on the label sheet is made of.
+const LABEL_CELLS = Object.freeze([
+  "part",
+  "width",
+  "length",
+  "material",
+  "front",
+  "back",
+  "left",
+  "right",
+  "notes",
+]);
 const EQUALS_LINE = "=".repeat(23);
 const HYPHEN_LINE = "-".repeat(23);
 
@@ -97,15 +110,26 @@ export function buildLabels(state, pieces) {
     EQUALS_LINE,
     "",
   ];
+  const withNotes = truthy(settings.includeNotesOnLabels);
+  // One label per piece: its lines that are not empty, then the divider. The pieces of one
+  // row follow each other and share their label's text.
+  let previous = null;
+  let label = "";
   for (const piece of pieces) {
-    const block = [
-      piece.part === "" ? "Part" : piece.part,
-      labelSizeText(piece, settings.labelFormat),
-      piece.material,
-      edgeText(piece),
-      truthy(settings.includeNotesOnLabels) ? piece.notes : "",
-    ];
-    lines.push(...block.filter((item) => item !== ""), HYPHEN_LINE);
+    if (previous === null || !sameCells(previous, piece, LABEL_CELLS)) {
+      previous = piece;
+      const block = [
+        piece.part === "" ? "Part" : piece.part,
+        labelSizeText(piece, settings.labelFormat),
+      ];
+      if (piece.material !== "") block.push(piece.material);
+      const edges = edgeText(piece);
+      if (edges !== "") block.push(edges);
+      if (withNotes && piece.notes !== "") block.push(piece.notes);
+      block.push(HYPHEN_LINE);
+      label = block.join("\n");
+    }
+    lines.push(label);
   }
   return lines.join("\n");
 }
@@ -142,7 +166,10 @@ function withThousands(number) {
 // Why the cut list makes no package (no pieces, or more than the limit), or "" when it can
 // be built. Counted from the rows, so a quantity of a billion is refused at once.
 export function packageRefusal(state) {
-  const runs = pieceRuns(state);
+  return refusalOfRuns(state, pieceRuns(state));
+}
+
+function refusalOfRuns(state, runs) {
   let count = 0;
   let largest = null;
   for (const run of runs) {
@@ -163,8 +190,9 @@ export function packageRefusal(state) {
 // The package and, for each DXF, how many pieces it must draw; null when the cut list makes no
 // package (see packageRefusal).
 function assemblePackage(state) {
-  if (packageRefusal(state) !== "") return null;
-  const pieces = expandedRows(state);
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return null;
+  const pieces = piecesOfRuns(runs);
   const groups = packageGroups(state, pieces);
   // "DXF for CAM" chooses the form; off, every byte stays as the default writer makes it.
   const writeDxf = truthy(state.settings?.dxfForCam) ? buildCamDxf : buildDxf;
