@@ -3,8 +3,19 @@ import * as packageRules from "../engine/package.js";
 import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
 import { invoke } from "../adapters/bridge.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
+import { dxfPieceRows } from "../engine/package-pieces.js";
+import {
+  DRAW_ON_REQUEST_LENGTH,
+  dxfPicture,
+  pictureCardMarkup,
+  undrawnCardMarkup,
+} from "./dxf-picture.js";
+import { wirePictures } from "./dxf-picture-view.js";
+import { focusCell } from "./grid/grid.js";
+import { initLabelPrint } from "./labels/print-view.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
+import { go } from "./shell.js";
 import { commit, jobDocument, onChange } from "./store.js";
 
 const FIRST_CAPTION = "Generate the production package from the cut list.";
@@ -116,7 +127,44 @@ function drawPackageScreen(doc) {
   banner.hidden = !shown || packageIsCurrent(doc);
 }
 
+// The pictures follow the stored package; they are drawn only while the screen is shown, and
+// drawn again only when the package changed.
+let picturesOf = null;
+
+function drawPictures(doc) {
+  if (doc.activePage !== "package" || picturesOf === doc.generated) return;
+  picturesOf = doc.generated;
+  const files = Object.entries(doc.generated?.dxf ?? {});
+  document.getElementById("package-previews-card").hidden = files.length === 0;
+  const cards = files.map(([name, text]) =>
+    text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
+  );
+  setMarkup(document.getElementById("package-previews"), html`${cards}`);
+}
+
+function drawnCard(fileName) {
+  const text = jobDocument().generated?.dxf?.[fileName] ?? "";
+  return pictureCardMarkup(fileName, dxfPicture(text), { unit: " in" });
+}
+
+// A click on a piece: its row in the cut list, when the package is still what the cut list
+// builds (otherwise the pieces may no longer match the rows).
+function showPieceRow(fileName, pieceIndex) {
+  const doc = jobDocument();
+  if (!packageIsCurrent(doc)) {
+    toast(packageRules.STALE_PACKAGE_NOTICE);
+    return;
+  }
+  const row = dxfPieceRows(doc)[fileName]?.[pieceIndex];
+  if (row === undefined) return;
+  go("production");
+  focusCell(row, 0);
+}
+
 export function initPackage({ saveJobFile }) {
+  initLabelPrint();
+  wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
+  onChange(["generated", "page"], drawPictures);
   document.getElementById("package-stale-text").textContent = packageRules.STALE_PACKAGE_NOTICE;
   document.getElementById("package-regenerate").addEventListener("click", () => generatePackage());
   document.getElementById("download-dxfs").addEventListener("click", downloadDxfFiles);

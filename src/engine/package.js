@@ -92,7 +92,8 @@ export function uniqueFileName(name, taken) {
   }
 }
 
-function sizeText(piece, labelFormat) {
+// The size as the label sheet writes it: width first unless the setting asks for length first.
+export function labelSizeText(piece, labelFormat) {
   return labelFormat === "length x width"
     ? `${fmt(piece.length)} x ${fmt(piece.width)}`
     : `${fmt(piece.width)} x ${fmt(piece.length)}`;
@@ -119,7 +120,7 @@ export function buildLabels(state, pieces) {
       previous = piece;
       const block = [
         piece.part === "" ? "Part" : piece.part,
-        sizeText(piece, settings.labelFormat),
+        labelSizeText(piece, settings.labelFormat),
       ];
       if (piece.material !== "") block.push(piece.material);
       const edges = edgeText(piece);

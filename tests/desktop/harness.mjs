@@ -242,6 +242,15 @@ export async function setUpWithOutputFolder(page) {
   await page.locator("#setup-overlay").waitFor({ state: "hidden" });
 }
 
+// The sample job, then "Build CNC Files": the package screen shows the sample's package.
+export async function buildSamplePackage(page) {
+  await page.click('#nav button[data-page="job"]');
+  await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
+  await page.locator("#page-production.current").waitFor();
+  await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+  await page.locator("#page-package.current").waitFor();
+}
+
 // Starts the program once more in `home` while a window may be running there, and waits for
 // it to end; answers { code, signal, events, stderr, ms }.
 export async function startAgain(home) {

@@ -2,8 +2,10 @@
 
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "core/commands/command_table.h"
 
@@ -52,8 +54,27 @@ void CommandBridge::serve_next() {
   // the queue because `serving_` stays set until it is empty.
   Request request = std::move(queue_.front());
   queue_.pop_front();
+  const auto host_command = host_commands_.find(request.name);
+  if (host_command != host_commands_.end()) {
+    const int id = request.id;
+    host_command->second(request.args_json,
+                         [this, id, answered_once = std::make_shared<bool>(false)](
+                             bool ok, const QString& json_text) {
+                           if (std::exchange(*answered_once, true)) return;
+                           finish(id, ok, json_text);
+                         });
+    return;
+  }
   const Answer answer = serve(request.name, request.args_json, platform_);
-  emit answered(request.id, answer.ok, answer.json_text);
+  finish(request.id, answer.ok, answer.json_text);
+}
+
+void CommandBridge::add_host_command(const QString& name, HostCommand command) {
+  host_commands_[name] = std::move(command);
+}
+
+void CommandBridge::finish(int id, bool ok, const QString& json_text) {
+  emit answered(id, ok, json_text);
   if (queue_.empty()) {
     serving_ = false;
   } else {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <functional>
+#include <map>
 
 #include "core/platform.h"
 
@@ -20,6 +22,12 @@ class CommandBridge : public QObject {
   // Queues one request. `args_json` is the arguments object as JSON text.
   Q_INVOKABLE void invoke(int id, const QString& name, const QString& args_json);
 
+  // A command only the window can serve (it needs the web page itself). It answers through
+  // `reply(ok, json_text)`, possibly later; the next request waits until it has answered.
+  using Reply = std::function<void(bool ok, const QString& json_text)>;
+  using HostCommand = std::function<void(const QString& args_json, const Reply& reply)>;
+  void add_host_command(const QString& name, HostCommand command);
+
  signals:
   // `ok`: `json_text` is the result. Otherwise it is the error text as a JSON string.
   void answered(int id, bool ok, const QString& json_text);
@@ -32,9 +40,11 @@ class CommandBridge : public QObject {
   };
 
   void serve_next();
+  void finish(int id, bool ok, const QString& json_text);
 
   Platform& platform_;
   std::deque<Request> queue_;
+  std::map<QString, HostCommand> host_commands_;
   bool serving_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "core/app_identity.h"
 #include "core/files/job_snapshot.h"
 #include "download_saver.h"
+#include "label_pdf_printer.h"
 #include "main_window.h"
 #include "page_bridge_script.h"
 #include "page_scheme.h"
@@ -116,6 +117,13 @@ int run_host(int argc, char** argv, const HostSetup& setup) {
       if (failure)
         std::fprintf(stderr, "The job could not be kept at closing: %s\n", failure->c_str());
     });
+    const QString downloads_folder =
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    bridge.add_host_command(
+        QStringLiteral("print_labels_to_pdf"),
+        [&window, downloads_folder](const QString& args_json, const CommandBridge::Reply& reply) {
+          serve_print_labels_to_pdf(*window.view().page(), args_json, downloads_folder, reply);
+        });
     QObject::connect(&instance, &SingleInstance::activation_requested, &window,
                      &MainWindow::bring_to_front);
     QObject::connect(&downloads, &DownloadSaver::saved, &window, [&window](const QString& path) {

@@ -14,6 +14,7 @@ import { downloadText } from "../delivery.js";
 import { toast } from "../notices.js";
 import { change, commit, jobDocument } from "../store.js";
 import { forgetPreview } from "./previews.js";
+import { libraryJobCopies } from "../../engine/parts/job-copies.js";
 import { renderPartGeneratedFiles, renderPartJobSummary } from "./render.js";
 import { emptyPartGenerated, partImportRuntime, setPartGenerated } from "./runtime.js";
 
@@ -105,7 +106,9 @@ export async function buildPartLibraryDxfs() {
     return;
   }
   const doc = jobDocument();
-  const args = partJob.buildPartLibraryJobArgs(doc, partJob.partBuildRequests(rows));
+  const requests = partJob.partBuildRequests(rows);
+  const args = partJob.buildPartLibraryJobArgs(doc, requests);
+  const copies = libraryJobCopies(doc, requests);
   toast("Building Part Library DXFs...");
   let records;
   try {
@@ -114,7 +117,7 @@ export async function buildPartLibraryDxfs() {
     toast(`Part Library build failed: ${textOf(error)}`);
     return;
   }
-  setPartGenerated(records);
+  setPartGenerated(records, copies);
   renderPartGeneratedFiles();
   toast(partJob.partBuildNotice(partImportRuntime.generated, jobDocument().settings));
 }

@@ -15,6 +15,12 @@ import {
 } from "../../engine/parts/part-job.js";
 import { drawingUnits } from "../../engine/parts/units.js";
 import { fmt, textOf } from "../../engine/values.js";
+import {
+  DRAW_ON_REQUEST_LENGTH,
+  dxfPicture,
+  pictureCardMarkup,
+  undrawnCardMarkup,
+} from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
 import { jobDocument } from "../store.js";
 import { previewOf, thumbnailMarkup } from "./previews.js";
@@ -97,7 +103,47 @@ function generatedEntry(record, index) {
       ${where}
     </div>
     ${action}
+    ${recordPicture(record)}
   </li>`;
+}
+
+// The picture of a job file, its copies told apart by the entity counts of their drawings.
+function recordPicture(record) {
+  const content = textOf(record?.content);
+  if (content.length > DRAW_ON_REQUEST_LENGTH) return undrawnCardMarkup(textOf(record?.fileName));
+  return drawnRecordPicture(record);
+}
+
+function drawnRecordPicture(record) {
+  const copies = partImportRuntime.copies[textOf(record?.material)] ?? [];
+  const picture = dxfPicture(textOf(record?.content), {
+    copies: copies.map((copy) => copy.entities),
+  });
+  return pictureCardMarkup(textOf(record?.fileName), picture, {
+    count: Number(record?.pieces) || 0,
+  });
+}
+
+function recordNamed(fileName) {
+  return partImportRuntime.generated.find((entry) => textOf(entry?.fileName) === fileName);
+}
+
+// The picture of a large job file, drawn when asked for.
+export function drawRecordCard(fileName) {
+  return drawnRecordPicture(recordNamed(fileName));
+}
+
+// A click on a copy in a job file's picture: its row in the list, marked for a moment.
+export function showCopyRow(fileName, copyIndex) {
+  const record = recordNamed(fileName);
+  const copy = partImportRuntime.copies[textOf(record?.material)]?.[copyIndex];
+  const row = copy && document.querySelector(`#library-body tr[data-index="${copy.row}"]`);
+  if (!row) return;
+  row.scrollIntoView({ block: "center" });
+  row.classList.remove("row-found");
+  void row.offsetWidth; // restarts the mark when the same row is found again
+  row.classList.add("row-found");
+  row.querySelector(".job-qty")?.focus({ preventScroll: true });
 }
 
 export function renderPartGeneratedFiles() {

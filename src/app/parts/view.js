@@ -5,7 +5,8 @@ import { later } from "../../adapters/timers.js";
 import { onChange } from "../store.js";
 import * as actions from "./actions.js";
 import { downloadPartImportTemplate, loadProductionListFile } from "./quantity-import.js";
-import { renderPartLibraryPage } from "./render.js";
+import { wirePictures } from "../dxf-picture-view.js";
+import { drawRecordCard, renderPartLibraryPage, showCopyRow } from "./render.js";
 import { emptyPartGenerated } from "./runtime.js";
 
 const screenActions = {
@@ -88,6 +89,7 @@ export function initPartLibrary() {
   screen.addEventListener("change", onFieldChange);
   onChange(["library", "settings"], redraw);
   onChange("page", showingParts);
+  wirePictures(document.getElementById("part-generated"), showCopyRow, drawRecordCard);
 }
 
 export { addDxfParts } from "./actions.js";

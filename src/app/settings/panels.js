@@ -1,4 +1,5 @@
 // The six settings panels, each drawn from the current settings as markup.
+import { LABEL_STOCKS, labelStock } from "../../engine/labels/label-stock.js";
 import { materialNames } from "../../engine/material-choices.js";
 import { html } from "../markup.js";
 import { defaultAccent, defaultAccent2, displayScales, themes } from "./appearance.js";
@@ -13,6 +14,11 @@ export const settingsTabs = [
   { id: "labels", label: "Labels", draw: renderLabelSettings },
   { id: "assistant", label: "Assistant", draw: renderAssistantSettings },
 ];
+
+const labelStockChoices = Object.values(LABEL_STOCKS).map((stock) => ({
+  value: stock.key,
+  label: stock.name,
+}));
 
 export const outputFolderFieldId = "settings-output-folder";
 
@@ -83,6 +89,7 @@ export function renderLabelSettings(settings) {
   return html`${panelHeading("Labels")}
     <div class="settings-grid">
       ${selectField("Size Format", { id: "setting-labelFormat", "data-setting": "labelFormat" }, ["width x length", "length x width"], settings.labelFormat)}
+      ${selectField("Label Stock", { id: "setting-labelStock", "data-setting": "labelStock" }, labelStockChoices, labelStock(settings.labelStock).key)}
     </div>
     ${switchRow("Include notes on labels", "Adds notes under material and edge information.", "includeNotesOnLabels", settings)}`;
 }

@@ -43,6 +43,7 @@ export function defaultSettings() {
     dxfForCam: false,
     labelFormat: "width x length",
     includeNotesOnLabels: true,
+    labelStock: "avery5160",
     welcomeMessages: true,
     dailyQuotes: true,
     showBusinessMessages: true,

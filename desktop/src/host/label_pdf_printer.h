@@ -1,0 +1,36 @@
+// "Print" in the label print view: the page, shown in its print view, is printed into a PDF of
+// the label stock's sheet size and saved into the output folder tree (category Labels), or
+// into the Downloads folder when no output folder is set. Answers the saved file's path.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/expected.h"
+
+class QWebEnginePage;
+
+namespace kerfwise::host {
+
+struct LabelPdfRequest {
+  std::string base_folder;  // blank: no output folder is set
+  std::string customer;
+  std::string job;
+  std::string file_name;
+  double page_width = 0;  // inches
+  double page_height = 0;
+};
+
+// Reads the command's arguments; a missing, mistyped or unusable one is refused with a text
+// that begins "invalid args".
+Expected<LabelPdfRequest> read_label_pdf_request(std::string_view args_json);
+
+// Serves one call: reads `args_json`, prints and saves. `reply(ok, json_text)` gets the saved
+// path as a JSON string, or the refusal or error text as one.
+void serve_print_labels_to_pdf(QWebEnginePage& page, const QString& args_json,
+                               const QString& downloads_folder,
+                               const std::function<void(bool, const QString&)>& reply);
+
+}  // namespace kerfwise::host

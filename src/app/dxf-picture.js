@@ -1,0 +1,186 @@
+// The picture of a generated DXF as SVG markup, built from the DXF text alone: every shape,
+// the label texts, the layout's extents as a dashed frame, and per piece (a cut-list rectangle
+// or one copy of a library drawing) a group with a hit area that a click can name. DXF's Y
+// axis points up and SVG's down, so every Y is negated. Pure: no DOM.
+import { copiesByEntityCount, cutListPieces, readDxfShapes } from "../engine/dxf-shapes.js";
+import { fmt } from "../engine/values.js";
+import { html } from "./markup.js";
+
+// Past this many texts the labels are left out: the picture stays quick with a huge package.
+export const MAX_PICTURE_TEXTS = 4000;
+
+// A DXF text longer than this (a few thousand pieces) is drawn only when asked for: reading
+// it takes seconds, which a screen that opens by itself should not cost.
+export const DRAW_ON_REQUEST_LENGTH = 2_000_000;
+
+// The card of a large file before it is drawn: its name and a button that draws it.
+export function undrawnCardMarkup(fileName) {
+  return html`<div class="dxf-preview" data-file="${fileName}">
+    <div class="dxf-preview-head">
+      <div class="file-details"><strong>${fileName}</strong><span class="caption">A large file: its picture is drawn when asked for.</span></div>
+      <button type="button" class="btn small" data-draw-picture>Draw Preview</button>
+    </div>
+  </div>`;
+}
+
+function n(value) {
+  const rounded = Math.round(value * 10000) / 10000;
+  return Object.is(rounded, -0) ? 0 : rounded;
+}
+
+function arcTo(r, largeArc, counterClockwise, x, y) {
+  // Counter-clockwise in DXF stays counter-clockwise on screen once Y is negated: sweep 0.
+  return `A ${n(r)} ${n(r)} 0 ${largeArc ? 1 : 0} ${counterClockwise ? 0 : 1} ${n(x)} ${n(-y)}`;
+}
+
+function polylinePath(shape) {
+  const points = shape.points.filter((p) => Number.isFinite(p.x) && Number.isFinite(p.y));
+  if (points.length === 0) return "";
+  const parts = [`M ${n(points[0].x)} ${n(-points[0].y)}`];
+  const segments = shape.closed ? points.length : points.length - 1;
+  for (let i = 0; i < segments; i += 1) {
+    const from = points[i];
+    const to = points[(i + 1) % points.length];
+    const bulge = Number.isFinite(from.bulge) ? from.bulge : 0;
+    const chord = Math.hypot(to.x - from.x, to.y - from.y);
+    if (bulge === 0 || chord === 0) {
+      parts.push(`L ${n(to.x)} ${n(-to.y)}`);
+    } else {
+      const angle = 4 * Math.atan(Math.abs(bulge));
+      const radius = chord / (2 * Math.sin(angle / 2));
+      parts.push(arcTo(radius, angle > Math.PI, bulge > 0, to.x, to.y));
+    }
+  }
+  if (shape.closed) parts.push("Z");
+  return parts.join(" ");
+}
+
+function arcPath(shape) {
+  const point = (degrees) => {
+    const t = (degrees * Math.PI) / 180;
+    return [shape.cx + shape.r * Math.cos(t), shape.cy + shape.r * Math.sin(t)];
+  };
+  let sweep = (((shape.end - shape.start) % 360) + 360) % 360;
+  if (sweep === 0) sweep = 360;
+  if (sweep === 360) return circlePath(shape);
+  const [x1, y1] = point(shape.start);
+  const [x2, y2] = point(shape.start + sweep);
+  return `M ${n(x1)} ${n(-y1)} ${arcTo(shape.r, sweep > 180, true, x2, y2)}`;
+}
+
+function circlePath(shape) {
+  const { cx, cy, r } = shape;
+  return (
+    `M ${n(cx + r)} ${n(-cy)} ${arcTo(r, false, true, cx - r, cy)} ` +
+    `${arcTo(r, false, true, cx + r, cy)} Z`
+  );
+}
+
+function shapePath(shape) {
+  switch (shape.kind) {
+    case "line":
+      return `M ${n(shape.x1)} ${n(-shape.y1)} L ${n(shape.x2)} ${n(-shape.y2)}`;
+    case "polyline":
+      return polylinePath(shape);
+    case "circle":
+      return circlePath(shape);
+    case "arc":
+      return arcPath(shape);
+    default:
+      return "";
+  }
+}
+
+function outlines(shapes, dot) {
+  const d = shapes
+    .map(shapePath)
+    .filter((part) => part !== "")
+    .join(" ");
+  const points = shapes
+    .filter((shape) => shape.kind === "point")
+    .map(
+      (p) => html`<circle class="dxf-point" cx="${n(p.x)}" cy="${n(-p.y)}" r="${n(dot)}"></circle>`,
+    );
+  return html`${d === "" ? "" : html`<path class="dxf-lines" d="${d}"></path>`}${points}`;
+}
+
+function texts(shapes, budget) {
+  const drawn = [];
+  for (const shape of shapes) {
+    if (shape.kind !== "text" || shape.text === "" || budget.left <= 0) continue;
+    budget.left -= 1;
+    const x = n(shape.x);
+    const y = n(-shape.y);
+    const turn = shape.rotation ? html` transform="rotate(${n(-shape.rotation)} ${x} ${y})"` : "";
+    const hanging = shape.hanging ? html` dominant-baseline="hanging"` : "";
+    drawn.push(
+      html`<text class="dxf-text" x="${x}" y="${y}" font-size="${n(shape.height)}"${turn}${hanging}>${shape.text}</text>`,
+    );
+  }
+  return drawn;
+}
+
+function viewBoxOf(extents) {
+  const width = extents.maxX - extents.minX;
+  const height = extents.maxY - extents.minY;
+  const margin = Math.max(width, height, 1) * 0.03;
+  return {
+    x: n(extents.minX - margin),
+    y: n(-extents.maxY - margin),
+    width: n(width + 2 * margin),
+    height: n(height + 2 * margin),
+  };
+}
+
+// Reads a DXF text and draws it. `copies`: for a file of repeated drawings, the number of
+// entities of each copy in order; without it, the pieces are the cut-list rectangles.
+// Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg }.
+export function dxfPicture(text, { copies } = {}) {
+  const read = readDxfShapes(text);
+  const pieces = (copies ? copiesByEntityCount(read, copies) : cutListPieces(read.shapes)) ?? [];
+  const extents = read.extents ?? { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+  const box = viewBoxOf(extents);
+  const dot = Math.max(box.width, box.height) * 0.004;
+  const budget = { left: MAX_PICTURE_TEXTS };
+  const inPieces = new Set(pieces.flatMap((piece) => piece.shapes));
+  const loose = read.shapes.filter((shape) => !inPieces.has(shape));
+  const groups = pieces.map(
+    (piece, index) =>
+      html`<g class="dxf-piece" data-piece="${index}"><rect class="dxf-hit" x="${n(piece.x)}" y="${n(-(piece.y + piece.width))}" width="${n(piece.length)}" height="${n(piece.width)}"></rect>${outlines(piece.shapes, dot)}${texts(piece.shapes, budget)}</g>`,
+  );
+  const textCount = read.shapes.filter((shape) => shape.kind === "text" && shape.text !== "");
+  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><rect class="dxf-extents" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${groups}<g class="dxf-loose">${outlines(loose, dot)}${texts(loose, budget)}</g></svg>`;
+  return {
+    pieces,
+    extents,
+    notDrawn: read.notDrawn,
+    textsLeftOut: Math.max(0, textCount.length - MAX_PICTURE_TEXTS),
+    viewBox: box,
+    svg,
+  };
+}
+
+// As tall as the layout's shape asks at the card's usual width, within limits, so a long
+// thin row takes little room and a tall layout does not take the whole screen.
+function frameHeight(box) {
+  const usualWidth = 900;
+  return Math.round(Math.min(420, Math.max(140, (usualWidth * box.height) / box.width)));
+}
+
+// One picture with its heading: the file name, the piece count and overall size, zoom buttons.
+// `unit` follows the size ("" when the drawings keep their own units); `count` replaces the
+// number of pieces found in the picture when the caller knows better.
+export function pictureCardMarkup(fileName, picture, { unit = "", count } = {}) {
+  const { extents } = picture;
+  const pieces = count ?? picture.pieces.length;
+  const size = `${fmt(extents.maxX - extents.minX)} x ${fmt(extents.maxY - extents.minY)}${unit}`;
+  const leftOut =
+    picture.textsLeftOut > 0 ? html`<span class="muted"> · labels not drawn (too many)</span>` : "";
+  return html`<div class="dxf-preview" data-file="${fileName}">
+    <div class="dxf-preview-head">
+      <div class="file-details"><strong>${fileName}</strong><span class="caption dxf-preview-facts">${pieces} ${pieces === 1 ? "part" : "parts"} · overall ${size}${leftOut}</span></div>
+      <div class="zoom-buttons"><button type="button" class="btn small" data-zoom="in" title="Zoom in">+</button><button type="button" class="btn small" data-zoom="out" title="Zoom out">−</button><button type="button" class="btn small" data-zoom="fit" title="Show the whole layout">Fit</button></div>
+    </div>
+    <div class="dxf-preview-frame" style="${`height: ${frameHeight(picture.viewBox)}px`}">${picture.svg}</div>
+  </div>`;
+}

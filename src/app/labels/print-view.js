@@ -1,0 +1,89 @@
+// "Print Labels": a print view of one label per piece on the label stock chosen in the
+// settings. In the desktop window the host prints it to a PDF; in a browser the browser's own
+// print dialog prints it, with the sheet size set by an @page rule.
+import { bridgeAvailable, invoke } from "../../adapters/bridge.js";
+import { labelStock, labelsPerPage } from "../../engine/labels/label-stock.js";
+import { partLabels } from "../../engine/labels/part-labels.js";
+import * as packageRules from "../../engine/package.js";
+import { html, setMarkup } from "../markup.js";
+import { toast } from "../notices.js";
+import { jobDocument } from "../store.js";
+import { labelSheetsMarkup, pageRuleText } from "./label-sheets.js";
+
+let shownStock = null;
+
+function byId(id) {
+  return document.getElementById(id);
+}
+
+export function labelsPdfName(state) {
+  return `${packageRules.filePrefix(state)} - Labels.pdf`;
+}
+
+export function closeLabelPrint() {
+  byId("label-print").hidden = true;
+  document.body.classList.remove("printing-labels");
+  byId("label-page-rule").textContent = "";
+  setMarkup(byId("label-sheets"), html``);
+  shownStock = null;
+}
+
+export function openLabelPrint() {
+  const doc = jobDocument();
+  const refusal = packageRules.packageRefusal(doc);
+  if (refusal !== "") {
+    toast(refusal);
+    return false;
+  }
+  const stock = labelStock(doc.settings?.labelStock);
+  const labels = partLabels(doc);
+  const sheets = Math.ceil(labels.length / labelsPerPage(stock));
+  byId("label-print-facts").textContent =
+    `${labels.length} ${labels.length === 1 ? "label" : "labels"} on ${stock.name}: ` +
+    `${sheets} ${sheets === 1 ? "sheet" : "sheets"}.`;
+  setMarkup(byId("label-sheets"), labelSheetsMarkup(labels, stock));
+  byId("label-page-rule").textContent = pageRuleText(stock);
+  byId("label-print").dataset.stock = stock.key;
+  byId("label-print").hidden = false;
+  document.body.classList.add("printing-labels");
+  shownStock = stock;
+  byId("label-print-go").focus();
+  return true;
+}
+
+async function printLabels() {
+  if (!shownStock) return;
+  if (!bridgeAvailable()) {
+    window.print();
+    return;
+  }
+  const doc = jobDocument();
+  const fileName = labelsPdfName(doc);
+  try {
+    const path = await invoke("print_labels_to_pdf", {
+      baseFolder: String(doc.settings?.outputFolder ?? ""),
+      customer: packageRules.packageCustomer(doc),
+      job: packageRules.packageJobName(doc),
+      fileName,
+      pageWidth: shownStock.page.width,
+      pageHeight: shownStock.page.height,
+    });
+    // The host may number the name when a file of that name is already in Downloads.
+    const savedName =
+      String(path ?? "")
+        .split(/[\\/]/)
+        .pop() || fileName;
+    toast(packageRules.savedNotice(savedName));
+  } catch (error) {
+    toast(`Could not print the labels: ${String(error)}`);
+  }
+}
+
+export function initLabelPrint() {
+  byId("print-labels").addEventListener("click", openLabelPrint);
+  byId("label-print-go").addEventListener("click", printLabels);
+  byId("label-print-close").addEventListener("click", closeLabelPrint);
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && shownStock) closeLabelPrint();
+  });
+}

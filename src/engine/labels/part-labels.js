@@ -1,0 +1,40 @@
+// What each printed part label says: one label per piece of the cut list, in cut-list order.
+import { edgeText, pieceRuns } from "../cut-list.js";
+import { labelSizeText, packageCustomer, packageJobName } from "../package.js";
+import { truthy } from "../values.js";
+
+// The text a label's QR code carries: job, part and the piece's number on the sheet, so a
+// scanned label names one piece of one job.
+export function labelCode(jobName, part, number) {
+  return `${jobName}/${part}/${number}`;
+}
+
+// [{ number, job, part, size, banding, notes, copy, code }]: `copy` is "n of N" for a row that
+// makes more than one piece and "" otherwise; `number` counts from 1 across the job.
+export function partLabels(state) {
+  const settings = state.settings ?? {};
+  const jobName = packageJobName(state);
+  const job = `${packageCustomer(state)} - ${jobName}`;
+  const labels = [];
+  for (const { piece, quantity } of pieceRuns(state)) {
+    const part = piece.part === "" ? "Part" : piece.part;
+    const size = labelSizeText(piece, settings.labelFormat);
+    const banding = edgeText(piece);
+    const notes = truthy(settings.includeNotesOnLabels) ? piece.notes : "";
+    for (let copy = 1; copy <= quantity; copy += 1) {
+      const number = labels.length + 1;
+      labels.push({
+        number,
+        job,
+        part,
+        material: piece.material,
+        size,
+        banding,
+        notes,
+        copy: quantity > 1 ? `${copy} of ${quantity}` : "",
+        code: labelCode(jobName, part, number),
+      });
+    }
+  }
+  return labels;
+}

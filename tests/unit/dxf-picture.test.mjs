@@ -1,0 +1,217 @@
+// The pictures of generated DXFs: the hit area of every piece must lie where the DXF puts the
+// piece, whatever form the file takes, and every text must reach the SVG as text.
+import { describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { buildDxf } from "../../src/engine/dxf-writer.js";
+import { buildCamDxf } from "../../src/engine/dxf-cam-writer.js";
+import { readDxfShapes } from "../../src/engine/dxf-shapes.js";
+import { dxfPicture, MAX_PICTURE_TEXTS } from "../../src/app/dxf-picture.js";
+
+function piece(width, cells = {}) {
+  return { part: "P", material: "MDF", width, length: 20, notes: "", ...cells };
+}
+
+// The hit rectangles of the SVG, back in DXF coordinates: [x, y, length, width].
+function hitRectangles(svg) {
+  return [
+    ...String(svg).matchAll(
+      /<rect class="dxf-hit" x="([^"]+)" y="([^"]+)" width="([^"]+)" height="([^"]+)"/g,
+    ),
+  ].map(([, x, y, w, h]) => [Number(x), -Number(y) - Number(h), Number(w), Number(h)]);
+}
+
+function dxf(...entities) {
+  const body = entities.flat(Infinity).join("\n");
+  return `0\nSECTION\n2\nENTITIES\n${body}\n0\nENDSEC\n0\nEOF\n`;
+}
+
+// A closed rectangle as one old-style POLYLINE with four VERTEX entities and SEQEND.
+function polylineRectangle(x, y, l, w) {
+  const vertex = (vx, vy) => ["0", "VERTEX", "8", "CUT", "10", vx, "20", vy, "30", "0"];
+  return [
+    ["0", "POLYLINE", "8", "CUT", "66", "1", "70", "1"],
+    vertex(x, y),
+    vertex(x + l, y),
+    vertex(x + l, y + w),
+    vertex(x, y + w),
+    ["0", "SEQEND"],
+  ].flat();
+}
+
+function lwRectangle(x, y, l, w) {
+  return ["0", "LWPOLYLINE", "8", "CUT", "90", "4", "70", "1"].concat(
+    [
+      [x, y],
+      [x + l, y],
+      [x + l, y + w],
+      [x, y + w],
+    ].flatMap(([px, py]) => ["10", px, "20", py]),
+  );
+}
+
+describe("cut-list pictures", () => {
+  test("each rectangle's hit area lies at its piece's position, in every form of the file", () => {
+    // Two per row: widths 10, 10, 5, 10, 10 of length 20 sit at (0,0) (22,0) (0,15) (22,15) (0,30).
+    const expected = [
+      [0, 0, 20, 10],
+      [22, 0, 20, 10],
+      [0, 15, 20, 5],
+      [22, 15, 20, 10],
+      [0, 30, 20, 10],
+    ];
+    const pieces = [10, 10, 5, 10, 10].map((width) => piece(width, { notes: "Paint grade" }));
+    const forms = [
+      ["four lines, labels on", buildDxf(pieces, { partsPerRow: 2, includeDxfText: true })],
+      ["four lines, labels off", buildDxf(pieces, { partsPerRow: 2, includeDxfText: false })],
+      ["the CAM form", buildCamDxf(pieces, { partsPerRow: 2, includeDxfText: true })],
+      ["closed polylines", dxf(expected.map(([x, y, l, w]) => polylineRectangle(x, y, l, w)))],
+      ["lightweight polylines", dxf(expected.map(([x, y, l, w]) => lwRectangle(x, y, l, w)))],
+    ];
+    for (const [form, text] of forms) {
+      const picture = dxfPicture(text);
+      assert.deepEqual(hitRectangles(picture.svg), expected, form);
+      assert.deepEqual(picture.extents, { minX: 0, minY: 0, maxX: 42, maxY: 40 }, form);
+    }
+  });
+
+  test("label texts stay with their piece and inside its rectangle", () => {
+    const door = { part: "Upper Door", length: 30, notes: "Label face side" };
+    const edges = { front: "X", back: "X", left: "X", right: "X" };
+    const text = buildDxf([piece(14.75, { ...door, ...edges }), piece(4.5)], {
+      partsPerRow: 14,
+      includeDxfText: true,
+    });
+    const picture = dxfPicture(text);
+    for (const found of picture.pieces) {
+      const texts = found.shapes.filter((shape) => shape.kind === "text");
+      assert.ok(texts.length > 0);
+      for (const label of texts) {
+        assert.ok(label.x > found.x && label.x < found.x + found.length);
+        assert.ok(label.y > found.y && label.y < found.y + found.width);
+      }
+    }
+    assert.match(
+      String(picture.svg),
+      /<text class="dxf-text" x="0.75" y="-10.25" font-size="1.25">Upper Door<\/text>/,
+    );
+  });
+
+  test("texts are escaped into the SVG, never taken as markup", () => {
+    const text = dxf(lwRectangle(0, 0, 10, 5), [
+      "0",
+      "TEXT",
+      "10",
+      "1",
+      "20",
+      "1",
+      "40",
+      "1",
+      "1",
+      `<b onclick="x">&'`,
+    ]);
+    const svg = String(dxfPicture(text).svg);
+    assert.match(svg, />&lt;b onclick=&quot;x&quot;&gt;&amp;&#39;<\/text>/);
+    assert.doesNotMatch(svg, /<b /);
+  });
+
+  test("a huge package leaves its labels out of the picture but keeps every piece", () => {
+    const many = Array.from({ length: MAX_PICTURE_TEXTS / 2 + 10 }, () =>
+      piece(10, { notes: "n" }),
+    );
+    const picture = dxfPicture(buildDxf(many, { includeDxfText: true }));
+    assert.equal(picture.pieces.length, many.length);
+    assert.ok(picture.textsLeftOut > 0);
+    assert.equal(String(picture.svg).match(/<text /g).length, MAX_PICTURE_TEXTS);
+  });
+});
+
+describe("Part Library job pictures", () => {
+  // The stored drawing: a LINE from (2, 3) to (12, 3) and a CIRCLE at (7, 8) radius 2; three
+  // copies with spacing 3 are moved by (-2, -3), (11, -3) and (24, -3).
+  const copy = (dx, dy) => [
+    ["0", "LINE", "8", "0", "10", 2 + dx, "20", 3 + dy, "11", 12 + dx, "21", 3 + dy],
+    ["0", "CIRCLE", "8", "0", "10", 7 + dx, "20", 8 + dy, "40", "2"],
+  ];
+  const job = dxf(copy(-2, -3), copy(11, -3), copy(24, -3));
+
+  test("copies are told apart by their entity counts and framed by their extents", () => {
+    const picture = dxfPicture(job, { copies: [2, 2, 2] });
+    assert.deepEqual(hitRectangles(picture.svg), [
+      [0, 0, 10, 7],
+      [13, 0, 10, 7],
+      [26, 0, 10, 7],
+    ]);
+  });
+
+  test("counts that do not add up to the file's entities name no copies", () => {
+    for (const copies of [[2, 2], [2, 2, 2, 2], [3, 3, 0], []]) {
+      assert.deepEqual(dxfPicture(job, { copies }).pieces, [], JSON.stringify(copies));
+    }
+  });
+});
+
+describe("reading shapes", () => {
+  test("extents follow the curve, not only the points written", () => {
+    const cases = [
+      [
+        "quarter arc",
+        ["0", "ARC", "10", "0", "20", "0", "40", "1", "50", "0", "51", "90"],
+        [0, 0, 1, 1],
+      ],
+      [
+        "arc across 0 degrees",
+        ["0", "ARC", "10", "0", "20", "0", "40", "2", "50", "270", "51", "90"],
+        [0, -2, 2, 2],
+      ],
+      ["circle", ["0", "CIRCLE", "10", "5", "20", "5", "40", "1"], [4, 4, 6, 6]],
+      [
+        "full ellipse",
+        [
+          "0",
+          "ELLIPSE",
+          "10",
+          "0",
+          "20",
+          "0",
+          "11",
+          "4",
+          "21",
+          "0",
+          "40",
+          "0.5",
+          "41",
+          "0",
+          "42",
+          "6.283185307",
+        ],
+        [-4, -2, 4, 2],
+      ],
+    ];
+    for (const [name, entity, [minX, minY, maxX, maxY]] of cases) {
+      const { extents } = readDxfShapes(dxf(entity));
+      for (const [key, value] of Object.entries({ minX, minY, maxX, maxY })) {
+        assert.ok(Math.abs(extents[key] - value) < 1e-6, `${name} ${key}: ${extents[key]}`);
+      }
+    }
+  });
+
+  test("a bulge draws an arc; entities that cannot be drawn are named, not lost silently", () => {
+    const text = dxf(
+      ["0", "LWPOLYLINE", "70", "0", "10", "0", "20", "0", "42", "1", "10", "2", "20", "0"],
+      ["0", "INSERT", "2", "BLOCK1", "10", "0", "20", "0"],
+    );
+    const read = readDxfShapes(text);
+    assert.deepEqual(read.notDrawn, { INSERT: 1 });
+    assert.equal(read.entityCount, 2);
+    // Counter-clockwise in DXF: a half circle of radius 1 below the chord on screen.
+    assert.match(String(dxfPicture(text).svg), /d="M 0 0 A 1 1 0 0 0 2 0"/);
+  });
+
+  test("CR LF line ends and text outside any section read the same", () => {
+    const lf = buildDxf([piece(10)], { includeDxfText: true });
+    const crlf = lf.replace(/\n/g, "\r\n");
+    const bare = lf.split("\n").slice(4, -5).join("\n");
+    assert.deepEqual(readDxfShapes(crlf).shapes, readDxfShapes(lf).shapes);
+    assert.deepEqual(readDxfShapes(bare).shapes, readDxfShapes(lf).shapes);
+  });
+});
