@@ -72,9 +72,10 @@ std::optional<std::int32_t> parse_integer_value(std::string_view value) {
 
 // Decides pair by pair which pairs belong to the first ENTITIES section, and notes the
 // $INSUNITS variable of the HEADER section on the way.
+template <class TakePair>
 class SectionCollector {
  public:
-  SectionCollector(std::vector<GroupPair>& out, std::optional<std::int32_t>& insunits)
+  SectionCollector(TakePair& out, std::optional<std::int32_t>& insunits)
       : out_(out), insunits_(insunits) {}
 
   void take(const GroupPair& pair) {
@@ -87,7 +88,7 @@ class SectionCollector {
         if (equals_ignoring_ascii_case(pair.value, "ENDSEC")) {
           finished_ = true;
         } else {
-          out_.push_back(pair);
+          out_(pair);
         }
       }
     } else if (pair.code == 2 && name_expected_) {
@@ -95,7 +96,7 @@ class SectionCollector {
       in_header_ = equals_ignoring_ascii_case(pair.value, "HEADER");
       name_expected_ = false;
     } else if (in_entities_) {
-      out_.push_back(pair);
+      out_(pair);
     } else if (in_header_) {
       take_header(pair);
     }
@@ -112,7 +113,7 @@ class SectionCollector {
     }
   }
 
-  std::vector<GroupPair>& out_;
+  TakePair& out_;
   std::optional<std::int32_t>& insunits_;
   bool name_expected_ = false;
   bool in_entities_ = false;
@@ -130,21 +131,19 @@ Failure invalid_code(std::size_t line_number, std::string_view code_text) {
   return fail(std::move(message));
 }
 
-}  // namespace
-
-Expected<DxfDrawing> read_dxf(std::string_view text) {
+// Pairs the whole text and hands every pair of the first ENTITIES section to `take`, in file
+// order; pairs outside the section are checked for a valid code but not kept. Fails with the
+// binary-DXF or the invalid-code message.
+template <class TakePair>
+std::optional<Failure> pair_entities_section(std::string_view text,
+                                             std::optional<std::int32_t>& insunits,
+                                             TakePair&& take) {
   if (trim_white_space_start(text).starts_with(kBinarySentinel)) {
     return fail(std::string(kBinaryDxfMessage));
   }
-
-  DxfDrawing drawing;
-  // Growing the pair list by doubling would copy it and touch twice its memory; a count of line
-  // feeds (a fast, vectorised pass) bounds the number of pairs of a typical drawing closely.
-  drawing.section_pairs.reserve(
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
-  // Pairing and the section walk run together in one pass; pairs outside the ENTITIES section
-  // are checked for a valid code but not kept. Every code line of the file must parse.
-  SectionCollector collector(drawing.section_pairs, drawing.insunits);
+  // Pairing and the section walk run together in one pass. Every code line of the file must
+  // parse, so the walk goes on to the end even after the section is complete.
+  SectionCollector collector(take, insunits);
   LineCursor cursor(text);
   for (;;) {
     bool has_next = false;
@@ -160,6 +159,25 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
     collector.take(GroupPair{*code, value});
     if (!value_has_next) break;
     cursor.advance();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Expected<DxfDrawing> read_dxf(std::string_view text) {
+  DxfDrawing drawing;
+  // Growing the pair list by doubling would copy it and touch twice its memory; a count of line
+  // feeds (a fast, vectorised pass) bounds the number of pairs of a typical drawing closely.
+  // A binary drawing is refused before anything is reserved for it.
+  if (!trim_white_space_start(text).starts_with(kBinarySentinel)) {
+    drawing.section_pairs.reserve(
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
+  }
+  std::vector<GroupPair>& kept = drawing.section_pairs;
+  if (std::optional<Failure> failure = pair_entities_section(
+          text, drawing.insunits, [&kept](const GroupPair& pair) { kept.push_back(pair); })) {
+    return std::move(*failure);
   }
 
   if (drawing.section_pairs.empty()) return fail(std::string(kNoEntitiesSectionMessage));
@@ -182,6 +200,36 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
   }
   if (drawing.entities.empty()) return fail(std::string(kNoDrawableEntitiesMessage));
   return drawing;
+}
+
+Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink) {
+  DxfSectionFacts facts;
+  // Only the open entity's pairs are held; each entity is handed on when the next one starts.
+  std::vector<GroupPair> open_entity;
+  bool any_pair = false;
+  auto take = [&](const GroupPair& pair) {
+    any_pair = true;
+    if (pair.code == 0) {
+      if (!open_entity.empty()) {
+        sink.entity(DxfEntity{open_entity});
+        ++facts.entity_count;
+      }
+      open_entity.clear();
+      open_entity.push_back(pair);
+    } else if (!open_entity.empty()) {
+      open_entity.push_back(pair);  // pairs before the first entity belong to none
+    }
+  };
+  if (std::optional<Failure> failure = pair_entities_section(text, facts.insunits, take)) {
+    return std::move(*failure);
+  }
+  if (!open_entity.empty()) {
+    sink.entity(DxfEntity{open_entity});
+    ++facts.entity_count;
+  }
+  if (!any_pair) return fail(std::string(kNoEntitiesSectionMessage));
+  if (facts.entity_count == 0) return fail(std::string(kNoDrawableEntitiesMessage));
+  return facts;
 }
 
 }  // namespace kerfwise

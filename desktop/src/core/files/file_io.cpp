@@ -1,6 +1,7 @@
 #include "core/files/file_io.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -103,16 +104,27 @@ Expected<std::string> read_utf8_file(const std::filesystem::path& path) {
   NativeFile file = NativeFile::open_for_reading(path, error);
   if (error) return fail(os_error_text(error));
 
-  std::string bytes;
-  char buffer[1 << 16];
+  // One buffer of the file's size, filled in place: no growing, no second copy of the text.
+  std::uint64_t expected = 0;
+  if (std::error_code size_error = file.size(expected)) return fail(os_error_text(size_error));
+  std::string bytes(static_cast<std::size_t>(expected), '\0');
+  std::size_t filled = 0;
+  char spill[1 << 12];
   for (;;) {
+    // Past the size asked for, a small buffer tells the end of the file from a file that grew
+    // meanwhile (and is then read on to its end).
+    const bool within = filled < bytes.size();
+    char* const into = within ? bytes.data() + filled : spill;
     std::size_t got = 0;
-    if (std::error_code read_error = file.read(buffer, sizeof buffer, got)) {
+    if (std::error_code read_error =
+            file.read(into, within ? bytes.size() - filled : sizeof spill, got)) {
       return fail(os_error_text(read_error));
     }
     if (got == 0) break;
-    bytes.append(buffer, got);
+    if (!within) bytes.append(spill, got);
+    filled += got;
   }
+  bytes.resize(filled);
   if (!is_valid_utf8(bytes)) return fail("stream did not contain valid UTF-8");
   return bytes;
 }

@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -54,6 +55,14 @@ std::error_code NativeFile::read(char* buffer, std::size_t size, std::size_t& go
   got = 0;
   if (!ReadFile(handle_, buffer, chunk, &done, nullptr)) return last_os_error();
   got = done;
+  return {};
+}
+
+std::error_code NativeFile::size(std::uint64_t& bytes) const {
+  LARGE_INTEGER value;
+  bytes = 0;
+  if (!GetFileSizeEx(handle_, &value)) return last_os_error();
+  bytes = static_cast<std::uint64_t>(value.QuadPart);
   return {};
 }
 
@@ -112,6 +121,14 @@ std::error_code NativeFile::read(char* buffer, std::size_t size, std::size_t& go
     }
     if (errno != EINTR) return last_os_error();
   }
+}
+
+std::error_code NativeFile::size(std::uint64_t& bytes) const {
+  struct stat status;
+  bytes = 0;
+  if (::fstat(handle_, &status) != 0) return last_os_error();
+  bytes = static_cast<std::uint64_t>(status.st_size);
+  return {};
 }
 
 std::error_code NativeFile::flush_to_disk() {

@@ -99,7 +99,9 @@ Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) 
     // them, so it matches the drawing that was checked even if the original changes meanwhile.
     Expected<std::string> content = read_utf8_file(chosen[i]);
     if (!content) return fail("Could not read " + file.file_name + ": " + content.error());
-    const Expected<DrawingAnalysis> analysis = analyze_part_drawing(*content);
+    // The store reports findings only; not keeping the entity list keeps a large drawing's
+    // memory at the size of its text.
+    const Expected<DrawingFindings> analysis = find_in_part_drawing(*content);
     if (!analysis) return fail(file.file_name + ": " + analysis.error());
 
     const std::string key = library_key(millis, i, file.part_number);
