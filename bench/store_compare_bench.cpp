@@ -7,6 +7,8 @@
 // whole process (start, read, work, exit) and its peak memory (max RSS) is its own.
 //
 //   store_compare_bench [megabytes=100] [runs=5]
+//   store_compare_bench --write <file> <megabytes>        (the drawing alone, for a profiler)
+//   store_compare_bench --run store|reference|dxflib <file> <work folder>   (one contender)
 //
 // The drawing is generated at run time in a temporary folder, CR LF line ends and padded group
 // codes as older CAD programs write them, and removed at the end.
@@ -281,6 +283,11 @@ int main(int argc, char** argv) {
     if (contender == "reference") return run_reference(argv[3]);
     if (contender == "dxflib") return run_dxflib(argv[3]);
     return 2;
+  }
+  // Only writes the drawing, for looking at one contender under a profiler.
+  if (argc == 4 && std::string_view(argv[1]) == "--write") {
+    write_drawing(argv[2], std::stoul(argv[3]) * 1000 * 1000);
+    return 0;
   }
   const std::size_t megabytes = argc > 1 ? std::stoul(argv[1]) : 100;
   const int runs = argc > 2 ? std::stoi(argv[2]) : 5;

@@ -66,6 +66,8 @@ std::error_code NativeFile::size(std::uint64_t& bytes) const {
   return {};
 }
 
+void NativeFile::start_flush_to_disk() {}
+
 std::error_code NativeFile::flush_to_disk() {
   if (FlushFileBuffers(handle_)) return {};
   return last_os_error();
@@ -129,6 +131,13 @@ std::error_code NativeFile::size(std::uint64_t& bytes) const {
   if (::fstat(handle_, &status) != 0) return last_os_error();
   bytes = static_cast<std::uint64_t>(status.st_size);
   return {};
+}
+
+void NativeFile::start_flush_to_disk() {
+#if defined(__linux__)
+  // Errors surface in flush_to_disk, which waits for the same bytes.
+  ::sync_file_range(handle_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 std::error_code NativeFile::flush_to_disk() {
