@@ -1,7 +1,8 @@
 // Building a Part Library job: 2,000 copies of a stored 500-entity drawing in one material, laid
 // out in rows of eight. Reports the DXF text produced per second (MB/s), without and with the
-// save into an output folder.
+// save into an output folder, and the process's peak memory against the size of one job's text.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -75,8 +76,14 @@ void build_job(benchmark::State& state, bool save) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   state.counters["MB/s"] =
       benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
-  state.counters["text_MB"] =
-      static_cast<double>(bytes) / 1e6 / static_cast<double>(state.iterations());
+  const double text_mb = static_cast<double>(bytes) / 1e6 / static_cast<double>(state.iterations());
+  state.counters["text_MB"] = text_mb;
+  // The whole process so far: the benchmarks run one after the other and each build frees its
+  // text, so this is the largest single build.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+  state.counters["peak_x_text"] = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6 / text_mb;
   fs::remove_all(root);
 }
 
