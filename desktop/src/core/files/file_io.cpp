@@ -10,6 +10,7 @@
 #include "core/files/file_system.h"
 #include "core/files/native_file.h"
 #include "core/files/os_error.h"
+#include "core/memory/huge_pages.h"
 
 namespace kerfwise {
 
@@ -142,6 +143,7 @@ Expected<FileBytes> read_utf8_file_bytes(const std::filesystem::path& path) {
   // One byte more than the size asked for tells the end of the file without a second buffer.
   std::size_t capacity = static_cast<std::size_t>(expected) + 1;
   bytes.data_ = std::make_unique_for_overwrite<char[]>(capacity);
+  prefer_huge_pages(bytes.data_.get(), capacity);
   // The text is checked piece by piece right after each read, while the piece is still in the
   // processor's cache, rather than in a second pass over the whole buffer.
   constexpr std::size_t kPiece = std::size_t{1} << 20;
