@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
+#include "bench_platform.h"
 #include "core/part_library/job_builder.h"
-#include "core/platform.h"
 #include "generated_drawing.h"
 
 namespace {
@@ -29,33 +29,13 @@ std::string part_drawing() {
   return std::move(drawing.text());
 }
 
-class BenchPlatform : public kerfwise::Platform {
- public:
-  explicit BenchPlatform(fs::path app_data) : app_data_(std::move(app_data)) {}
-  std::optional<fs::path> pick_folder(std::string_view) override { return std::nullopt; }
-  std::optional<fs::path> pick_file(std::string_view,
-                                    const std::vector<kerfwise::FileFilter>&) override {
-    return std::nullopt;
-  }
-  std::vector<fs::path> pick_files(std::string_view,
-                                   const std::vector<kerfwise::FileFilter>&) override {
-    return {};
-  }
-  std::optional<std::string> open_file_manager(const fs::path&) override { return std::nullopt; }
-  fs::path app_data_folder() override { return app_data_; }
-  std::int64_t now_millis() override { return 0; }
-
- private:
-  fs::path app_data_;
-};
-
 void build_job(benchmark::State& state, bool save) {
   std::random_device random;
   const fs::path root = fs::temp_directory_path() / ("kerfwise-bench-" + std::to_string(random()));
   fs::create_directories(root / "app-data" / "part-library");
   std::ofstream(root / "app-data" / "part-library" / "1-0-Panel.dxf", std::ios::binary)
       << part_drawing();
-  BenchPlatform platform(root / "app-data");
+  kerfwise::bench::BenchPlatform platform(root / "app-data");
   kerfwise::PartLibraryJob job{
       "Smith Cabinets",
       "Kitchen",

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_platform.h"
 #include "core/part_library/store.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
@@ -47,30 +48,8 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // The contenders, each run in a child process. Each answers its exit status.
 
-class StorePlatform : public kerfwise::Platform {
- public:
-  StorePlatform(fs::path drawing, fs::path app_data)
-      : drawing_(std::move(drawing)), app_data_(std::move(app_data)) {}
-  std::optional<fs::path> pick_folder(std::string_view) override { return std::nullopt; }
-  std::optional<fs::path> pick_file(std::string_view,
-                                    const std::vector<kerfwise::FileFilter>&) override {
-    return std::nullopt;
-  }
-  std::vector<fs::path> pick_files(std::string_view,
-                                   const std::vector<kerfwise::FileFilter>&) override {
-    return {drawing_};
-  }
-  std::optional<std::string> open_file_manager(const fs::path&) override { return std::nullopt; }
-  fs::path app_data_folder() override { return app_data_; }
-  std::int64_t now_millis() override { return 1; }
-
- private:
-  fs::path drawing_;
-  fs::path app_data_;
-};
-
 int run_store(const fs::path& drawing, const fs::path& work) {
-  StorePlatform platform(drawing, work / "app-data");
+  kerfwise::bench::BenchPlatform platform(work / "app-data", {drawing});
   const auto parts = kerfwise::pick_and_store_part_files(platform);
   if (!parts || parts->size() != 1 || !(*parts)[0].supported) {
     std::fprintf(stderr, "store: %s\n", parts ? "unexpected result" : parts.error().c_str());
@@ -167,11 +146,7 @@ void write_drawing(const fs::path& path, std::size_t minimum_bytes) {
     written += drawing.text().size();
     drawing.text().clear();
   };
-  drawing.pair(0, "SECTION");
-  drawing.pair(2, "HEADER");
-  drawing.pair(9, "$ACADVER");
-  drawing.pair(1, "AC1009");
-  drawing.pair(0, "ENDSEC");
+  drawing.header("AC1009");
   drawing.begin_entities();
   for (std::size_t i = 0; written + drawing.text().size() < minimum_bytes; ++i) {
     drawing.entity(i, static_cast<double>(i % 1000) * 1.25, static_cast<double>(i / 1000) * 0.75);
