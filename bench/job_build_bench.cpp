@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,7 @@ void build_job(benchmark::State& state, bool save) {
       {{"1-0-Panel.dxf", "Panel", 2000, "Maple Plywood"}}};
 
   std::size_t bytes = 0;
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     auto files = kerfwise::build_part_library_job(job, platform);
     if (!files) {
@@ -54,6 +56,10 @@ void build_job(benchmark::State& state, bool save) {
     benchmark::DoNotOptimize(files);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // By the clock on the wall, the disk's flush included; MB/s below is per second of CPU.
+  state.counters["wall_MB/s"] = static_cast<double>(bytes) / 1e6 / wall;
   state.counters["MB/s"] =
       benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
   const double text_mb = static_cast<double>(bytes) / 1e6 / static_cast<double>(state.iterations());
