@@ -14,11 +14,7 @@ namespace {
 std::string generated_drawing(std::size_t minimum_bytes) {
   kerfwise::bench::DrawingWriter drawing({"\r\n", true, true});
   drawing.text().reserve(minimum_bytes + 4096);
-  drawing.pair(0, "SECTION");
-  drawing.pair(2, "HEADER");
-  drawing.pair(9, "$ACADVER");
-  drawing.pair(1, "AC1015");
-  drawing.pair(0, "ENDSEC");
+  drawing.header("AC1015");
   drawing.begin_entities();
   for (std::size_t i = 0; drawing.text().size() < minimum_bytes; ++i) {
     drawing.entity(i, static_cast<double>(i % 1000) * 1.25, static_cast<double>(i / 1000) * 0.75);

@@ -31,6 +31,14 @@ class DrawingWriter {
   }
   void pair(int code, double value) { pair(code, std::to_string(value)); }
 
+  // A HEADER section that names only the drawing's format version.
+  void header(std::string_view version) {
+    pair(0, "SECTION");
+    pair(2, "HEADER");
+    pair(9, "$ACADVER");
+    pair(1, version);
+    pair(0, "ENDSEC");
+  }
   void begin_entities() {
     pair(0, "SECTION");
     pair(2, "ENTITIES");

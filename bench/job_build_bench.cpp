@@ -1,16 +1,18 @@
 // Building a Part Library job: 2,000 copies of a stored 500-entity drawing in one material, laid
 // out in rows of eight. Reports the DXF text produced per second (MB/s), without and with the
-// save into an output folder.
+// save into an output folder, and the process's peak memory against the size of one job's text.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "bench_platform.h"
 #include "core/part_library/job_builder.h"
-#include "core/platform.h"
 #include "generated_drawing.h"
 
 namespace {
@@ -28,33 +30,13 @@ std::string part_drawing() {
   return std::move(drawing.text());
 }
 
-class BenchPlatform : public kerfwise::Platform {
- public:
-  explicit BenchPlatform(fs::path app_data) : app_data_(std::move(app_data)) {}
-  std::optional<fs::path> pick_folder(std::string_view) override { return std::nullopt; }
-  std::optional<fs::path> pick_file(std::string_view,
-                                    const std::vector<kerfwise::FileFilter>&) override {
-    return std::nullopt;
-  }
-  std::vector<fs::path> pick_files(std::string_view,
-                                   const std::vector<kerfwise::FileFilter>&) override {
-    return {};
-  }
-  std::optional<std::string> open_file_manager(const fs::path&) override { return std::nullopt; }
-  fs::path app_data_folder() override { return app_data_; }
-  std::int64_t now_millis() override { return 0; }
-
- private:
-  fs::path app_data_;
-};
-
 void build_job(benchmark::State& state, bool save) {
   std::random_device random;
   const fs::path root = fs::temp_directory_path() / ("kerfwise-bench-" + std::to_string(random()));
   fs::create_directories(root / "app-data" / "part-library");
   std::ofstream(root / "app-data" / "part-library" / "1-0-Panel.dxf", std::ios::binary)
       << part_drawing();
-  BenchPlatform platform(root / "app-data");
+  kerfwise::bench::BenchPlatform platform(root / "app-data");
   kerfwise::PartLibraryJob job{
       "Smith Cabinets",
       "Kitchen",
@@ -63,6 +45,7 @@ void build_job(benchmark::State& state, bool save) {
       {{"1-0-Panel.dxf", "Panel", 2000, "Maple Plywood"}}};
 
   std::size_t bytes = 0;
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     auto files = kerfwise::build_part_library_job(job, platform);
     if (!files) {
@@ -73,10 +56,20 @@ void build_job(benchmark::State& state, bool save) {
     benchmark::DoNotOptimize(files);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // By the clock on the wall, the disk's flush included; MB/s below is per second of CPU.
+  state.counters["wall_MB/s"] = static_cast<double>(bytes) / 1e6 / wall;
   state.counters["MB/s"] =
       benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
-  state.counters["text_MB"] =
-      static_cast<double>(bytes) / 1e6 / static_cast<double>(state.iterations());
+  const double text_mb = static_cast<double>(bytes) / 1e6 / static_cast<double>(state.iterations());
+  state.counters["text_MB"] = text_mb;
+  // The whole process so far: the benchmarks run one after the other and each build frees its
+  // text, so this is the largest single build.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+  state.counters["peak_x_text"] = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6 / text_mb;
   fs::remove_all(root);
 }
 

@@ -1,9 +1,12 @@
-// Start-up time and memory of the desktop window. Run under an X server:
+// Start-up time and memory of the desktop window, side by side with the same window and engine
+// set-up showing a blank page. Run under an X server:
 //   xvfb-run -a node bench/window_startup.mjs [runs]
 // Each run starts the window with a fresh home, takes the time from process start to the page's
 // load event, waits for it to settle, then sums RSS and PSS over the whole process tree (the
-// host and the engine's helper processes). Uses the test host, which is the same window with
-// scripted dialogs, because it reports the page's load on stdout.
+// host and the engine's helper processes). Runs of the page and of the blank page take turns,
+// so both see the same machine. Uses the test host, which is the same window with scripted
+// dialogs, because it reports the page's load on stdout. KERFWISE_BUILD_DIR names the build
+// tree (default build).
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -11,7 +14,11 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "..");
-const host = join(repoRoot, "build/desktop/src/host/kerfwise-test-host");
+const host = join(
+  repoRoot,
+  process.env.KERFWISE_BUILD_DIR ?? "build",
+  "desktop/src/host/kerfwise-test-host",
+);
 const runs = Number(process.argv[2] ?? 5);
 const SETTLE_MS = 2000;
 
@@ -67,10 +74,10 @@ function treeMemory(root) {
   return { processes: pids.length, rssMiB: rss / 1024, pssMiB: pss / 1024 };
 }
 
-async function oneRun() {
+async function oneRun(blank) {
   const home = freshHome();
   const started = process.hrtime.bigint();
-  const child = spawn(host, [], {
+  const child = spawn(host, blank ? ["--blank-page"] : [], {
     env: {
       PATH: process.env.PATH,
       DISPLAY: process.env.DISPLAY,
@@ -110,19 +117,32 @@ if (!process.env.DISPLAY) {
   console.error("no X display: run as xvfb-run -a node bench/window_startup.mjs");
   process.exit(1);
 }
-const results = [];
+const results = { page: [], blank: [] };
 for (let i = 0; i < runs; i++) {
-  const result = await oneRun();
-  results.push(result);
+  for (const kind of ["page", "blank"]) {
+    const result = await oneRun(kind === "blank");
+    results[kind].push(result);
+    console.log(
+      `run ${i + 1}, ${kind}: start to page loaded ${result.loadedMs.toFixed(0)} ms; ` +
+        `${result.processes} processes, RSS ${result.rssMiB.toFixed(0)} MiB, ` +
+        `PSS ${result.pssMiB.toFixed(0)} MiB`,
+    );
+  }
+}
+const medians = {};
+for (const kind of ["page", "blank"]) {
+  const pick = (key) => results[kind].map((result) => result[key]);
+  medians[kind] = {
+    loadedMs: median(pick("loadedMs")),
+    pssMiB: median(pick("pssMiB")),
+  };
   console.log(
-    `run ${i + 1}: start to page loaded ${result.loadedMs.toFixed(0)} ms; ` +
-      `${result.processes} processes, RSS ${result.rssMiB.toFixed(0)} MiB, ` +
-      `PSS ${result.pssMiB.toFixed(0)} MiB`,
+    `${kind}, median of ${runs}: start to page loaded ${median(pick("loadedMs")).toFixed(0)} ms ` +
+      `(min ${Math.min(...pick("loadedMs")).toFixed(0)}, max ${Math.max(...pick("loadedMs")).toFixed(0)}); ` +
+      `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${median(pick("pssMiB")).toFixed(0)} MiB`,
   );
 }
-const pick = (key) => results.map((result) => result[key]);
 console.log(
-  `median of ${runs}: start to page loaded ${median(pick("loadedMs")).toFixed(0)} ms ` +
-    `(min ${Math.min(...pick("loadedMs")).toFixed(0)}, max ${Math.max(...pick("loadedMs")).toFixed(0)}); ` +
-    `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${median(pick("pssMiB")).toFixed(0)} MiB`,
+  `page against blank page: start ${(medians.page.loadedMs / medians.blank.loadedMs).toFixed(2)}x, ` +
+    `PSS ${(medians.page.pssMiB - medians.blank.pssMiB).toFixed(0)} MiB more`,
 );

@@ -151,7 +151,7 @@ int run_host(int argc, char** argv, const HostSetup& setup) {
                            QStringLiteral("the page's process ended (code %1)").arg(code)));
                      });
 
-    window.view().load(page_start_url());
+    window.view().load(setup.start_url.value_or(page_start_url()));
     window.show();
     const std::unique_ptr<QObject> extension = setup.on_window ? setup.on_window(window) : nullptr;
     exit_code = app.exec();

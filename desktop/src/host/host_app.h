@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "qt_platform.h"
 
@@ -17,6 +19,9 @@ struct HostSetup {
   // Called once the window exists, before the event loop runs (the test host hooks in here);
   // what it answers lives as long as the window.
   std::function<std::unique_ptr<QObject>(MainWindow&)> on_window;
+  // Shown instead of the page when set: the start-up benchmark measures the same window and
+  // engine set-up with an empty page.
+  std::optional<QUrl> start_url;
 };
 
 // Runs the window until it closes (or SIGTERM/SIGINT); answers the process exit code. Any

@@ -11,11 +11,13 @@
 
 int main(int argc, char** argv) {
   QString answers_file;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--dialog-answers") == 0)
-      answers_file = QString::fromLocal8Bit(argv[i + 1]);
-  }
   kerfwise::host::HostSetup setup;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--dialog-answers") == 0 && i + 1 < argc)
+      answers_file = QString::fromLocal8Bit(argv[i + 1]);
+    // The same window with an empty page: what start-up is measured against.
+    if (std::strcmp(argv[i], "--blank-page") == 0) setup.start_url = QUrl("about:blank");
+  }
   setup.make_platform = [answers_file] {
     return std::make_unique<kerfwise::host::ScriptedPlatform>(answers_file);
   };

@@ -261,17 +261,54 @@ TEST(DrawingAnalysis, MeasuresEachEntityKind) {
        1},
   };
   for (const AnalysisCase& c : cases) {
-    const Expected<DrawingAnalysis> analysis = analyze_part_drawing(drawing_of(c.body));
+    const std::string text = drawing_of(c.body);
+    const Expected<DrawingAnalysis> analysis = analyze_part_drawing(text);
     ASSERT_TRUE(analysis.ok()) << c.name << ": " << analysis.error();
-    EXPECT_EQ(analysis->entity_types, c.types) << c.name;
-    EXPECT_EQ(analysis->min_x, c.min_x) << c.name;
-    EXPECT_EQ(analysis->min_y, c.min_y) << c.name;
-    EXPECT_EQ(analysis->max_x, c.max_x) << c.name;
-    EXPECT_EQ(analysis->max_y, c.max_y) << c.name;
-    EXPECT_EQ(analysis->warnings, c.warnings) << c.name;
-    EXPECT_EQ(analysis->supported, c.supported) << c.name;
-    EXPECT_EQ(analysis->entity_count, c.entity_count) << c.name;
     EXPECT_EQ(analysis->entity_codes.size(), c.entity_count) << c.name;
+    // The store's pass, which keeps no entity list, must find exactly the same.
+    const Expected<DrawingFindings> found = find_in_part_drawing(text);
+    ASSERT_TRUE(found.ok()) << c.name << ": " << found.error();
+    for (const DrawingFindings* findings :
+         {static_cast<const DrawingFindings*>(&*analysis), &*found}) {
+      EXPECT_EQ(findings->entity_types, c.types) << c.name;
+      EXPECT_EQ(findings->min_x, c.min_x) << c.name;
+      EXPECT_EQ(findings->min_y, c.min_y) << c.name;
+      EXPECT_EQ(findings->max_x, c.max_x) << c.name;
+      EXPECT_EQ(findings->max_y, c.max_y) << c.name;
+      EXPECT_EQ(findings->warnings, c.warnings) << c.name;
+      EXPECT_EQ(findings->supported, c.supported) << c.name;
+      EXPECT_EQ(findings->entity_count, c.entity_count) << c.name;
+    }
+  }
+}
+
+TEST(DrawingAnalysis, BothPassesFailAlikeAndReadTheUnits) {
+  const struct {
+    std::string text;
+    std::string message;  // empty: reads, in inches
+  } cases[] = {
+      {"0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n" +
+           drawing_of({"0", "POINT", "10", "1"}),
+       ""},
+      {"0\nSECTION\n2\nENTITIES\n0\nENDSEC\n", "No ENTITIES section was found in this DXF."},
+      {drawing_of({"8", "CUT", "10", "1"}), "This DXF contains no drawable entities."},
+      // A bad code after the section fails the read even though every entity was seen.
+      {drawing_of({"0", "POINT", "10", "1"}) + "X\n1\n", "Invalid DXF group code near line 13: X"},
+      {"  AutoCAD Binary DXF\r\n", std::string(kBinaryDxfMessage)},
+  };
+  for (const auto& c : cases) {
+    const Expected<DrawingAnalysis> analysis = analyze_part_drawing(c.text);
+    const Expected<DrawingFindings> found = find_in_part_drawing(c.text);
+    if (c.message.empty()) {
+      ASSERT_TRUE(analysis.ok() && found.ok()) << c.text;
+      EXPECT_EQ(analysis->units, "in");
+      EXPECT_EQ(found->units, "in");
+      continue;
+    }
+    ASSERT_FALSE(analysis.ok()) << c.text;
+    ASSERT_FALSE(found.ok()) << c.text;
+    EXPECT_EQ(analysis.error(), c.message);
+    EXPECT_EQ(found.error(), c.message);
   }
 }
 

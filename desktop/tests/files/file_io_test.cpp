@@ -95,6 +95,19 @@ TEST(ReadUtf8File, KeepsEveryCharacterAndRefusesOtherEncodings) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "stream did not contain valid UTF-8");
 
+  // Large files are read and checked in pieces; a character across two pieces is whole, and a
+  // bad byte at the very end is still found.
+  std::string large(std::size_t{3} << 20, 'x');
+  // The euro sign across the first two piece boundaries (pieces of 1 MiB).
+  large.replace((std::size_t{1} << 20) - 1, 3, "\xE2\x82\xAC");
+  large.replace((std::size_t{2} << 20) - 2, 3, "\xE2\x82\xAC");
+  write_bytes(folder / "large.dxf", large);
+  auto large_read = read_utf8_file(folder / "large.dxf");
+  ASSERT_TRUE(large_read.ok()) << large_read.error();
+  EXPECT_EQ(*large_read, large);
+  write_bytes(folder / "large-latin1.dxf", large + "\xE4");
+  EXPECT_FALSE(read_utf8_file(folder / "large-latin1.dxf").ok());
+
   auto missing = read_utf8_file(folder / "missing.csv");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), system_error_text(SystemError::missing_file));
@@ -122,7 +135,13 @@ TEST(IsValidUtf8, AcceptsOnlyStrictUtf8) {
       {"\xE2\x82", false},                               // cut short
       {"\x80", false},                                   // stray continuation byte
   };
-  for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+  // Long ASCII runs are skipped word by word: the same bytes after one must judge the same.
+  for (const std::string prefix : {"", "0\r\nLINE\r\n 10\r\n"}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(is_valid_utf8(prefix + c.bytes), c.valid) << prefix << c.bytes;
+      EXPECT_EQ(is_valid_utf8(prefix + c.bytes + prefix), c.valid) << prefix << c.bytes;
+    }
+  }
 }
 
 #if defined(_WIN32)

@@ -1,6 +1,9 @@
 // The pieces of a job DXF text: coordinate text, the final wrapper check, file names.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,37 @@ TEST(CoordinateText, SixDecimalsWithoutTrailingZeros) {
       {-0.0078125, "-0.007812"},
   };
   for (const auto& c : cases) EXPECT_EQ(coordinate_text(c.value), c.text) << c.value;
+}
+
+// The definition written out plainly: the exact value rounded to six decimals by the library.
+std::string six_decimal_text(double value) {
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  std::string text(buffer, result.ptr);
+  while (text.ends_with('0')) text.pop_back();
+  if (text.ends_with('.')) text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+TEST(CoordinateText, MatchesTheExactRoundingNearTiesAndAtLargeValues) {
+  std::mt19937_64 random(12);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    // Values a hair either side of a tie at the seventh decimal, over the whole usual range.
+    const double millionths = static_cast<double>(random() % 100000000000000ULL) + 0.5;
+    const double tie = millionths / 1e6;
+    values.push_back(tie);
+    values.push_back(std::nextafter(tie, 0.0));
+    values.push_back(std::nextafter(tie, 1e300));
+    values.push_back(-tie);
+    // Plain drawing coordinates and values around the size where the quick way stops.
+    values.push_back(static_cast<double>(random() % 2000000) / 1000.0 - 1000.0);
+    values.push_back(1e8 * (0.999 + static_cast<double>(random() % 2000) / 1e6));
+  }
+  for (const double value : values) {
+    ASSERT_EQ(coordinate_text(value), six_decimal_text(value)) << std::hexfloat << value;
+  }
 }
 
 TEST(JobDxfCheck, WrapperAndWholePairs) {

@@ -2,10 +2,14 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace kerfwise {
+namespace {
 
-void append_coordinate_text(std::string& out, double value) {
+// The general way: the exact decimal expansion, rounded by the library.
+void append_exactly(std::string& out, double value) {
   // 309 integer digits, a sign, a point and six decimals fit with room to spare.
   std::array<char, 330> buffer;
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
@@ -17,6 +21,49 @@ void append_coordinate_text(std::string& out, double value) {
   }
   if (text == "-0") text = "0";
   out.append(text);
+}
+
+// A job writes millions of coordinates, most of them far from a rounding tie. Below 1e8 the
+// value times a million is off the exact product by at most 2^-6 (half a unit in the last place
+// below 2^47), so a fraction further than that from one half rounds the same either way; the
+// rest take the general way. Answers false when it did not write.
+bool append_quickly(std::string& out, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e8)) return false;
+  const double scaled = magnitude * 1e6;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;  // exact: both below 2^47
+  if (std::fabs(fraction - 0.5) <= 1.0 / 64) return false;
+  std::uint64_t millionths = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  if (millionths == 0) {
+    out += '0';  // "-0" is written "0"
+    return true;
+  }
+  std::array<char, 24> digits;  // the text, right-aligned
+  std::size_t begin = digits.size();
+  unsigned decimals = 6;
+  while (decimals > 0 && millionths % 10 == 0) {  // trailing zeros of the fraction are dropped
+    millionths /= 10;
+    --decimals;
+  }
+  for (unsigned i = 0; i < decimals; ++i) {
+    digits[--begin] = static_cast<char>('0' + millionths % 10);
+    millionths /= 10;
+  }
+  if (decimals > 0) digits[--begin] = '.';
+  do {
+    digits[--begin] = static_cast<char>('0' + millionths % 10);
+    millionths /= 10;
+  } while (millionths > 0);
+  if (value < 0) digits[--begin] = '-';
+  out.append(digits.data() + begin, digits.size() - begin);
+  return true;
+}
+
+}  // namespace
+
+void append_coordinate_text(std::string& out, double value) {
+  if (!append_quickly(out, value)) append_exactly(out, value);
 }
 
 std::string coordinate_text(double value) {

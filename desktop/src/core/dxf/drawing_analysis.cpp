@@ -98,7 +98,7 @@ class Extents {
            std::isfinite(max_y_ - min_y_);
   }
 
-  void store_into(DrawingAnalysis& result) const {
+  void store_into(DrawingFindings& result) const {
     if (!usable()) return;  // the result's extents stay 0
     result.min_x = min_x_;
     result.min_y = min_y_;
@@ -215,6 +215,93 @@ std::string_view units_name(std::optional<std::int32_t> insunits) {
   }
 }
 
+namespace {
+
+// Measures entities one after the other and gathers the findings; the same steps serve the
+// analysis that keeps the entity list and the one that does not.
+class EntityMeasure {
+ public:
+  // Measures one entity and answers its row of the coordinate-group table.
+  const CoordinateCodes* measure(const DxfEntity& entity) {
+    ++entity_count_;
+    const KnownType& type = type_of(entity.raw_type());
+    if (type.blank) return type.codes;
+
+    RuleValues rule_values;
+    const CoordinateCodes& codes = *type.codes;
+    for (const GroupPair& pair : entity.pairs) {
+      if (codes.is_x(pair.code)) {
+        if (const std::optional<double> x = parse_coordinate_value(pair.value))
+          extents_.include_x(*x);
+      } else if (codes.is_y(pair.code)) {
+        if (const std::optional<double> y = parse_coordinate_value(pair.value))
+          extents_.include_y(*y);
+      }
+      if (type.rule != ExtraRule::none) rule_values.note(pair);
+    }
+    if (type.rule != ExtraRule::none) apply_extra_rule(type.rule, rule_values, extents_);
+    return type.codes;
+  }
+
+  void finish(DrawingFindings& out, std::optional<std::int32_t> insunits) const {
+    out.entity_count = entity_count_;
+    out.entity_types.assign(all_types_.begin(), all_types_.end());
+    if (!untranslatable_types_.empty()) {
+      out.warnings.push_back(untranslatable_warning(untranslatable_types_));
+    }
+    if (!extents_.usable()) out.warnings.emplace_back(kNoBoundingBoxWarning);
+    extents_.store_into(out);
+    out.supported = untranslatable_types_.empty() && extents_.usable();
+    out.units = units_name(insunits);
+  }
+
+ private:
+  // What a type line means, remembered by its raw text.
+  struct KnownType {
+    std::string raw;
+    const CoordinateCodes* codes = &kUntranslatable;
+    ExtraRule rule = ExtraRule::none;
+    bool blank = true;
+  };
+
+  // Drawings repeat a few type lines many times, so each distinct raw line is normalised and
+  // looked up once; a drawing with very many spellings only stops adding to the memory.
+  const KnownType& type_of(std::string_view raw) {
+    for (const KnownType& known : known_types_) {
+      if (known.raw == raw) return known;
+    }
+    KnownType& known =
+        known_types_.size() < kRememberedTypes ? known_types_.emplace_back() : spare_type_;
+    known.raw.assign(raw);
+    normalize_into(type_, raw);
+    known.blank = type_.empty();
+    known.codes = known.blank ? &kUntranslatable : &coordinate_codes(type_);
+    known.rule = extra_rule_of(type_);
+    if (!known.blank && all_types_.find(type_) == all_types_.end()) {
+      all_types_.insert(type_);
+      if (!known.codes->known) untranslatable_types_.insert(type_);
+    }
+    return known;
+  }
+
+  static constexpr std::size_t kRememberedTypes = 32;
+  std::vector<KnownType> known_types_;
+  KnownType spare_type_;
+  std::set<std::string, std::less<>> all_types_;
+  std::set<std::string, std::less<>> untranslatable_types_;
+  Extents extents_;
+  std::size_t entity_count_ = 0;
+  std::string type_;
+};
+
+class MeasuringSink : public DxfEntitySink {
+ public:
+  void entity(const DxfEntity& entity) override { measure.measure(entity); }
+  EntityMeasure measure;
+};
+
+}  // namespace
+
 Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text) {
   Expected<DxfDrawing> read = read_dxf(text);
   if (!read) return fail(read.error());
@@ -222,59 +309,20 @@ Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text) {
   DrawingAnalysis result;
   result.drawing = std::move(read).value();
   const std::vector<DxfEntity>& entities = result.drawing.entities;
-  result.entity_count = entities.size();
   result.entity_codes.reserve(entities.size());
-
-  std::set<std::string, std::less<>> all_types;
-  std::set<std::string, std::less<>> untranslatable_types;
-  Extents extents;
-
-  // Drawings repeat a few types many times: remember the last raw type line and what it meant.
-  std::string type;
-  std::optional<std::string_view> last_raw;
-  const CoordinateCodes* codes = &kUntranslatable;
-  ExtraRule rule = ExtraRule::none;
-  bool blank = true;
-
-  for (const DxfEntity& entity : entities) {
-    const std::string_view raw = entity.raw_type();
-    if (!last_raw || *last_raw != raw) {
-      last_raw = raw;
-      normalize_into(type, raw);
-      blank = type.empty();
-      codes = blank ? &kUntranslatable : &coordinate_codes(type);
-      rule = extra_rule_of(type);
-      if (!blank && all_types.find(type) == all_types.end()) {
-        all_types.insert(type);
-        if (!codes->known) untranslatable_types.insert(type);
-      }
-    }
-    result.entity_codes.push_back(codes);
-    if (blank) continue;
-
-    RuleValues rule_values;
-    for (const GroupPair& pair : entity.pairs) {
-      if (codes->is_x(pair.code)) {
-        if (const std::optional<double> x = parse_coordinate_value(pair.value))
-          extents.include_x(*x);
-      } else if (codes->is_y(pair.code)) {
-        if (const std::optional<double> y = parse_coordinate_value(pair.value))
-          extents.include_y(*y);
-      }
-      if (rule != ExtraRule::none) rule_values.note(pair);
-    }
-    if (rule != ExtraRule::none) apply_extra_rule(rule, rule_values, extents);
-  }
-
-  result.entity_types.assign(all_types.begin(), all_types.end());
-  if (!untranslatable_types.empty()) {
-    result.warnings.push_back(untranslatable_warning(untranslatable_types));
-  }
-  if (!extents.usable()) result.warnings.emplace_back(kNoBoundingBoxWarning);
-  extents.store_into(result);
-  result.supported = untranslatable_types.empty() && extents.usable();
-  result.units = units_name(result.drawing.insunits);
+  EntityMeasure measure;
+  for (const DxfEntity& entity : entities) result.entity_codes.push_back(measure.measure(entity));
+  measure.finish(result, result.drawing.insunits);
   return result;
+}
+
+Expected<DrawingFindings> find_in_part_drawing(std::string_view text) {
+  MeasuringSink sink;
+  const Expected<DxfSectionFacts> facts = read_dxf_entities(text, sink);
+  if (!facts) return fail(facts.error());
+  DrawingFindings findings;
+  sink.measure.finish(findings, facts->insunits);
+  return findings;
 }
 
 Expected<AnalysedDrawing> analyze_owned_part_drawing(std::string text) {

@@ -53,13 +53,8 @@ std::optional<double> parse_coordinate_value(std::string_view value);
 inline constexpr std::string_view kNoBoundingBoxWarning =
     "Could not determine a 2D bounding box for this drawing.";
 
-struct DrawingAnalysis {
-  // The reader's entity list, in file order, unchanged.
-  DxfDrawing drawing;
-  // For each entity of drawing.entities (same index), its row of the coordinate-group table;
-  // an entity with a blank type line gets the empty unknown row. The job builder moves exactly
-  // the codes named here.
-  std::vector<const CoordinateCodes*> entity_codes;
+// What the analysis finds in a drawing, without its entity list.
+struct DrawingFindings {
   // Distinct normalised type names, sorted by their UTF-8 bytes (3DFACE before ARC).
   std::vector<std::string> entity_types;
   // Zero, one or two texts: the untranslatable-types warning first, then kNoBoundingBoxWarning.
@@ -77,6 +72,15 @@ struct DrawingAnalysis {
   std::string_view units;
 };
 
+struct DrawingAnalysis : DrawingFindings {
+  // The reader's entity list, in file order, unchanged.
+  DxfDrawing drawing;
+  // For each entity of drawing.entities (same index), its row of the coordinate-group table;
+  // an entity with a blank type line gets the empty unknown row. The job builder moves exactly
+  // the codes named here.
+  std::vector<const CoordinateCodes*> entity_codes;
+};
+
 // The short name of a $INSUNITS value: "in", "ft", "mm", "cm" or "m"; "" for unitless,
 // other units and an absent value.
 std::string_view units_name(std::optional<std::int32_t> insunits);
@@ -86,6 +90,11 @@ std::string_view units_name(std::optional<std::int32_t> insunits);
 // kNoBoundingBoxWarning, is not supported and reports all extents as 0, so nothing is ever laid
 // out at infinity.
 Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text);
+
+// The same findings as analyze_part_drawing, for callers that do not need the entity list: the
+// text is read in one pass holding one entity at a time, so a large drawing needs no memory
+// beyond its text.
+Expected<DrawingFindings> find_in_part_drawing(std::string_view text);
 
 // A drawing's text together with its analysis. The text lives on the heap, so moving this
 // object (into a map, a vector) keeps every view of the analysis valid.

@@ -81,6 +81,14 @@ std::optional<double> parse_dxf_number(std::string_view text) {
     negative = body.front() == '-';
     body.remove_prefix(1);
   }
+  // The common case, a plain decimal, in one pass: from_chars reads exactly the decimal syntax
+  // once the body starts with a digit or a point (a second sign or a word cannot follow).
+  if (!body.empty() && (is_ascii_digit(body.front()) || body.front() == '.')) {
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (error == std::errc{} && end == body.data() + body.size()) return negative ? -value : value;
+  }
   if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
     const double infinity = std::numeric_limits<double>::infinity();
     return negative ? -infinity : infinity;

@@ -70,11 +70,13 @@ std::optional<std::int32_t> parse_integer_value(std::string_view value) {
   return parse_group_code(trim_white_space(value));
 }
 
-// Decides pair by pair which pairs belong to the first ENTITIES section, and notes on the way
-// the $INSUNITS and $ACADVER variables of the HEADER section and the LAYER table's entries.
+// Decides pair by pair which pairs belong to the first ENTITIES section and hands them to
+// `out`, and notes on the way the $INSUNITS and $ACADVER variables of the HEADER section and the
+// LAYER table's entries in `drawing`.
+template <class TakePair>
 class SectionCollector {
  public:
-  explicit SectionCollector(DxfDrawing& drawing) : out_(drawing.section_pairs), drawing_(drawing) {}
+  SectionCollector(TakePair& out, DxfDrawing& drawing) : out_(out), drawing_(drawing) {}
 
   void take(const GroupPair& pair) {
     if (finished_) return;
@@ -87,7 +89,7 @@ class SectionCollector {
         if (equals_ignoring_ascii_case(pair.value, "ENDSEC")) {
           finished_ = true;
         } else {
-          out_.push_back(pair);
+          out_(pair);
         }
       } else if (in_tables_) {
         take_table_start(pair.value);
@@ -98,7 +100,7 @@ class SectionCollector {
       in_tables_ = equals_ignoring_ascii_case(pair.value, "TABLES");
       name_expected_ = false;
     } else if (in_entities_) {
-      out_.push_back(pair);
+      out_(pair);
     } else if (in_header_) {
       take_header(pair);
     } else if (in_tables_) {
@@ -150,7 +152,7 @@ class SectionCollector {
     }
   }
 
-  std::vector<GroupPair>& out_;
+  TakePair& out_;
   DxfDrawing& drawing_;
   bool name_expected_ = false;
   bool in_entities_ = false;
@@ -172,21 +174,18 @@ Failure invalid_code(std::size_t line_number, std::string_view code_text) {
   return fail(std::move(message));
 }
 
-}  // namespace
-
-Expected<DxfDrawing> read_dxf(std::string_view text) {
+// Pairs the whole text and hands every pair of the first ENTITIES section to `take`, in file
+// order; pairs outside the section are checked for a valid code but not kept. Fails with the
+// binary-DXF or the invalid-code message.
+template <class TakePair>
+std::optional<Failure> pair_entities_section(std::string_view text, DxfDrawing& drawing,
+                                             TakePair&& take) {
   if (trim_white_space_start(text).starts_with(kBinarySentinel)) {
     return fail(std::string(kBinaryDxfMessage));
   }
-
-  DxfDrawing drawing;
-  // Growing the pair list by doubling would copy it and touch twice its memory; a count of line
-  // feeds (a fast, vectorised pass) bounds the number of pairs of a typical drawing closely.
-  drawing.section_pairs.reserve(
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
-  // Pairing and the section walk run together in one pass; pairs outside the ENTITIES section
-  // are checked for a valid code but not kept. Every code line of the file must parse.
-  SectionCollector collector(drawing);
+  // Pairing and the section walk run together in one pass. Every code line of the file must
+  // parse, so the walk goes on to the end even after the section is complete.
+  SectionCollector collector(take, drawing);
   LineCursor cursor(text);
   for (;;) {
     bool has_next = false;
@@ -202,6 +201,25 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
     collector.take(GroupPair{*code, value});
     if (!value_has_next) break;
     cursor.advance();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Expected<DxfDrawing> read_dxf(std::string_view text) {
+  DxfDrawing drawing;
+  // Growing the pair list by doubling would copy it and touch twice its memory; a count of line
+  // feeds (a fast, vectorised pass) bounds the number of pairs of a typical drawing closely.
+  // A binary drawing is refused before anything is reserved for it.
+  if (!trim_white_space_start(text).starts_with(kBinarySentinel)) {
+    drawing.section_pairs.reserve(
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
+  }
+  std::vector<GroupPair>& kept = drawing.section_pairs;
+  if (std::optional<Failure> failure = pair_entities_section(
+          text, drawing, [&kept](const GroupPair& pair) { kept.push_back(pair); })) {
+    return std::move(*failure);
   }
 
   if (drawing.section_pairs.empty()) return fail(std::string(kNoEntitiesSectionMessage));
@@ -224,6 +242,39 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
   }
   if (drawing.entities.empty()) return fail(std::string(kNoDrawableEntitiesMessage));
   return drawing;
+}
+
+Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink) {
+  DxfSectionFacts facts;
+  // Only the open entity's pairs are held; each entity is handed on when the next one starts.
+  std::vector<GroupPair> open_entity;
+  bool any_pair = false;
+  auto take = [&](const GroupPair& pair) {
+    any_pair = true;
+    if (pair.code == 0) {
+      if (!open_entity.empty()) {
+        sink.entity(DxfEntity{open_entity});
+        ++facts.entity_count;
+      }
+      open_entity.clear();
+      open_entity.push_back(pair);
+    } else if (!open_entity.empty()) {
+      open_entity.push_back(pair);  // pairs before the first entity belong to none
+    }
+  };
+  // Holds what the header and tables state; its pair list stays empty.
+  DxfDrawing header_facts;
+  if (std::optional<Failure> failure = pair_entities_section(text, header_facts, take)) {
+    return std::move(*failure);
+  }
+  if (!open_entity.empty()) {
+    sink.entity(DxfEntity{open_entity});
+    ++facts.entity_count;
+  }
+  if (!any_pair) return fail(std::string(kNoEntitiesSectionMessage));
+  if (facts.entity_count == 0) return fail(std::string(kNoDrawableEntitiesMessage));
+  facts.insunits = header_facts.insunits;
+  return facts;
 }
 
 }  // namespace kerfwise

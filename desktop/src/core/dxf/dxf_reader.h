@@ -13,6 +13,7 @@
 // moved (the views stay valid) but not copied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -79,5 +80,25 @@ inline constexpr std::string_view kNoDrawableEntitiesMessage =
 // DXF, then an invalid group code anywhere in the file, then no ENTITIES pairs, then no code-0
 // pair among them. Linear in the size of the text; lines are never copied.
 Expected<DxfDrawing> read_dxf(std::string_view text);
+
+// Receives the entities of a drawing one at a time, in file order. The entity's pairs are valid
+// only during the call.
+class DxfEntitySink {
+ public:
+  virtual ~DxfEntitySink() = default;
+  virtual void entity(const DxfEntity& entity) = 0;
+};
+
+struct DxfSectionFacts {
+  std::size_t entity_count = 0;
+  // The HEADER section's $INSUNITS value (group 70) when the drawing states one.
+  std::optional<std::int32_t> insunits;
+};
+
+// read_dxf without keeping the pair list: each entity goes to `sink` as soon as it is complete,
+// so only one entity's pairs are held at a time. Same failures in the same order as read_dxf;
+// as the whole file is paired before the last two checks, a failure may come after entities
+// were delivered, and then makes them moot.
+Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink);
 
 }  // namespace kerfwise

@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -56,6 +57,16 @@ std::error_code NativeFile::read(char* buffer, std::size_t size, std::size_t& go
   got = done;
   return {};
 }
+
+std::error_code NativeFile::size(std::uint64_t& bytes) const {
+  LARGE_INTEGER value;
+  bytes = 0;
+  if (!GetFileSizeEx(handle_, &value)) return last_os_error();
+  bytes = static_cast<std::uint64_t>(value.QuadPart);
+  return {};
+}
+
+void NativeFile::start_flush_to_disk() {}
 
 std::error_code NativeFile::flush_to_disk() {
   if (FlushFileBuffers(handle_)) return {};
@@ -112,6 +123,21 @@ std::error_code NativeFile::read(char* buffer, std::size_t size, std::size_t& go
     }
     if (errno != EINTR) return last_os_error();
   }
+}
+
+std::error_code NativeFile::size(std::uint64_t& bytes) const {
+  struct stat status;
+  bytes = 0;
+  if (::fstat(handle_, &status) != 0) return last_os_error();
+  bytes = static_cast<std::uint64_t>(status.st_size);
+  return {};
+}
+
+void NativeFile::start_flush_to_disk() {
+#if defined(__linux__)
+  // Errors surface in flush_to_disk, which waits for the same bytes.
+  ::sync_file_range(handle_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 std::error_code NativeFile::flush_to_disk() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -28,6 +29,11 @@ class NativeFile {
   std::error_code write_all(std::string_view bytes);
   // Reads up to `size` bytes; `got` 0 means the end of the file.
   std::error_code read(char* buffer, std::size_t size, std::size_t& got);
+  // The file's size as the system reports it now.
+  std::error_code size(std::uint64_t& bytes) const;
+  // Asks the system to start writing the written bytes to the disk, without waiting; where the
+  // system has no such request, nothing happens (flush_to_disk does it all).
+  void start_flush_to_disk();
   // Waits until the written bytes are on the disk.
   std::error_code flush_to_disk();
   std::error_code close();

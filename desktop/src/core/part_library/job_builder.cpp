@@ -42,9 +42,9 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
     return fail("The stored DXF for part " + request.part_number +
                 " is missing from the Part Library.");
   }
-  Expected<std::string> text = read_utf8_file(path);
+  Expected<FileBytes> text = read_utf8_file_bytes(path);
   if (!text) return fail("Could not read " + request.part_number + ": " + text.error());
-  const Expected<DrawingAnalysis> analysis = analyze_part_drawing(*text);
+  const Expected<DrawingAnalysis> analysis = analyze_part_drawing(text->view());
   if (!analysis) {
     return fail("Could not read geometry for " + request.part_number + ": " + analysis.error());
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/dxf/coordinate_text.h"
+#include "core/memory/huge_pages.h"
 
 namespace kerfwise {
 namespace {
@@ -80,6 +81,7 @@ LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing
   // Moved coordinates may be a little longer than stored ones.
   const double estimate = estimate_job_text_size(lines);
   group.text.reserve(static_cast<std::size_t>(estimate + estimate / 16));
+  prefer_huge_pages(group.text.data(), group.text.capacity());
   group.text += kJobHead;
   double cursor_x = 0;
   double cursor_y = 0;

@@ -97,13 +97,17 @@ Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) 
     const ChosenFile file = describe_chosen_file(chosen[i], i);
     // The bytes read are the bytes analysed and the bytes stored: the copy is written from
     // them, so it matches the drawing that was checked even if the original changes meanwhile.
-    Expected<std::string> content = read_utf8_file(chosen[i]);
+    Expected<FileBytes> content = read_utf8_file_bytes(chosen[i]);
     if (!content) return fail("Could not read " + file.file_name + ": " + content.error());
-    const Expected<DrawingAnalysis> analysis = analyze_part_drawing(*content);
-    if (!analysis) return fail(file.file_name + ": " + analysis.error());
-
+    // The copy goes to the disk while the drawing is analysed; it takes its place in the
+    // library only once the analysis has passed.
     const std::string key = library_key(millis, i, file.part_number);
-    if (const auto failure = write_file_atomically(copies.folder() / key, *content)) {
+    FileReplacement copy(copies.folder() / key, content->view());
+    // The store reports findings only; not keeping the entity list keeps a large drawing's
+    // memory at the size of its text.
+    const Expected<DrawingFindings> analysis = find_in_part_drawing(content->view());
+    if (!analysis) return fail(file.file_name + ": " + analysis.error());
+    if (const std::optional<std::string> failure = copy.commit()) {
       return fail("Could not copy " + file.file_name + " into the Part Library: " + *failure);
     }
     copies.stored(key);

@@ -1,5 +1,8 @@
 #include "core/text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace kerfwise {
 
 namespace {
@@ -50,7 +53,14 @@ Utf8Char decode_utf8_char(std::string_view text, std::size_t at) {
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
-    // ASCII runs are the common case in DXF and CSV files.
+    // ASCII runs are the common case in DXF and CSV files: skip them eight bytes at a time.
+    while (at + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at, sizeof word);
+      if (word & 0x8080808080808080u) break;
+      at += 8;
+    }
+    if (at == bytes.size()) break;
     if (byte_at(bytes, at) < 0x80) {
       ++at;
       continue;
