@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "core/commands/command_table.h"
@@ -12,6 +11,7 @@
 #include "fake_platform.h"
 #include "system_error_texts.h"
 #include "temp_folder.h"
+#include "write_faults.h"
 
 namespace kerfwise {
 namespace {
@@ -61,22 +61,7 @@ TEST_F(JobSnapshot, IsWrittenIntoTheDataFolderAndReadBackAsHandedOver) {
 TEST_F(JobSnapshot, AFailedWriteKeepsTheEarlierCopyWhole) {
   const std::string good = R"({"sequence":7,"document":{"rows":[]}})";
   ASSERT_EQ(save(good).kind, Kind::ok);
-  struct Case {
-    const char* name;
-    ScopedWriteFault::Stage stage;
-    int error;
-    std::size_t bytes_before_failure;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"disk full at once", ScopedWriteFault::Stage::write, ENOSPC, 0,
-       "No space left on device (os error 28)"},
-      {"disk full part-way", ScopedWriteFault::Stage::write, ENOSPC, 5,
-       "No space left on device (os error 28)"},
-      {"rename refused", ScopedWriteFault::Stage::rename, EACCES, 0,
-       "Permission denied (os error 13)"},
-  };
-  for (const Case& c : cases) {
+  for (const WriteFaultCase& c : kWriteFaultCases) {
     SCOPED_TRACE(c.name);
     CommandAnswer answer;
     {
