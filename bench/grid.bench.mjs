@@ -83,8 +83,9 @@ async function measure(page, type, action) {
 const cellOf = (page, row, col) =>
   page.locator(`#sheet-body .cell[data-row="${row}"][data-col="${col}"]`);
 
-// Where a keystroke's script time goes: the statistics, the document's JSON and the local
-// store's write of it, each timed alone in the page (medians).
+// Where a keystroke's time goes: the statistics, and the document's JSON and the local store's
+// write of it (for a document over 64 KB done once after the frame), each timed alone in the
+// page (medians).
 async function keystrokeParts(page) {
   return page.evaluate(async (count) => {
     const { jobDocument } = await import("./app/store.js");
@@ -118,10 +119,11 @@ async function keystrokeParts(page) {
 async function benchSize(browser, url, rowCount) {
   const results = {};
   let page = await openJob(browser, url, rowCount);
-  results.parts = await keystrokeParts(page);
   const notes = cellOf(page, 1, 10);
   await notes.click();
   results.keystroke = await measure(page, "input", () => page.keyboard.press("a"));
+  // After the keystrokes, so the statistics are timed as typing finds them, not cold.
+  results.parts = await keystrokeParts(page);
 
   results.addRows = await measure(page, "click", () => page.click("#grid-add-rows"));
 
@@ -193,8 +195,9 @@ try {
   for (const size of sizes) {
     const { statistics, json, store, size: length } = bySize[size].parts;
     console.log(
-      `keystroke parts at ${size} rows: statistics ${statistics.toFixed(2)}, document JSON ${json.toFixed(2)}, ` +
-        `local store write ${store.toFixed(2)} (${Math.round(length / 1024)} KB)`,
+      `keystroke parts at ${size} rows: statistics ${statistics.toFixed(2)}; ` +
+        `${length > 64 * 1024 ? "written after the frame" : "written at once"}: ` +
+        `document JSON ${json.toFixed(2)}, local store write ${store.toFixed(2)} (${Math.round(length / 1024)} KB)`,
     );
   }
   const redraw = await benchRedraw(browser, server.url);

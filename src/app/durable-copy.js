@@ -6,6 +6,7 @@
 // of the local store and this copy is taken.
 import { readSnapshot, snapshotText } from "../engine/job/persistence.js";
 import { bridgeAvailable, invoke } from "../adapters/bridge.js";
+import { flushWrites } from "./store.js";
 
 const SPACING_MS = 200;
 
@@ -41,7 +42,9 @@ function schedule() {
   timer = setTimeout(send, Math.max(0, lastSentAt + SPACING_MS - Date.now()));
 }
 
+// A change of a large document may still wait for its write; it is taken first.
 function sendNow() {
+  flushWrites();
   if (timer !== null) clearTimeout(timer);
   timer = null;
   send();
@@ -57,6 +60,7 @@ export function documentWritten(text, sequence) {
 // What the window keeps when it closes: the copy's content when the last write may not have
 // reached the disk yet, else null.
 function unkeptJob() {
+  flushWrites();
   if (!open || !latest || (!unsent && !sending)) return null;
   return contentOf(latest);
 }

@@ -1,7 +1,10 @@
 // The page's one job document and the one path by which it changes. A view registers the
 // redraw of what it shows under the topics it depends on; an operation changes the document
 // through `change`, which persists it once and runs each registered redraw of the changed
-// topics once, in the order the redraws were registered.
+// topics once, in the order the redraws were registered. A large document is written once
+// the frame after its changes has been drawn (several changes, one write), so a keystroke in a
+// big job does not wait for its JSON and the local store; anything that depends on the write
+// takes it first (`flushWrites`).
 import { keepInStore } from "../engine/job/persistence.js";
 
 // What a change may touch:
@@ -29,6 +32,14 @@ let storage = null;
 let report = () => {};
 let sequence = 0;
 const redraws = [];
+// Documents whose last written text was longer than this wait for the frame after a change.
+const WRITE_LATER_ABOVE = 64 * 1024;
+// The longest a write waits for a frame.
+const FRAME_WAIT_MS = 250;
+let lastWrittenLength = 0;
+let unwritten = false;
+let writeSlot = null;
+let flushingOnLeave = false;
 
 function checked(names) {
   const list = typeof names === "string" ? [names] : [...names];
@@ -48,9 +59,54 @@ export function onChange(names, redraw) {
   redraws.push({ names: new Set(checked(names)), redraw });
 }
 
-function save() {
+function writeNow() {
+  cancelWriteSlot();
+  unwritten = false;
   sequence += 1;
-  report({ ...keepInStore(documentInUse, storage, sequence), sequence });
+  const outcome = keepInStore(documentInUse, storage, sequence);
+  lastWrittenLength = outcome.text.length;
+  report({ ...outcome, sequence });
+}
+
+// Right after the next frame is drawn (a task queued from the frame's callback), or after a
+// short while where no frame comes (a hidden page); under Node, on the next task.
+function requestWriteSlot() {
+  if (typeof globalThis.requestAnimationFrame !== "function") {
+    const next = setTimeout(flushWrites, 0);
+    return () => clearTimeout(next);
+  }
+  const fallback = setTimeout(flushWrites, FRAME_WAIT_MS);
+  let afterFrame = null;
+  const frame = globalThis.requestAnimationFrame(() => {
+    afterFrame = setTimeout(flushWrites, 0);
+  });
+  return () => {
+    clearTimeout(fallback);
+    clearTimeout(afterFrame);
+    globalThis.cancelAnimationFrame(frame);
+  };
+}
+
+function cancelWriteSlot() {
+  if (writeSlot === null) return;
+  writeSlot();
+  writeSlot = null;
+}
+
+function save() {
+  if (lastWrittenLength <= WRITE_LATER_ABOVE) {
+    writeNow();
+    return;
+  }
+  unwritten = true;
+  if (writeSlot === null) writeSlot = requestWriteSlot();
+}
+
+// Writes the document now when a change has not been written yet. The page calls it before
+// it is hidden or unloaded; the durable copy before it takes the last write.
+export function flushWrites() {
+  if (unwritten) writeNow();
+  else cancelWriteSlot();
 }
 
 function redraw(names) {
@@ -80,7 +136,10 @@ export function change(names, mutate) {
 
 // Makes `doc` the job document (start-up, an opened job file) and redraws every view.
 export function replaceDocument(doc) {
+  flushWrites();
   documentInUse = doc;
+  // Another document: written at once, which also tells its size.
+  lastWrittenLength = 0;
   commit(topics);
 }
 
@@ -91,16 +150,27 @@ export function keepIn(pageStorage, kept, lastSequence = 0) {
   storage = pageStorage;
   report = kept;
   sequence = lastSequence;
+  if (typeof globalThis.addEventListener === "function" && !flushingOnLeave) {
+    flushingOnLeave = true;
+    globalThis.addEventListener("pagehide", flushWrites);
+    globalThis.addEventListener("visibilitychange", flushOnLeaving);
+  }
 }
 
-// The sequence number of the last write.
+function flushOnLeaving() {
+  if (globalThis.document?.visibilityState === "hidden") flushWrites();
+}
+
+// The sequence number of the last write, every change written first.
 export function writtenSequence() {
+  flushWrites();
   return sequence;
 }
 
 // Makes `doc` the job document when another copy of it is newer: later writes count on from
 // that copy's sequence number.
 export function adoptNewerCopy(doc, copySequence) {
+  flushWrites();
   sequence = Math.max(sequence, copySequence);
   replaceDocument(doc);
 }

@@ -1,7 +1,13 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
 import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
 import { cellText, columns, rowHasAnyText, rowWithMaterial } from "./row-record.js";
-import { fractionsOn, misreadCells, readQuantity, readSize } from "./number-reading.js";
+import {
+  fractionsOn,
+  readQuantity,
+  readRowNumbers,
+  readSize,
+  rowReadWhole,
+} from "./number-reading.js";
 import { addRepeated } from "./repeated-sum.js";
 import { textOf, toNumber, truthy } from "./values.js";
 
@@ -80,17 +86,21 @@ export function pieceCount(stateOrRows) {
 // One piece per unit of quantity, for rows whose width and length both read as non-zero.
 // Takes the document or its rows.
 export function expandedRows(stateOrRows) {
+  return piecesOfRuns(pieceRuns(stateOrRows));
+}
+
+// The pieces of runs as pieceRuns gives them, each unit its own piece.
+export function piecesOfRuns(runs) {
   const pieces = [];
-  for (const { piece, quantity } of pieceRuns(stateOrRows)) {
+  for (const { piece, quantity } of runs) {
     for (let i = 0; i < quantity; i += 1) pieces.push({ ...piece });
   }
   return pieces;
 }
 
 // Pieces as runs of one, so the figures below take either.
-function asRuns(piecesOrRuns) {
-  return piecesOrRuns.map((item) => (item.piece ? item : { piece: item, quantity: 1 }));
-}
+const runPiece = (item) => (item.piece ? item.piece : item);
+const runQuantity = (item) => (item.piece ? item.quantity : 1);
 
 // The first material of that exact name, or a default-size sheet under the given name.
 export function materialByName(state, name) {
@@ -106,11 +116,18 @@ export function markedEdges(row) {
   return EDGES.filter((edge) => truthy(row?.[edge.key]));
 }
 
+// Written for every piece of a package, twice: one pass, no lists.
 export function edgeText(row) {
-  const marked = markedEdges(row);
-  if (marked.length === 0) return "";
-  if (marked.length === EDGES.length) return "EB: All 4";
-  return "EB: " + marked.map((edge) => edge.name).join(", ");
+  let names = "";
+  let count = 0;
+  for (const edge of EDGES) {
+    if (!truthy(row?.[edge.key])) continue;
+    names = count === 0 ? edge.name : `${names}, ${edge.name}`;
+    count += 1;
+  }
+  if (count === 0) return "";
+  if (count === EDGES.length) return "EB: All 4";
+  return `EB: ${names}`;
 }
 
 const PRESETS = Object.freeze({
@@ -142,19 +159,39 @@ export function applyPresetNoRender(state, r, type) {
   return preset.notice;
 }
 
+// The inches one piece of a row adds to the banding, edge by edge in order, into `into`
+// (reused, so a row costs no new list).
+function bandingAddends(row, width, length, into) {
+  into.length = 0;
+  for (const edge of EDGES) {
+    if (truthy(row[edge.key])) into.push(edge.along === "length" ? length : width);
+  }
+  return into;
+}
+
+// `total` after `quantity` pieces each adding `addends` in order. The few pieces most rows
+// make are added one by one; addRepeated takes the rest in the same order.
+function addPieces(total, addends, quantity) {
+  if (quantity >= 8) return addRepeated(total, addends, quantity);
+  let sum = total;
+  for (let i = 0; i < quantity; i += 1) {
+    for (let k = 0; k < addends.length; k += 1) sum += addends[k];
+  }
+  return sum;
+}
+
 // Banding inches (front/back add the length, left/right the width) and edge passes, added
 // piece by piece in order. Takes pieces or runs.
 export function edgeBandingTotals(piecesOrRuns) {
   let inches = 0;
   let passes = 0;
-  for (const { piece, quantity } of asRuns(piecesOrRuns)) {
-    const marked = markedEdges(piece);
-    inches = addRepeated(
-      inches,
-      marked.map((edge) => piece[edge.along]),
-      quantity,
-    );
-    passes += marked.length * quantity;
+  const addends = [];
+  for (const item of piecesOrRuns) {
+    const piece = runPiece(item);
+    const quantity = runQuantity(item);
+    bandingAddends(piece, piece.width, piece.length, addends);
+    inches = addPieces(inches, addends, quantity);
+    passes += addends.length * quantity;
   }
   return { inches, passes };
 }
@@ -167,7 +204,8 @@ export function linearFeetText(inches, decimals) {
 // Takes pieces or runs.
 export function materialNames(piecesOrRuns) {
   const names = [];
-  for (const { piece } of asRuns(piecesOrRuns)) {
+  for (const item of piecesOrRuns) {
+    const piece = runPiece(item);
     const name = piece.material === "" ? "Unspecified" : piece.material;
     if (!names.includes(name)) names.push(name);
   }
@@ -181,16 +219,28 @@ function sheetAreaOf(material) {
   return width > 0 && length > 0 && Number.isFinite(area) ? area : 0;
 }
 
+// Adds `quantity` times the piece area to its material's sum, in the order pieces come.
+function addArea(areas, material, area, quantity) {
+  let sum = areas.get(material) ?? 0;
+  if (quantity >= 8) sum = addRepeated(sum, [area], quantity);
+  else for (let i = 0; i < quantity; i += 1) sum += area;
+  areas.set(material, sum);
+}
+
 // Sheets per material text as the pieces hold it, each area sum rounded up to whole sheets.
 // A material without a usable sheet size (a width or length reading 0 or less) counts 0
 // sheets and is named in `materialsWithoutSheetSize` instead of dividing by zero.
 // Takes pieces or runs.
 export function sheetEstimate(state, piecesOrRuns) {
   const areas = new Map();
-  for (const { piece, quantity } of asRuns(piecesOrRuns)) {
-    const area = piece.width * piece.length;
-    areas.set(piece.material, addRepeated(areas.get(piece.material) ?? 0, [area], quantity));
+  for (const item of piecesOrRuns) {
+    const piece = runPiece(item);
+    addArea(areas, piece.material, piece.width * piece.length, runQuantity(item));
   }
+  return sheetsOfAreas(state, areas);
+}
+
+function sheetsOfAreas(state, areas) {
   const groups = [];
   const materialsWithoutSheetSize = [];
   let sheets = 0;
@@ -228,9 +278,10 @@ function statusBox(place, ready) {
 
 // Entered rows with a quantity, width or length whose text is not read whole as a number.
 export function misreadRowCount(state) {
+  const fractions = fractionsOn(settingsOf(state));
   let count = 0;
   for (const row of enteredRows(state)) {
-    if (misreadCells(row, state?.settings).length > 0) count += 1;
+    if (!rowReadWhole(row, fractions)) count += 1;
   }
   return count;
 }
@@ -246,37 +297,71 @@ function productionStatus(ready, misreadRows) {
   };
 }
 
+// The figures of the rows in one pass, without making a piece or a run: this runs after every
+// keystroke. The sums are added row by row in grid order, as the piece-based figures above
+// add them.
+function rowFigures(state) {
+  const fractions = fractionsOn(settingsOf(state));
+  const materials = [];
+  const named = new Set();
+  const areas = new Map();
+  const addends = [];
+  const read = {};
+  // Kept in locals inside the loop: it runs over every row at every keystroke.
+  let pieces = 0;
+  let inches = 0;
+  let passes = 0;
+  let misreadRows = 0;
+  let doors = 0;
+  let shelves = 0;
+  let panels = 0;
+  let other = 0;
+  for (const row of rowsOf(state)) {
+    if (!rowHasAnyText(row)) continue;
+    const { quantity, width, length, whole } = readRowNumbers(row, fractions, read);
+    if (!whole) misreadRows += 1;
+    if (width === 0 || length === 0) continue;
+    const material = cellText(row, "material");
+    const name = material === "" ? "Unspecified" : material;
+    if (!named.has(name)) {
+      named.add(name);
+      materials.push(name);
+    }
+    bandingAddends(row, width, length, addends);
+    inches = addPieces(inches, addends, quantity);
+    passes += addends.length * quantity;
+    addArea(areas, material, width * length, quantity);
+    pieces += quantity;
+    const type = cellText(row, "type");
+    if (type === "Door") doors += quantity;
+    else if (type === "Shelf") shelves += quantity;
+    else if (type === "Panel") panels += quantity;
+    else other += quantity;
+  }
+  const counts = { doors, shelves, panels, other };
+  return { pieces, counts, materials, inches, passes, areas, misreadRows };
+}
+
 // Every figure of the production and home screens, recomputed from the rows.
 export function shopStatistics(state) {
-  const runs = pieceRuns(state);
-  const materials = materialNames(runs);
-  const banding = edgeBandingTotals(runs);
-  const estimate = sheetEstimate(state, runs);
-  const counts = { doors: 0, shelves: 0, panels: 0, other: 0 };
-  let pieces = 0;
-  for (const { piece, quantity } of runs) {
-    pieces += quantity;
-    if (piece.type === "Door") counts.doors += quantity;
-    else if (piece.type === "Shelf") counts.shelves += quantity;
-    else if (piece.type === "Panel") counts.panels += quantity;
-    else counts.other += quantity;
-  }
+  const figures = rowFigures(state);
+  const { pieces, materials, misreadRows } = figures;
+  const estimate = sheetsOfAreas(state, figures.areas);
   const ready = pieces > 0;
-  const misreadRows = misreadRowCount(state);
   let dxfFiles = 0;
   if (ready) dxfFiles = truthy(state?.settings?.groupDxfByMaterial) ? materials.length : 1;
   return {
     pieces,
     materials,
     materialCount: materials.length,
-    edgeInches: banding.inches,
-    edgeBanding: linearFeetText(banding.inches, 1),
-    edgePasses: banding.passes,
+    edgeInches: figures.inches,
+    edgeBanding: linearFeetText(figures.inches, 1),
+    edgePasses: figures.passes,
     sheets: estimate.sheets,
     sheetGroups: estimate.groups,
     materialsWithoutSheetSize: estimate.materialsWithoutSheetSize,
     dxfFiles,
-    ...counts,
+    ...figures.counts,
     misreadRows,
     productionStatus: productionStatus(ready, misreadRows),
     homeStatus: statusBox("home", ready),

@@ -1,6 +1,7 @@
 // The cut-list DXF: every piece a closed rectangle of four LINEs on layer CUT, laid out in
 // rows, with optional label TEXT on layer TEXT fitted inside it.
 import { edgeText } from "./cut-list.js";
+import { sameCells } from "./row-record.js";
 import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
 
 const ROW_GAP = 3;
@@ -25,20 +26,31 @@ export function dxfLayoutSettings(settings = {}) {
 }
 
 export function line(x1, y1, x2, y2) {
-  return ["0", "LINE", "8", "CUT", "10", fmt(x1), "20", fmt(y1), "30", "0"]
-    .concat(["11", fmt(x2), "21", fmt(y2), "31", "0"])
-    .join("\n");
+  return lineOfTexts(fmt(x1), fmt(y1), fmt(x2), fmt(y2));
+}
+
+// A LINE from coordinates already written as text.
+function lineOfTexts(x1, y1, x2, y2) {
+  return `0\nLINE\n8\nCUT\n10\n${x1}\n20\n${y1}\n30\n0\n11\n${x2}\n21\n${y2}\n31\n0`;
 }
 
 export function textEntity(text, x, y, height) {
-  return ["0", "TEXT", "8", "TEXT", "10", fmt(x), "20", fmt(y), "30", "0"]
-    .concat(["40", fmt(height), "1", dxfSafeText(text)])
-    .join("\n");
+  return textOfTexts(dxfSafeText(text), fmt(x), fmt(y), fmt(height));
 }
+
+// A TEXT from its cleaned text, position and height already written as text.
+function textOfTexts(safeText, x, y, height) {
+  return `0\nTEXT\n8\nTEXT\n10\n${x}\n20\n${y}\n30\n0\n40\n${height}\n1\n${safeText}`;
+}
+
+// Printable ASCII without braces: the text most labels are, which only needs trimming.
+const PLAIN_LABEL_TEXT = /^[\x20-\x7a|~]*$/;
 
 // Line breaks become one space, braces go, anything outside printable ASCII goes, then trim.
 export function dxfSafeText(value) {
-  return textOf(value)
+  const text = textOf(value);
+  if (PLAIN_LABEL_TEXT.test(text)) return text.trim();
+  return text
     .replace(/[\r\n]+/g, " ")
     .replace(/[{}]/g, "")
     .replace(/[^\x20-\x7e]/g, "")
@@ -47,7 +59,8 @@ export function dxfSafeText(value) {
 
 // The text height that fits the lines into an available width W and height H.
 export function fitTextHeight(lines, W, H, s, m, M) {
-  const n = Math.max(1, ...lines.map((text) => text.length));
+  let n = 1;
+  for (const text of lines) n = Math.max(n, text.length);
   const byRows = H / Math.max(1, lines.length * s);
   const byWidth = W / Math.max(1, n * CHARACTER_WIDTH);
   const thirdCap = Math.max(m, Math.min(W, H) / 3);
@@ -64,10 +77,12 @@ export function labelLines(piece) {
   return candidates.filter((text) => text !== "");
 }
 
-// The TEXT entities of one piece's label at (x, y), or "" when it gets none.
-export function dxfLabelEntities(piece, x, y, w, l, layout) {
+// How a piece's label fits its rectangle, wherever the rectangle lies: the cleaned lines, the
+// inset, the text height and the heights as written; null when the piece gets no label.
+function labelFit(piece, w, l, layout) {
+  if (w <= 0 || l <= 0) return null;
   let lines = labelLines(piece);
-  if (w <= 0 || l <= 0 || lines.length === 0) return "";
+  if (lines.length === 0) return null;
   const inset = Math.min(0.75, Math.max(0.25, Math.min(w, l) * 0.08));
   const s = layout.lineSpacing;
   const M = layout.maxHeight;
@@ -80,16 +95,47 @@ export function dxfLabelEntities(piece, x, y, w, l, layout) {
     h = fitTextHeight(lines, W, H, s, m, M);
   }
   h = Math.min(M, Math.max(m, h));
-  const blockHeight = lines.length * h * s;
-  let baseline = y + w / 2 + blockHeight / 2 - h;
-  const entities = [];
-  lines.forEach((text, index) => {
-    const height = index === 0 ? Math.min(M, 1.12 * h) : h;
-    entities.push(textEntity(text, x + inset, baseline, height));
-    baseline -= h * s;
-  });
-  return entities.join("\n");
+  return {
+    texts: lines.map(dxfSafeText),
+    inset,
+    h,
+    s,
+    blockHeight: lines.length * h * s,
+    // The first line is taller; the others share one height.
+    firstHeight: fmt(Math.min(M, 1.12 * h)),
+    height: fmt(h),
+  };
 }
+
+// The TEXT entities of a fitted label in the rectangle at (x, y) of width w.
+function placedLabel(fit, x, y, w) {
+  let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
+  const left = fmt(x + fit.inset);
+  let entities = textOfTexts(fit.texts[0], left, fmt(baseline), fit.firstHeight);
+  for (let index = 1; index < fit.texts.length; index += 1) {
+    baseline -= fit.h * fit.s;
+    entities += `\n${textOfTexts(fit.texts[index], left, fmt(baseline), fit.height)}`;
+  }
+  return entities;
+}
+
+// The TEXT entities of one piece's label at (x, y), or "" when it gets none.
+export function dxfLabelEntities(piece, x, y, w, l, layout) {
+  const fit = labelFit(piece, w, l, layout);
+  return fit === null ? "" : placedLabel(fit, x, y, w);
+}
+
+// What a piece's label is made of: the pieces of one row, which follow one another, share it.
+const LABEL_CELLS = Object.freeze([
+  "part",
+  "width",
+  "length",
+  "front",
+  "back",
+  "left",
+  "right",
+  "notes",
+]);
 
 // Lower left corners of the pieces, rows stacking upwards from y = 0.
 export function dxfLayout(pieces, layout) {
@@ -117,17 +163,28 @@ export function buildDxf(pieces, settings) {
   const layout = dxfLayoutSettings(settings);
   const corners = dxfLayout(pieces, layout);
   const parts = ["0\nSECTION\n2\nENTITIES"];
+  // The label of the piece before, kept while the pieces of one row follow each other.
+  let fitted = null;
+  let fit = null;
   pieces.forEach((piece, index) => {
     const { x, y } = corners[index];
     const w = piece.width;
     const l = piece.length;
-    parts.push(line(x, y, x + l, y));
-    parts.push(line(x + l, y, x + l, y + w));
-    parts.push(line(x + l, y + w, x, y + w));
-    parts.push(line(x, y + w, x, y));
+    // Each corner's coordinates written once for the two LINEs that meet there.
+    const left = fmt(x);
+    const bottom = fmt(y);
+    const right = fmt(x + l);
+    const top = fmt(y + w);
+    parts.push(lineOfTexts(left, bottom, right, bottom));
+    parts.push(lineOfTexts(right, bottom, right, top));
+    parts.push(lineOfTexts(right, top, left, top));
+    parts.push(lineOfTexts(left, top, left, bottom));
     if (layout.includeText) {
-      const label = dxfLabelEntities(piece, x, y, w, l, layout);
-      if (label !== "") parts.push(label);
+      if (fitted === null || !sameCells(fitted, piece, LABEL_CELLS)) {
+        fitted = piece;
+        fit = labelFit(piece, w, l, layout);
+      }
+      if (fit !== null) parts.push(placedLabel(fit, x, y, w));
     }
   });
   parts.push("0\nENDSEC\n0\nEOF");

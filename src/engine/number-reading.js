@@ -26,9 +26,26 @@ function fractionValue(text) {
   return sign === "-" ? -magnitude : magnitude;
 }
 
+// The number of a cell that holds only digits (and, when `point` allows, at most one decimal
+// point): the shape nearly every cell has, read without a pattern. NaN for any other text,
+// which then takes the full reading.
+function plainNumber(text, point) {
+  let digits = 0;
+  let points = 0;
+  for (let i = 0; i < text.length; i += 1) {
+    const code = text.charCodeAt(i);
+    if (code >= 48 && code <= 57) digits += 1;
+    else if (code === 46 && point && points === 0) points += 1;
+    else return NaN;
+  }
+  return digits > 0 ? Number(text) : NaN;
+}
+
 // A width or length as the cut list reads it: the leading decimal number (toNumber), or with
 // fractions on, a whole number and a fraction.
 export function readSize(value, fractions = false) {
+  const plain = typeof value === "string" ? plainNumber(value, true) : NaN;
+  if (Number.isFinite(plain)) return plain;
   if (fractions) {
     const fraction = fractionValue(textOf(value).trim());
     if (fraction !== null) return fraction;
@@ -38,6 +55,8 @@ export function readSize(value, fractions = false) {
 
 // The quantity of a row: its leading whole number; none, zero or negative gives 1.
 export function readQuantity(value) {
+  const plain = typeof value === "string" ? plainNumber(value, false) : NaN;
+  if (Number.isFinite(plain)) return plain > 0 ? plain : 1;
   const number = leadingWholeNumber(value);
   return number === null || number <= 0 ? 1 : number;
 }
@@ -48,26 +67,63 @@ function readingNote(value, text, fractions) {
   return read;
 }
 
+// Whether a cell's trimmed text is read whole: an empty text is.
+function readWhole(text, kind, fractions) {
+  if (text === "") return true;
+  const plain = plainNumber(text, kind === "size");
+  if (Number.isFinite(plain)) return kind === "size" || plain > 0;
+  if (kind === "quantity") return WHOLE_COUNT.test(text) && Number(text) === readQuantity(text);
+  return (
+    (fractions && fractionValue(text) !== null) ||
+    (WHOLE_DECIMAL.test(text) && Number.isFinite(Number(text)))
+  );
+}
+
 // How one cell's text is read: { value, whole, note }. `kind` is "size" or "quantity". Empty
 // text is whole (an empty quantity is 1 and an empty size leaves the row without pieces,
 // as a blank row); `note` says how a text that is not read whole is taken.
 export function numberReading(value, { kind = "size", fractions = false } = {}) {
   const text = textOf(value).trim();
+  const whole = readWhole(text, kind, fractions);
   if (kind === "quantity") {
     const quantity = readQuantity(text);
-    const whole = text === "" || (WHOLE_COUNT.test(text) && Number(text) === quantity);
     return { value: quantity, whole, note: whole ? "" : `Read as ${quantity}.` };
   }
   const size = readSize(text, fractions);
-  if (text === "") return { value: size, whole: true, note: "" };
-  const whole =
-    (fractions && fractionValue(text) !== null) ||
-    (WHOLE_DECIMAL.test(text) && Number.isFinite(Number(text)));
   return { value: size, whole, note: whole ? "" : readingNote(size, text, fractions) };
 }
 
 // The cells the cut list reads as numbers, and how it reads each.
 export const numberColumns = Object.freeze({ qty: "quantity", width: "size", length: "size" });
+const numberColumnList = Object.entries(numberColumns);
+
+// Whether every number cell of a row is read whole; `fractions` as fractionsOn gives it.
+export function rowReadWhole(row, fractions) {
+  for (const [key, kind] of numberColumnList) {
+    if (!readWhole(textOf(row?.[key]).trim(), kind, fractions)) return false;
+  }
+  return true;
+}
+
+// A row's quantity, width and length as the cut list reads them, and whether all three are
+// read whole, written into `into` (one record reused row after row). Cells of the common
+// shape are read once.
+export function readRowNumbers(row, fractions, into) {
+  const qty = textOf(row?.qty);
+  const width = textOf(row?.width);
+  const length = textOf(row?.length);
+  const plainQty = plainNumber(qty, false);
+  const plainWidth = plainNumber(width, true);
+  const plainLength = plainNumber(length, true);
+  const plain = Number.isFinite(plainQty) && plainQty > 0;
+  into.quantity = plain ? plainQty : readQuantity(qty);
+  into.width = Number.isFinite(plainWidth) ? plainWidth : readSize(width, fractions);
+  into.length = Number.isFinite(plainLength) ? plainLength : readSize(length, fractions);
+  into.whole =
+    (plain && Number.isFinite(plainWidth) && Number.isFinite(plainLength)) ||
+    rowReadWhole(row, fractions);
+  return into;
+}
 
 // The readings of a row's number cells that are not read whole: [{ key, value, note }].
 export function misreadCells(row, settings) {

@@ -5,12 +5,15 @@ import { addRecentJob } from "./job/recent-jobs.js";
 import {
   edgeBandingTotals,
   edgeText,
-  expandedRows,
+  piecesOfRuns,
   linearFeetText,
   pieceRuns,
   sheetEstimate,
 } from "./cut-list.js";
+import { buildCamDxf } from "./dxf-cam-writer.js";
+import { dxfReadBackProblem } from "./dxf-read-back.js";
 import { buildDxf } from "./dxf-writer.js";
+import { sameCells } from "./row-record.js";
 import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
@@ -19,6 +22,18 @@ export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 // pieces take about 3 s to build and make about 35 million characters of text, which the job
 // document, the job file and the durable copy then carry; twice as many take twice as long.
 export const PIECE_LIMIT = 50000;
+// What a piece's label on the label sheet is made of.
+const LABEL_CELLS = Object.freeze([
+  "part",
+  "width",
+  "length",
+  "material",
+  "front",
+  "back",
+  "left",
+  "right",
+  "notes",
+]);
 const EQUALS_LINE = "=".repeat(23);
 const HYPHEN_LINE = "-".repeat(23);
 
@@ -94,15 +109,26 @@ export function buildLabels(state, pieces) {
     EQUALS_LINE,
     "",
   ];
+  const withNotes = truthy(settings.includeNotesOnLabels);
+  // One label per piece: its lines that are not empty, then the divider. The pieces of one
+  // row follow each other and share their label's text.
+  let previous = null;
+  let label = "";
   for (const piece of pieces) {
-    const block = [
-      piece.part === "" ? "Part" : piece.part,
-      sizeText(piece, settings.labelFormat),
-      piece.material,
-      edgeText(piece),
-      truthy(settings.includeNotesOnLabels) ? piece.notes : "",
-    ];
-    lines.push(...block.filter((item) => item !== ""), HYPHEN_LINE);
+    if (previous === null || !sameCells(previous, piece, LABEL_CELLS)) {
+      previous = piece;
+      const block = [
+        piece.part === "" ? "Part" : piece.part,
+        sizeText(piece, settings.labelFormat),
+      ];
+      if (piece.material !== "") block.push(piece.material);
+      const edges = edgeText(piece);
+      if (edges !== "") block.push(edges);
+      if (withNotes && piece.notes !== "") block.push(piece.notes);
+      block.push(HYPHEN_LINE);
+      label = block.join("\n");
+    }
+    lines.push(label);
   }
   return lines.join("\n");
 }
@@ -139,7 +165,10 @@ function withThousands(number) {
 // Why the cut list makes no package (no pieces, or more than the limit), or "" when it can
 // be built. Counted from the rows, so a quantity of a billion is refused at once.
 export function packageRefusal(state) {
-  const runs = pieceRuns(state);
+  return refusalOfRuns(state, pieceRuns(state));
+}
+
+function refusalOfRuns(state, runs) {
   let count = 0;
   let largest = null;
   for (const run of runs) {
@@ -157,18 +186,49 @@ export function packageRefusal(state) {
   );
 }
 
+// The package and, for each DXF, how many pieces it must draw; null when the cut list makes no
+// package (see packageRefusal).
+function assemblePackage(state) {
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return null;
+  const pieces = piecesOfRuns(runs);
+  const groups = packageGroups(state, pieces);
+  // "DXF for CAM" chooses the form; off, every byte stays as the default writer makes it.
+  const writeDxf = truthy(state.settings?.dxfForCam) ? buildCamDxf : buildDxf;
+  const dxf = {};
+  const pieceCounts = new Map();
+  for (const group of groups) {
+    const name = uniqueFileName(dxfFileName(state, group.name), Object.keys(dxf));
+    dxf[name] = writeDxf(group.pieces, state.settings);
+    pieceCounts.set(name, group.pieces.length);
+  }
+  const generated = { dxf, labels: buildLabels(state, pieces), report: buildReport(state, groups) };
+  return { generated, pieceCounts };
+}
+
 // The package for the current cut list, without storing it; null when the cut list makes no
 // package (see packageRefusal).
 export function buildPackage(state) {
-  if (packageRefusal(state) !== "") return null;
-  const pieces = expandedRows(state);
-  const groups = packageGroups(state, pieces);
-  const dxf = {};
-  for (const group of groups) {
-    const name = uniqueFileName(dxfFileName(state, group.name), Object.keys(dxf));
-    dxf[name] = buildDxf(group.pieces, state.settings);
+  return assemblePackage(state)?.generated ?? null;
+}
+
+// The package as it may be offered: refused when the cut list makes none, and every DXF read
+// back first, so a file that would not load never reaches the shop.
+export function checkedPackage(state) {
+  const refusal = packageRefusal(state);
+  if (refusal !== "") return { ok: false, notice: refusal };
+  const { generated, pieceCounts } = assemblePackage(state);
+  const cam = truthy(state.settings?.dxfForCam);
+  for (const [name, text] of Object.entries(generated.dxf)) {
+    const problem = dxfReadBackProblem(text, pieceCounts.get(name), cam);
+    if (problem !== "") {
+      return {
+        ok: false,
+        notice: `Kerfwise built ${name} but could not read it back: ${problem}. No package was made.`,
+      };
+    }
   }
-  return { dxf, labels: buildLabels(state, pieces), report: buildReport(state, groups) };
+  return { ok: true, generated };
 }
 
 export const STALE_PACKAGE_NOTICE =
@@ -205,9 +265,9 @@ export function packageMatches(state, generated = state.generated) {
 // "Build CNC Files": stores the package in the document and records the recent job. The
 // caller shows the package screen, the caption and the file list, and persists.
 export function generatePackage(state, clock = systemClock) {
-  const refusal = packageRefusal(state);
-  if (refusal !== "") return { ok: false, notice: refusal };
-  const generated = buildPackage(state);
+  const checked = checkedPackage(state);
+  if (!checked.ok) return checked;
+  const generated = checked.generated;
   state.generated = generated;
   addRecentJob(state, clock);
   return {

@@ -35,6 +35,14 @@ export function rowWithMaterial(material) {
   return row;
 }
 
+// Whether two rows or pieces hold the same values under `keys`.
+export function sameCells(a, b, keys) {
+  for (const key of keys) {
+    if (a[key] !== b[key]) return false;
+  }
+  return true;
+}
+
 // One cell of a row as text; a missing cell reads as empty.
 export function cellText(row, key) {
   return textOf(row?.[key]);
@@ -47,5 +55,8 @@ export function rowHasRealData(row) {
 
 // True when any cell, material included, holds non-blank text.
 export function rowHasAnyText(row) {
-  return columns.some((key) => cellText(row, key).trim() !== "");
+  for (const key of columns) {
+    if (cellText(row, key).trim() !== "") return true;
+  }
+  return false;
 }

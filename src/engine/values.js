@@ -34,6 +34,9 @@ export function wholeQuantity(value) {
 }
 
 export function truthy(value) {
+  // The two texts edge cells nearly always hold, answered without trimming.
+  if (value === "") return false;
+  if (value === "X") return true;
   return TRUTHY_WORDS.has(textOf(value).trim().toLowerCase());
 }
 
@@ -44,7 +47,18 @@ export function fmt(n) {
   if (Number.isNaN(number)) return "NaN";
   const whole = Math.round(number);
   if (Math.abs(number - whole) < 0.001) return String(whole === 0 ? 0 : whole);
-  const text = number.toFixed(3).replace(/0+$/, "").replace(/\.$/, "");
+  // Below a billion a double lies so close to its shortest decimal text that a text of at
+  // most three decimals is exactly what toFixed(3) gives, less its trailing zeros.
+  if (Math.abs(number) < 1e9) {
+    const shortest = String(number);
+    const point = shortest.indexOf(".");
+    if (point > 0 && shortest.length - point <= 4) return shortest;
+  }
+  const fixed = number.toFixed(3);
+  let end = fixed.length;
+  while (fixed.charCodeAt(end - 1) === 48) end -= 1;
+  if (fixed.charCodeAt(end - 1) === 46) end -= 1;
+  const text = fixed.slice(0, end);
   return text === "-0" ? "0" : text;
 }
 

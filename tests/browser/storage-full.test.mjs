@@ -7,6 +7,12 @@ import { closeClean, gridCell, openSeeded, seededDocument, useBrowserSession } f
 const session = useBrowserSession();
 const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")));
 const warning = (page) => page.locator("#storage-warning");
+// A large job is written once the frame after a change is drawn: wait for that write.
+const storedPart = (page, row, part) =>
+  page.waitForFunction(
+    ([r, text]) => JSON.parse(localStorage.getItem("kerfwise-v07")).rows[r].part === text,
+    [row, part],
+  );
 
 test("a package too large for local storage is dropped from it, the cut list kept", async () => {
   const doc = seededDocument({ activePage: "production" });
@@ -24,7 +30,7 @@ test("a package too large for local storage is dropped from it, the cut list kep
 
   await page.click('#nav button[data-page="production"]');
   await gridCell(page, 1, "part").fill("Edited after the build");
-  assert.equal((await stored(page)).rows[1].part, "Edited after the build");
+  await storedPart(page, 1, "Edited after the build");
   assert.equal(await warning(page).isHidden(), true);
   await page.reload();
   assert.equal(await gridCell(page, 1, "part").inputValue(), "Edited after the build");
@@ -51,8 +57,8 @@ test("a cut list too large to keep says so until it fits again", async () => {
   await gridCell(page, 0, "part").fill("Still too large");
   assert.equal(await warning(page).isVisible(), true);
   await typeNotes("short");
-  assert.equal(await warning(page).isHidden(), true);
-  assert.equal((await stored(page)).rows[0].part, "Still too large");
+  await warning(page).waitFor({ state: "hidden" });
+  await storedPart(page, 0, "Still too large");
   page.problems = page.problems.filter((problem) => !problem.includes("Local storage refused"));
   await closeClean(page);
 });

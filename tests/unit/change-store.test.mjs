@@ -1,13 +1,22 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { STORAGE_KEY } from "../../src/engine/job/persistence.js";
-import { change, commit, keepIn, onChange, replaceDocument } from "../../src/app/store.js";
+import {
+  change,
+  commit,
+  keepIn,
+  onChange,
+  replaceDocument,
+  writtenSequence,
+} from "../../src/app/store.js";
 import { memoryStorage } from "../support/fixtures.mjs";
 
 // The store is one per page; these cases share it and register their views once.
 const storage = memoryStorage();
 let refusals = 0;
+const writes = [];
 keepIn(storage, (outcome) => {
+  writes.push(JSON.parse(outcome.text));
   if (outcome.kept !== "whole") refusals += 1;
 });
 const drawn = [];
@@ -46,6 +55,41 @@ test("an unknown topic is refused before anything changes", () => {
   assert.deepEqual(doc.rows, []);
   assert.deepEqual(stored().rows, []);
   assert.deepEqual(drawn, []);
+});
+
+test("a large document is written once after a burst of changes, at once when it is needed", async () => {
+  const notes = "n".repeat(70_000);
+  replaceDocument({ rows: [{ part: "" }], activePage: "home", notes });
+  writes.splice(0);
+  drawn.splice(0);
+  for (const part of ["S", "Si", "Side"]) change("cells", (doc) => (doc.rows[0].part = part));
+  // Drawn at once, written later: the store still holds the document before the typing.
+  assert.deepEqual(drawn.splice(0), ["stats 1", "stats 1", "stats 1"]);
+  assert.equal(stored().rows[0].part, "");
+  await new Promise((done) => setTimeout(done, 20));
+  assert.deepEqual(
+    writes.splice(0).map((doc) => doc.rows[0].part),
+    ["Side"],
+  );
+  assert.equal(stored().rows[0].part, "Side");
+
+  // Asking for the last write's sequence number writes what is waiting first.
+  const before = writtenSequence();
+  change("cells", (doc) => (doc.rows[0].part = "Top"));
+  assert.equal(writtenSequence(), before + 1);
+  assert.equal(stored().rows[0].part, "Top");
+
+  // Another document replacing this one: the waiting change is written before it, and a small
+  // document is written at once again.
+  change("cells", (doc) => (doc.rows[0].part = "Back"));
+  replaceDocument({ rows: [], activePage: "home" });
+  assert.deepEqual(
+    writes.splice(0).map((doc) => doc.rows[0]?.part ?? "none"),
+    ["Top", "Back", "none"],
+  );
+  change("rows", (doc) => doc.rows.push({ part: "Shelf" }));
+  assert.equal(stored().rows[0].part, "Shelf");
+  assert.equal(writes.length, 1);
 });
 
 test("a refused write is reported and the redraws still run", () => {

@@ -198,6 +198,9 @@ test("statistics counted per row match the piece-by-piece sums bit for bit", () 
     row({ material: "Oak", qty: "7001", width: "17.142", length: "0.7", back: "X", right: "X" }),
     row({ material: "MDF", qty: "12345", width: "3.3", length: "96.1", front: "X", back: "X" }),
     row({ material: "Oak", qty: "1", width: "-2.2", length: "5", left: "X" }),
+    // A few pieces per row, as most rows have, and cells with spaces around the number.
+    row({ material: "MDF", qty: "3", width: " 14.1 ", length: "30.3", front: "X", right: "X" }),
+    row({ material: "Oak", qty: "7", width: "0.1", length: "17.142 ", back: "X" }),
   ];
   const reference = piecewiseFigures(doc);
   const stats = shopStatistics(doc);

@@ -15,6 +15,10 @@ test("a size is read whole only when its whole text is one number", () => {
     ["", false, 0, true, ""],
     ["1e2", false, 100, true, ""],
     ["-5", false, -5, true, ""],
+    ["12.", false, 12, true, ""],
+    [".5", false, 0.5, true, ""],
+    ["1.2.3", false, 1.2, false, "Read as 1.2."],
+    ["9".repeat(400), false, 0, false, "Read as 0: this row makes no pieces."],
     ["23 1/2", false, 23, false, "Read as 23." + hint],
     ["23-1/2", false, 23, false, "Read as 23." + hint],
     ["1/2", false, 1, false, "Read as 1." + hint],
@@ -41,6 +45,8 @@ test("a size is read whole only when its whole text is one number", () => {
 test("a quantity is read whole only as a count of one or more", () => {
   const cases = [
     ["4", 4, true],
+    ["007", 7, true],
+    ["9".repeat(400), 1, false],
     ["", 1, true],
     ["2.5", 2, false],
     ["3 pcs", 3, false],
@@ -62,15 +68,18 @@ test("the production status counts the rows not read as typed", () => {
     cutListRow({ width: "23 1/2", length: "1/2" }),
     cutListRow({ qty: "2 pcs" }),
     cutListRow(),
+    cutListRow({ qty: "0" }),
   ];
   assert.deepEqual(
     misreadCells(doc.rows[0], doc.settings).map((cell) => cell.key),
     ["width", "length"],
   );
-  assert.equal(shopStatistics(doc).productionStatus.title, "2 rows are not read as typed.");
+  assert.equal(shopStatistics(doc).productionStatus.title, "3 rows are not read as typed.");
   doc.settings.fractionInput = true;
-  assert.equal(shopStatistics(doc).productionStatus.title, "1 row is not read as typed.");
+  assert.equal(shopStatistics(doc).productionStatus.title, "2 rows are not read as typed.");
   doc.rows[1].qty = "2";
+  assert.equal(shopStatistics(doc).productionStatus.title, "1 row is not read as typed.");
+  doc.rows[3].qty = "";
   assert.deepEqual(shopStatistics(doc).productionStatus, {
     style: "ready",
     title: "Ready.",

@@ -62,6 +62,12 @@ test("fmt writes whole numbers near integers and at most three decimals otherwis
     ["abc", "NaN"],
     [1.2, "1.2"],
     [0.7636363636, "0.764"],
+    [0.1 + 0.2, "0.3"],
+    [-12.345, "-12.345"],
+    [0.0015, "0.002"],
+    [1234567.891, "1234567.891"],
+    // Its shortest text (…624.2) has one decimal, but the value itself ends in .25.
+    [2 ** 50 + 0.25, "1125899906842624.25"],
   ];
   for (const [value, expected] of cases) assert.equal(fmt(value), expected, String(value));
 });
