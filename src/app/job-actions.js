@@ -11,17 +11,23 @@ import { chooseTextFile } from "../adapters/downloads.js";
 import { downloadText } from "./delivery.js";
 import { readJobFields } from "./job-view.js";
 import { toast } from "./notices.js";
-import { clearGridHistory, resetActiveCell } from "./grid/grid.js";
+import { keepJobMembers, membersReplacedByFile } from "../engine/job/job-swap.js";
+import { jobReplaced } from "./grid/grid.js";
 import { change, commit, jobDocument, replaceDocument } from "./store.js";
-
-// A cut list with rows is replaced only when the user says so.
-function mayReplaceJob() {
-  const question = operations.replaceJobQuestion(jobDocument());
-  return question === "" || window.confirm(question);
-}
 
 // What starting or loading a job replaces, the screen shown included.
 const jobTopics = ["job", "rows", "recent", "generated", "library", "page"];
+
+// Replaces the job without asking: one undo (Ctrl+Z) puts the job it replaces back whole, and
+// the notice says so when that job had rows. `members` are the document members `replace`
+// puts in place; it answers the notice of the replacement.
+function replaceJob(members, replace) {
+  const doc = jobDocument();
+  const replaced = operations.replacedJobText(doc);
+  jobReplaced(keepJobMembers(doc, members));
+  const notice = replace();
+  toast(operations.replacedJobNotice(notice, replaced));
+}
 
 // Runs an engine operation that answers with the screen to show next, and shows it.
 function startWith(operation) {
@@ -33,9 +39,7 @@ function startWith(operation) {
 }
 
 export function newJob() {
-  if (!mayReplaceJob()) return;
-  resetActiveCell();
-  toast(startWith(operations.newJob).notice);
+  replaceJob(["job", "rows", "generated", "partJob"], () => startWith(operations.newJob).notice);
 }
 
 export function startBuilding() {
@@ -53,9 +57,7 @@ export function startBuilding() {
 }
 
 export function loadSampleJob() {
-  if (!mayReplaceJob()) return;
-  clearGridHistory();
-  toast(startWith(loadSample).notice);
+  replaceJob(["job", "rows", "generated"], () => startWith(loadSample).notice);
 }
 
 export function saveJobFile() {
@@ -80,9 +82,9 @@ export async function importJobClick() {
     toast(result.notice);
     return;
   }
-  if (!mayReplaceJob()) return;
-  resetActiveCell();
-  result.state.activePage = result.page;
-  replaceDocument(result.state);
-  toast(result.notice);
+  replaceJob(membersReplacedByFile(jobDocument(), result.state), () => {
+    result.state.activePage = result.page;
+    replaceDocument(result.state);
+    return result.notice;
+  });
 }

@@ -16,7 +16,7 @@ import {
 import { initJobScreen } from "./job-view.js";
 import { toast } from "./notices.js";
 import { generatePackage, initPackage } from "./package-view.js";
-import { initGrid } from "./grid/grid.js";
+import { initGrid, redo, undo } from "./grid/grid.js";
 import { addDxfParts, initPartLibrary, loadProductionListFile } from "./parts/view.js";
 import { saveSettings } from "./settings/changes.js";
 import { initSettings } from "./settings/view.js";
@@ -86,7 +86,7 @@ function registerViews() {
   initHelp();
   initSetup();
   initShell(pageActions);
-  initShortcuts({ saveJobFile, importJobClick, newJob });
+  initShortcuts({ saveJobFile, importJobClick, newJob, undo, redo });
 }
 
 // In the window, the durable copy replaces what the local store gave when it is newer.

@@ -66,15 +66,23 @@ export async function downloadDxfFiles() {
 }
 
 // The folder line under the caption: where the last saved file went (this run only, like the
-// caption), and a button that opens that folder.
+// caption), and a button that opens that folder. It belongs to the job whose files went there:
+// another job in its place (a replacement, an edited name) hides it, and undo shows it again.
 let lastSavedPath = null;
+let savedPlace = null;
+
+function showSavedFolderOf(doc) {
+  const shown = lastSavedPath !== null && packageRules.outputPlace(doc) === savedPlace;
+  document.getElementById("package-saved").hidden = !shown;
+}
 
 function showSavedFolder(savedPath) {
   lastSavedPath = savedPath;
+  savedPlace = packageRules.outputPlace(jobDocument());
   document.getElementById("package-saved-folder").textContent = savedFolderLine(
     containingFolder(savedPath),
   );
-  document.getElementById("package-saved").hidden = false;
+  showSavedFolderOf(jobDocument());
 }
 
 async function openSavedFolder() {
@@ -122,6 +130,7 @@ function drawPackageScreen(doc) {
       html`<li class="muted">No package generated yet.</li>`,
     );
   }
+  showSavedFolderOf(doc);
   const banner = document.getElementById("package-stale");
   const shown = doc.activePage === "package" && packageRules.hasPackage(doc.generated);
   banner.hidden = !shown || packageIsCurrent(doc);

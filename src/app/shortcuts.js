@@ -1,10 +1,26 @@
 // Ctrl+S, Ctrl+O and Ctrl+N run Save Job, Open Job File and New Job from anywhere in the
-// window. A plain browser may keep some of these keys (Ctrl+N opens its own window).
+// window. A plain browser may keep some of these keys (Ctrl+N opens its own window). Ctrl+Z
+// and Ctrl+Y undo and redo outside text fields as in the grid, so a replaced job comes back
+// from whatever screen the replacement showed.
 import { nativeDialogOpen } from "../adapters/bridge.js";
+import { undoKeyAction } from "../engine/grid/keys.js";
 import { shortcutLabel } from "../engine/shortcuts.js";
 
-// The job operations are handed in at start-up.
-export function initShortcuts({ saveJobFile, importJobClick, newJob }) {
+// Text fields keep their own undo; the grid's cells take the keys before the page sees them.
+function takesOwnUndo(target) {
+  return Boolean(target?.closest?.("input, textarea, [contenteditable]"));
+}
+
+function undoOutsideFields(event, commands) {
+  if (event.defaultPrevented || takesOwnUndo(event.target)) return;
+  const action = undoKeyAction(event);
+  if (!action) return;
+  event.preventDefault();
+  if (!nativeDialogOpen()) commands[action.kind]();
+}
+
+// The job operations and the grid's undo and redo are handed in at start-up.
+export function initShortcuts({ saveJobFile, importJobClick, newJob, undo, redo }) {
   const actions = {
     "Save Job": saveJobFile,
     "Open Job File": importJobClick,
@@ -19,4 +35,5 @@ export function initShortcuts({ saveJobFile, importJobClick, newJob }) {
     if (nativeDialogOpen()) return;
     actions[label]();
   });
+  document.addEventListener("keydown", (event) => undoOutsideFields(event, { undo, redo }));
 }

@@ -8,8 +8,9 @@ const WHOLE_COUNT = /^\+?\d+$/;
 // 23 1/2, 23-1/2 and 1/2, with an optional sign in front.
 const FRACTION = /^([+-]?)(?:(\d+)(?:\s+|-))?(\d+)\/(\d+)$/;
 
-export const FRACTION_SETTING_HINT =
-  "Turn on Fractions on the General tab of Settings to read 23 1/2 as 23.5.";
+// The General settings switch that turns fractions on, and the hint that names it.
+export const FRACTION_SWITCH_LABEL = "Fractions in sizes";
+export const FRACTION_SETTING_HINT = `Turn on ${FRACTION_SWITCH_LABEL} on the General tab of Settings to read 23 1/2 as 23.5.`;
 
 // Whether sizes are read with fractions, from the document's settings.
 export function fractionsOn(settings) {

@@ -303,6 +303,16 @@ export function deliverySteps({ bridgePresent, outputFolder, hostSaveDialog }) {
   return steps;
 }
 
+// The folder of the output tree a job's files go into, as one text: two documents with the
+// same place deliver into the same folders.
+export function outputPlace(state) {
+  return JSON.stringify([
+    textOf(state.settings?.outputFolder),
+    packageCustomer(state),
+    packageJobName(state),
+  ]);
+}
+
 export function saveOutputFileArgs(state, fileName, content) {
   return {
     baseFolder: textOf(state.settings?.outputFolder),

@@ -485,14 +485,18 @@ describe("fill, clear and undo", () => {
       assert.deepEqual(await storedRows(page), before, `undo ${name} again`);
     }
 
-    // Another job's cut list cannot be undone into.
+    // Another job's cut list cannot be undone into: one undo brings the replaced job back.
+    const replaced = await storedRows(page);
     await page.click('#nav button[data-page="job"]');
     await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
     await page.locator("#page-production.current").waitFor();
     await clickCell(page, 0, col.part);
+    assert.equal((await storedRows(page))[0].part, "Upper Door");
+    await page.keyboard.press("Control+Z");
+    assert.deepEqual(await storedRows(page), replaced);
     await page.keyboard.press("Control+Z");
     await noticeShown(page, "Nothing to undo.");
-    assert.equal((await storedRows(page))[0].part, "Upper Door");
+    assert.deepEqual(await storedRows(page), replaced);
     await close(page);
   });
 });

@@ -26,7 +26,7 @@ describe("cells not read as typed", () => {
       [
         0,
         "width",
-        "Read as 23. Turn on Fractions on the General tab of Settings to read 23 1/2 as 23.5.",
+        "Read as 23. Turn on Fractions in sizes on the General tab of Settings to read 23 1/2 as 23.5.",
       ],
       [1, "qty", "Read as 2."],
       [1, "width", "Read as 0: this row makes no pieces."],
@@ -55,6 +55,41 @@ describe("cells not read as typed", () => {
     await gridCell(page, 1, "width").fill("12");
     assert.equal(await status(page).locator("strong").textContent(), "Ready.");
     assert.equal(await page.textContent("#stat-pieces"), "5");
+    await closeClean(page);
+  });
+});
+
+describe("the fractions switch on the General tab", () => {
+  test("reads 23 1/2, 23-1/2 and 1/2 as sizes everywhere once on, and is kept", async () => {
+    const doc = jobWith([
+      { part: "Side", qty: "12", width: "23 1/2", length: "30", left: "X", right: "X" },
+      { part: "Top", qty: "12", width: "23-1/2", length: "30", left: "X", right: "X" },
+      { part: "Shim", qty: "12", width: "1/2", length: "12", left: "X", right: "X" },
+    ]);
+    const page = await openSeeded(session, doc);
+    // Off: 24 times 23 + 23 + 1 inches of banding.
+    assert.equal(await page.textContent("#stat-banding"), "94.0 LF");
+    assert.equal(
+      await status(page).locator("strong").textContent(),
+      "3 rows are not read as typed.",
+    );
+
+    await page.locator("#nav button", { hasText: "Settings" }).click();
+    const toggle = page.locator('[data-toggle="fractionInput"]');
+    assert.equal(await toggle.getAttribute("aria-checked"), "false");
+    assert.equal(await page.textContent("#switch-label-fractionInput"), "Fractions in sizes");
+    await toggle.click();
+    assert.equal(await toggle.getAttribute("aria-checked"), "true");
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")));
+    assert.equal(stored.settings.fractionInput, true);
+
+    await page.locator("#nav button", { hasText: "Production" }).click();
+    for (const row of [0, 1, 2]) {
+      assert.doesNotMatch(await gridCell(page, row, "width").getAttribute("class"), /misread/);
+    }
+    // On: 24 times 23.5 + 23.5 + 0.5 inches.
+    assert.equal(await page.textContent("#stat-banding"), "95.0 LF");
+    assert.equal(await status(page).locator("strong").textContent(), "Ready.");
     await closeClean(page);
   });
 });

@@ -2,6 +2,7 @@
 // longer matches the cut list or the job header, and a replaced job takes its package along.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
 import { closeClean, gridCell, openSeeded, seededDocument, useBrowserSession } from "./support.mjs";
 
 const session = useBrowserSession();
@@ -67,6 +68,24 @@ describe("the package screen", () => {
     await closeClean(page);
   });
 
+  test("a stale package delivered as it is still says it is stale", async () => {
+    const page = await openSeeded(session, kitchen());
+    await action(page, "Build CNC Files").click();
+    await page.locator("#page-package.current").waitFor();
+    await nav(page, "production");
+    await gridCell(page, 0, "qty").fill("3");
+    await nav(page, "package");
+    const download = page.waitForEvent("download");
+    await page.click("#download-labels");
+    const labels = await readFile(await (await download).path(), "utf8");
+    // The stored package is delivered on purpose: two labels of Side, not three.
+    assert.equal(labels.match(/\nSide\n/g).length, 2);
+    assert.equal(await banner(page).isVisible(), true);
+    assert.equal(await page.textContent("#package-stale-text"), staleText);
+    assert.equal(await page.textContent("#package-caption"), "Acme - Kitchen is ready.");
+    await closeClean(page);
+  });
+
   test("a package restored with the job is checked against it", async () => {
     const page = await openSeeded(session, kitchen());
     await action(page, "Build CNC Files").click();
@@ -89,7 +108,6 @@ describe("the package screen", () => {
     await action(page, "Build CNC Files").click();
     await page.locator("#page-package.current").waitFor();
     await nav(page, "job");
-    page.once("dialog", (dialog) => dialog.accept());
     await action(page, "Open Sample").click();
     assert.deepEqual((await stored(page)).generated, { dxf: {}, labels: "", report: "" });
     await nav(page, "package");

@@ -185,7 +185,6 @@ describe("in a plain browser, without the desktop bridge", () => {
     const jobPath = await jobFile.path();
 
     await page.click('#nav button[data-page="home"]');
-    page.once("dialog", (dialog) => dialog.accept());
     await clickAction(page, "New Job");
     assert.equal((await storedDocument(page)).job.customer, "");
 

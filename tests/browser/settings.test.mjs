@@ -164,7 +164,6 @@ test("an opened job file's settings are drawn and applied", async () => {
     settings: { companyName: "Birch & Co", theme: "Shop Green", accent: "#0f766e" },
   };
   await showScreen(page, "Home");
-  page.once("dialog", (dialog) => dialog.accept());
   const chooser = page.waitForEvent("filechooser");
   await page.locator("#page-actions button", { hasText: "Open Job File" }).click();
   await (

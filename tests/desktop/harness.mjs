@@ -29,10 +29,12 @@ export const testOutput = join(repoRoot, "test-output");
 const START_TIMEOUT_MS = 60_000;
 const EXIT_TIMEOUT_MS = 20_000;
 
-// A fresh home with its own XDG folders: the app's data, local storage and Downloads.
+// A fresh home with its own XDG folders: the app's data, local storage and Downloads. The
+// program runs in a folder of its own inside it, so a dialog that opens in the working folder
+// is not mistaken for one that opens in the home folder.
 export function freshHome() {
   const home = mkdtempSync(join(tmpdir(), "kerfwise-e2e-"));
-  for (const folder of [".local/share", ".config", ".cache", "Downloads"]) {
+  for (const folder of [".local/share", ".config", ".cache", "Downloads", "work"]) {
     mkdirSync(join(home, folder), { recursive: true });
   }
   mkdirSync(join(home, "runtime"), { mode: 0o700 });
@@ -153,7 +155,7 @@ export async function startApp({ home = freshHome(), dialogAnswers = [] } = {}) 
   const port = await freePort();
   const started = Date.now();
   const child = spawn(testHostPath, ["--dialog-answers", answersFile], {
-    cwd: home,
+    cwd: join(home, "work"),
     env: appEnvironment(home, port),
     stdio: ["pipe", "pipe", "pipe"],
   });
@@ -256,7 +258,7 @@ export async function buildSamplePackage(page) {
 export async function startAgain(home) {
   const started = Date.now();
   const child = spawn(testHostPath, [], {
-    cwd: home,
+    cwd: join(home, "work"),
     env: appEnvironment(home, await freePort()),
     stdio: ["ignore", "pipe", "pipe"],
   });

@@ -8,12 +8,10 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startApp } from "./harness.mjs";
 
-// Skipped until seeding the page with a reload is made reliable beside the durable copy.
-const SEEDED_RELOAD_FLAKY =
-  "flaky since the durable copy of the job: the page read after a reload is not always the seeded one";
-
 // Restarts the page on a job document of the test's own (merged with the defaults). Its
-// sequence number is set well past the window's durable copy, so the page takes this one.
+// sequence number is set well past the window's durable copy, so the page takes this one. The
+// page's start-up ends once it has compared the durable copy with the store and started
+// keeping it; the test goes on from there, on the document it seeded.
 async function openWith(app, doc) {
   const stored = { ...doc, settings: { setupComplete: true, ...doc.settings } };
   await app.page.evaluate((text) => {
@@ -23,6 +21,12 @@ async function openWith(app, doc) {
   }, JSON.stringify(stored));
   await app.page.reload();
   await app.page.locator("#page-home.current").waitFor();
+  await app.page.waitForFunction(() => typeof globalThis.kerfwiseUnkeptJob === "function");
+  const kept = await app.page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")));
+  assert.deepEqual(
+    [kept.job.customer, kept.settings.outputFolder],
+    [stored.job?.customer ?? "", stored.settings.outputFolder ?? ""],
+  );
 }
 
 const noticeText = (app) => app.page.textContent("#toast");
@@ -41,88 +45,76 @@ async function openJobDialogFolder(app) {
   return answered.folder;
 }
 
-test(
-  "Open Job File starts in the job's Jobs folder, else the output folder, else home",
-  { skip: SEEDED_RELOAD_FLAKY },
-  async () => {
-    const app = await startApp();
-    try {
-      const output = mkdtempSync(join(tmpdir(), "kerfwise-output-"));
-      const jobs = join(output, "Smith _ Jones", "Kitchen_ Phase 2_", "Jobs");
-      mkdirSync(jobs, { recursive: true });
-      const job = { customer: "Smith / Jones", name: "Kitchen: Phase 2?" };
-      const cases = [
-        ["the Jobs folder of the job", { settings: { outputFolder: output }, job }, jobs],
-        [
-          "a job with no files yet",
-          { settings: { outputFolder: output }, job: { customer: "Lee" } },
-          output,
-        ],
-        [
-          "an output folder that is gone",
-          { settings: { outputFolder: join(output, "gone") }, job },
-          app.home,
-        ],
-        ["no output folder", { settings: { outputFolder: "" }, job }, app.home],
-      ];
-      for (const [name, doc, folder] of cases) {
-        await openWith(app, doc);
-        assert.equal(await openJobDialogFolder(app), folder, name);
-      }
-    } finally {
-      await app.close();
+test("Open Job File starts in the job's Jobs folder, else the output folder, else home", async () => {
+  const app = await startApp();
+  try {
+    const output = mkdtempSync(join(tmpdir(), "kerfwise-output-"));
+    const jobs = join(output, "Smith _ Jones", "Kitchen_ Phase 2_", "Jobs");
+    mkdirSync(jobs, { recursive: true });
+    const job = { customer: "Smith / Jones", name: "Kitchen: Phase 2?" };
+    const cases = [
+      ["the Jobs folder of the job", { settings: { outputFolder: output }, job }, jobs],
+      [
+        "a job with no files yet",
+        { settings: { outputFolder: output }, job: { customer: "Lee" } },
+        output,
+      ],
+      [
+        "an output folder that is gone",
+        { settings: { outputFolder: join(output, "gone") }, job },
+        app.home,
+      ],
+      ["no output folder", { settings: { outputFolder: "" }, job }, app.home],
+    ];
+    for (const [name, doc, folder] of cases) {
+      await openWith(app, doc);
+      assert.equal(await openJobDialogFolder(app), folder, name);
     }
-  },
-);
+  } finally {
+    await app.close();
+  }
+});
 
-test(
-  "Ctrl+S saves the job file, Ctrl+O opens it, Ctrl+N starts a new job",
-  { skip: SEEDED_RELOAD_FLAKY },
-  async () => {
-    const app = await startApp();
-    try {
-      const output = mkdtempSync(join(tmpdir(), "kerfwise-output-"));
-      await openWith(app, {
-        settings: { outputFolder: output },
-        job: { customer: "Lee", name: "Bath" },
-      });
-      const { page } = app;
-      assert.equal(
-        await page.getAttribute('#page-actions button:has-text("Open Job File")', "title"),
-        "Open Job File (Ctrl+O)",
-      );
-      assert.equal(
-        await page.getAttribute('#page-actions button:has-text("New Job")', "title"),
-        "New Job (Ctrl+N)",
-      );
-      assert.equal(await page.getAttribute("#package-save-job", "title"), "Save Job (Ctrl+S)");
+test("Ctrl+S saves the job file, Ctrl+O opens it, Ctrl+N starts a new job", async () => {
+  const app = await startApp();
+  try {
+    const output = mkdtempSync(join(tmpdir(), "kerfwise-output-"));
+    await openWith(app, {
+      settings: { outputFolder: output },
+      job: { customer: "Lee", name: "Bath" },
+    });
+    const { page } = app;
+    assert.equal(
+      await page.getAttribute('#page-actions button:has-text("Open Job File")', "title"),
+      "Open Job File (Ctrl+O)",
+    );
+    assert.equal(
+      await page.getAttribute('#page-actions button:has-text("New Job")', "title"),
+      "New Job (Ctrl+N)",
+    );
+    assert.equal(await page.getAttribute("#package-save-job", "title"), "Save Job (Ctrl+S)");
 
-      await pressOnPage(app, "Control+s");
-      await page.locator("#toast", { hasText: "Saved Lee - Bath.json" }).waitFor();
-      const jobs = join(output, "Lee", "Bath", "Jobs");
-      assert.ok(existsSync(join(jobs, "Lee - Bath.json")));
+    await pressOnPage(app, "Control+s");
+    await page.locator("#toast", { hasText: "Saved Lee - Bath.json" }).waitFor();
+    const jobs = join(output, "Lee", "Bath", "Jobs");
+    assert.ok(existsSync(join(jobs, "Lee - Bath.json")));
 
-      await pressOnPage(app, "Control+n");
-      await page.locator("#toast", { hasText: "New blank job started." }).waitFor();
-      assert.equal(await page.inputValue("#job-customer"), "");
+    await pressOnPage(app, "Control+n");
+    await page.locator("#toast", { hasText: "New blank job started." }).waitFor();
+    assert.equal(await page.inputValue("#job-customer"), "");
 
-      const after = app.events.length;
-      app.answerDialog({ accept: true, text: join(jobs, "Lee - Bath.json") });
-      await pressOnPage(app, "Control+o");
-      const answered = await app.waitFor(
-        (event) => event.event === "dialog-answered",
-        20_000,
-        after,
-      );
-      // The new job has no Jobs folder yet, so the dialog starts in the output folder.
-      assert.equal(answered.folder, output);
-      await page.locator("#toast", { hasText: "Job file opened." }).waitFor();
-      assert.equal(await page.inputValue("#job-customer"), "Lee");
-    } finally {
-      await app.close();
-    }
-  },
-);
+    const after = app.events.length;
+    app.answerDialog({ accept: true, text: join(jobs, "Lee - Bath.json") });
+    await pressOnPage(app, "Control+o");
+    const answered = await app.waitFor((event) => event.event === "dialog-answered", 20_000, after);
+    // The new job has no Jobs folder yet, so the dialog starts in the output folder.
+    assert.equal(answered.folder, output);
+    await page.locator("#toast", { hasText: "Job file opened." }).waitFor();
+    assert.equal(await page.inputValue("#job-customer"), "Lee");
+  } finally {
+    await app.close();
+  }
+});
 
 test("no shortcut runs while a native dialog holds the bridge", async () => {
   const app = await startApp({ dialogAnswers: [{ showDialog: true }] });

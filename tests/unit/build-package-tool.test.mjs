@@ -101,3 +101,24 @@ test("the tool refuses unreadable job files and empty cut lists, writing nothing
     }
   });
 });
+
+test("the tool reads fractions in sizes when the job file turns them on", () => {
+  withFolder((folder) => {
+    for (const [fractionInput, size] of [
+      [true, "23.5 x 30.25"],
+      [false, "23 x 30"],
+    ]) {
+      const doc = freshDocument(fixedClock());
+      doc.job = { ...doc.job, customer: "Lee", name: "Bath" };
+      doc.settings.fractionInput = fractionInput;
+      doc.rows = [cutListRow({ part: "Side", width: "23-1/2", length: "30 1/4" })];
+      const jobFile = join(folder, `fractions-${fractionInput}.json`);
+      writeFileSync(jobFile, jobFileText(doc));
+      const out = join(folder, `out-${fractionInput}`);
+      const result = run(jobFile, out);
+      assert.equal(result.status, 0, result.stderr);
+      const labels = readFileSync(join(out, "Lee - Bath - Labels.txt"), "utf8");
+      assert.ok(labels.includes(`\nSide\n${size}\n`), labels);
+    }
+  });
+});

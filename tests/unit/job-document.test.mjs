@@ -19,7 +19,18 @@ import {
   saveJobFile,
 } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
-import { newJob, replaceJobQuestion, startBuilding } from "../../src/engine/job/operations.js";
+import {
+  newJob,
+  replacedJobNotice,
+  replacedJobText,
+  startBuilding,
+} from "../../src/engine/job/operations.js";
+import {
+  keepJobMembers,
+  membersReplacedByFile,
+  swapJobMembers,
+} from "../../src/engine/job/job-swap.js";
+import { createHistory } from "../../src/engine/grid/history.js";
 import { todayDate } from "../../src/engine/job/clock.js";
 import { builtInMessages } from "../../src/engine/messages.js";
 import { cutListRow, fixedClock, memoryStorage } from "../support/fixtures.mjs";
@@ -384,16 +395,61 @@ test("the durable copy carries the document and its sequence, and nothing else i
   assert.equal(storedSequence(memoryStorage({ [SEQUENCE_KEY]: "x" })), 0);
 });
 
-test("replacing a job with rows asks a question naming it", () => {
+test("the notice of a replacement names the job with rows it took away", () => {
   const doc = freshDocument(clock);
-  assert.equal(replaceJobQuestion(doc), "");
+  assert.equal(replacedJobText(doc), "");
+  assert.equal(replacedJobNotice("New blank job started.", ""), "New blank job started.");
   loadSampleJob(doc, clock);
   assert.equal(
-    replaceJobQuestion(doc),
-    'Replace the job "Sample Cabinet Shop - Smith Kitchen" and its cut list of 4 rows?',
+    replacedJobNotice("New blank job started.", replacedJobText(doc)),
+    'New blank job started. Ctrl+Z brings back the job "Sample Cabinet Shop - Smith Kitchen" and its 4 rows.',
   );
   doc.job.customer = "";
   doc.job.name = "";
   doc.rows = doc.rows.slice(0, 1);
-  assert.equal(replaceJobQuestion(doc), "Replace the current job and its cut list of 1 row?");
+  assert.equal(replacedJobText(doc), "the previous job and its 1 row");
+});
+
+test("a replaced job comes back whole with one undo, and redo keeps what was done since", () => {
+  // An opened file brings members of its own and drops others: undo takes them away again.
+  const openFile = (doc) => {
+    const { state } = openJobFile(JSON.stringify({ job: { customer: "Lee" }, zeta: 1 }));
+    delete state.partLibrary;
+    const members = membersReplacedByFile(doc, state);
+    return [members, () => Object.assign(doc, state) && delete doc.partLibrary];
+  };
+  const cases = [
+    ["new job", (doc) => [["job", "rows", "generated", "partJob"], () => newJob(doc, clock)]],
+    ["sample job", (doc) => [["job", "rows", "generated"], () => loadSampleJob(doc, clock)]],
+    ["opened file", openFile],
+  ];
+  // The recent-jobs list keeps a job once worked on; a replacement does not put it back.
+  const job = (doc) => ({ ...doc, recentJobs: null });
+  for (const [name, replacement] of cases) {
+    const doc = freshDocument(clock);
+    doc.job.customer = "Acme";
+    doc.rows[0] = cutListRow({ part: "Side" });
+    doc.generated.labels = "Acme labels";
+    doc.partLibrary = [{ libraryKey: "k1" }];
+    const history = createHistory();
+    const edit = [{ op: "set", row: 0, key: "part", before: "", after: "Side" }];
+    history.record(edit, null, null);
+    const before = structuredClone(doc);
+
+    const [members, replace] = replacement(doc);
+    history.clear();
+    history.recordJob(keepJobMembers(doc, members));
+    replace();
+    doc.job.name = "typed after";
+    const replaced = structuredClone(doc);
+
+    swapJobMembers(doc, history.undo(doc.rows).job);
+    assert.deepEqual(job(doc), job(before), name);
+    assert.equal(history.undo(doc.rows), null, `${name}: one step back`);
+    doc.rows[0].part = "Side 2";
+    assert.equal(before.rows[0].part, "Side", `${name}: the kept copy is apart`);
+    doc.rows[0].part = "Side";
+    swapJobMembers(doc, history.redo(doc.rows).job);
+    assert.deepEqual(doc, replaced, name);
+  }
 });

@@ -5,7 +5,7 @@ import { shopStatistics } from "../../src/engine/cut-list.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
-const hint = " Turn on Fractions on the General tab of Settings to read 23 1/2 as 23.5.";
+const hint = " Turn on Fractions in sizes on the General tab of Settings to read 23 1/2 as 23.5.";
 
 test("a size is read whole only when its whole text is one number", () => {
   const cases = [

@@ -265,3 +265,26 @@ test("a package over the piece limit is refused naming the row of the largest qu
   doc.rows[0].qty = "29998";
   assert.equal(packageRefusal(doc), "");
 });
+
+test("with fractions on, every spelling of a size builds the same package", () => {
+  const built = (width, length, fractionInput) => {
+    const doc = freshDocument(clock);
+    doc.job = { ...doc.job, customer: "Lee", name: "Bath" };
+    doc.settings.fractionInput = fractionInput;
+    doc.rows = [cutListRow({ part: "Side", qty: "2", width, length, front: "X" })];
+    return buildPackage(doc);
+  };
+  const decimal = built("23.5", "0.5", true);
+  assert.ok(decimal.labels.includes("23.5 x 0.5"));
+  for (const [width, length] of [
+    ["23 1/2", "1/2"],
+    ["23-1/2", "1/2"],
+    ["+23 1/2", "2/4"],
+  ]) {
+    assert.deepEqual(built(width, length, true), decimal, `${width} by ${length}`);
+  }
+  // Off, the leading number is read: 23 wide, and 1/2 reads as 1.
+  const off = built("23 1/2", "1/2", false);
+  assert.ok(off.labels.includes("23 x 1"));
+  assert.deepEqual(off, built("23", "1", true));
+});

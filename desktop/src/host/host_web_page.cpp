@@ -17,8 +17,11 @@ namespace {
 
 // The page keeps its whole job document under this key after every change.
 constexpr char kReadJobStore[] = "localStorage.getItem('kerfwise-v07')";
-// Reading the store normally answers within milliseconds; a busy page must not hold the chooser.
-constexpr int kStoreReadMillis = 1500;
+// The page asked for the chooser, so it answers as soon as its running work is done; but on a
+// busy machine that work, and the bridge commands this thread serves meanwhile (the durable
+// copy is flushed to disk), can take seconds. Giving up early would open the dialog in the
+// home folder, so only a page that has stopped answering at all is given up on.
+constexpr int kStoreReadMillis = 15000;
 
 QString dialog_title() {
   return QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size()));
@@ -75,6 +78,9 @@ QString HostWebPage::job_files_folder() {
                 });
   if (!read->done) {
     QTimer::singleShot(kStoreReadMillis, &loop, &QEventLoop::quit);
+    // A page that goes away will not answer.
+    connect(this, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
+    connect(this, &QWebEnginePage::loadStarted, &loop, &QEventLoop::quit);
     loop.exec();
   }
   return kerfwise::host::job_files_folder(job_place_from_store(read->text));

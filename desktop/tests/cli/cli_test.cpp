@@ -37,6 +37,22 @@ TEST_F(Cli, SavesTheExampleFileAndPrintsItsPath) {
   EXPECT_EQ(read_bytes(path), "x");
 }
 
+TEST_F(Cli, KeepsTheJobSnapshotInTheDataFolderGiven) {
+  const std::string data = path_to_text(folder / "data");
+  const std::string content = R"({"sequence":4,"document":{"job":{"customer":"Müller"}}})";
+  const auto before = run({"--app-data", data, "read_job_snapshot"});
+  EXPECT_EQ(before.status, 0) << before.err;
+  EXPECT_EQ(before.out, "null\n");
+  const auto saved = run({"--app-data", data, "save_job_snapshot", "-"},
+                         nlohmann::json{{"content", content}}.dump());
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(saved.out, "null\n");
+  EXPECT_EQ(read_bytes(folder / "data" / "job-snapshot.json"), content);
+  const auto after = run({"--app-data", data, "read_job_snapshot"});
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(after.out, nlohmann::json(content).dump() + "\n");
+}
+
 TEST_F(Cli, ExitStatusTellsResultFailureAndRefusal) {
   write_bytes(folder / "Order 7.csv", "P1,2\n");
   write_bytes(folder / "latin1.csv", "T\xFCr,2\n");

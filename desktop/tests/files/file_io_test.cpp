@@ -6,6 +6,7 @@
 
 #include "system_error_texts.h"
 #include "temp_folder.h"
+#include "write_faults.h"
 
 namespace kerfwise {
 namespace {
@@ -29,22 +30,7 @@ TEST(WriteFileAtomically, CreatesAndReplacesWholeFiles) {
 }
 
 TEST(WriteFileAtomically, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
-  struct Case {
-    const char* name;
-    ScopedWriteFault::Stage stage;
-    int error;
-    std::size_t bytes_before_failure;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"write fails at once", ScopedWriteFault::Stage::write, ENOSPC, 0,
-       "No space left on device (os error 28)"},
-      {"write fails part-way", ScopedWriteFault::Stage::write, EIO, 3,
-       "Input/output error (os error 5)"},
-      {"rename fails", ScopedWriteFault::Stage::rename, EACCES, 0,
-       "Permission denied (os error 13)"},
-  };
-  for (const Case& c : cases) {
+  for (const WriteFaultCase& c : kWriteFaultCases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     const auto target = folder / "Smith - Kitchen - MDF.dxf";

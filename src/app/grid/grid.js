@@ -23,6 +23,7 @@ import {
   pasteBlock,
 } from "../../engine/grid/edits.js";
 import { createHistory } from "../../engine/grid/history.js";
+import { swapJobMembers } from "../../engine/job/job-swap.js";
 import {
   copyThroughHiddenField,
   readClipboardText,
@@ -32,7 +33,7 @@ import { cancel, later } from "../../adapters/timers.js";
 import { markCellReading } from "../cell-reading.js";
 import { toast } from "../notices.js";
 import { generatePackage } from "../package-view.js";
-import { commit, jobDocument, onChange } from "../store.js";
+import { commit, jobDocument, onChange, topics } from "../store.js";
 import { cellOf, columnWidths, createSheetRows, rowNumberWidth } from "./sheet-rows.js";
 import { createSelectionPaint, scrollCellIntoView } from "./selection-paint.js";
 import { createContextMenu } from "./context-menu.js";
@@ -153,15 +154,13 @@ export function focusActiveCell() {
   focusCell(gridRuntime.activeCell.row, gridRuntime.activeCell.col, false);
 }
 
-// A new or opened job: the selection goes back to the first cell and the undo history ends.
-export function resetActiveCell() {
+// Another job took this one's place (a new job, the sample job, an opened file; `replaced` is
+// what job-swap.js kept of it): the selection goes back to the first cell, the changes of the
+// rows before can no longer be undone, and one undo puts the replaced job back.
+export function jobReplaced(replaced) {
   selection.resetGridRuntime(gridRuntime);
   history.clear();
-}
-
-// Another cut list replaced this one (the sample job): its changes can no longer be undone.
-export function clearGridHistory() {
-  history.clear();
+  history.recordJob(replaced);
 }
 
 // "+ Rows".
@@ -297,12 +296,24 @@ export function deleteRows() {
   refocusActive();
 }
 
+// Undoing or redoing a job replacement swaps whole jobs; the screen shown stays.
+function swapJob(kept) {
+  swapJobMembers(jobDocument(), kept);
+  selection.resetGridRuntime(gridRuntime);
+  commit(topics.filter((name) => name !== "page"));
+  refocusActive();
+}
+
 function replay(step, emptyNotice) {
   commitTypeAhead();
   const countBefore = rows().length;
   const result = step(rows());
   if (!result) {
     toast(emptyNotice);
+    return;
+  }
+  if (result.job) {
+    swapJob(result.job);
     return;
   }
   redrawAfter(result.steps, countBefore);

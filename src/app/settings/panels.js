@@ -1,6 +1,7 @@
 // The six settings panels, each drawn from the current settings as markup.
 import { LABEL_STOCKS, labelStock } from "../../engine/labels/label-stock.js";
 import { materialNames } from "../../engine/material-choices.js";
+import { FRACTION_SWITCH_LABEL } from "../../engine/number-reading.js";
 import { html } from "../markup.js";
 import { defaultAccent, defaultAccent2, displayScales, themes } from "./appearance.js";
 import { materialsPanel } from "./materials-panel.js";
@@ -38,7 +39,8 @@ export function renderGeneralSettings(settings) {
       </div>
       ${caption("Output is saved under Customer / Job Name / DXF, Labels, and Reports when running inside the desktop app.")}
     </div>
-    ${switchRow("Dense production grid", "Keeps more rows visible on smaller screens.", "denseGrid", settings)}`;
+    ${switchRow("Dense production grid", "Keeps more rows visible on smaller screens.", "denseGrid", settings)}
+    ${switchRow(FRACTION_SWITCH_LABEL, "Reads 23 1/2, 23-1/2 and 1/2 in widths and lengths as 23.5, 23.5 and 0.5.", "fractionInput", settings)}`;
 }
 
 function colourValue(value, fallback) {

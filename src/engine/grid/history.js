@@ -1,6 +1,7 @@
 // Undo and redo of changes to the rows. An entry is one user action: its edit steps and the
 // selection before and after it. Typing into one cell is a single entry however many
-// keystrokes it takes, until the user moves on or does anything else.
+// keystrokes it takes, until the user moves on or does anything else. An entry may instead be
+// a whole job replaced by another (`job`, kept by job-swap.js), which the caller swaps back.
 import { redoSteps, undoSteps } from "./edits.js";
 
 export const historyLimit = 200;
@@ -22,6 +23,11 @@ export function createHistory(limit = historyLimit) {
       typing = null;
       if (steps.length === 0) return;
       push({ steps, selectionBefore, selectionAfter });
+    },
+    // Another job took the document's place; `job` is what it replaced.
+    recordJob(job) {
+      typing = null;
+      push({ job });
     },
     // One keystroke's change of a cell: joins the entry of the cell being typed in.
     recordTyping(row, key, before, after, selection) {
@@ -47,16 +53,18 @@ export function createHistory(limit = historyLimit) {
       typing = null;
       const entry = undoStack.pop();
       if (!entry) return null;
-      undoSteps(rows, entry.steps);
       redoStack.push(entry);
+      if (entry.job) return { job: entry.job };
+      undoSteps(rows, entry.steps);
       return { steps: entry.steps, selection: entry.selectionBefore };
     },
     redo(rows) {
       typing = null;
       const entry = redoStack.pop();
       if (!entry) return null;
-      redoSteps(rows, entry.steps);
       undoStack.push(entry);
+      if (entry.job) return { job: entry.job };
+      redoSteps(rows, entry.steps);
       return { steps: entry.steps, selection: entry.selectionAfter };
     },
     clear() {

@@ -20,6 +20,14 @@ function rowShortcut(event) {
   return null;
 }
 
+// Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo. The grid takes them in its cells, the page
+// anywhere outside a text field.
+export function undoKeyAction(event) {
+  if (shortcut(event, "z")) return { kind: event.shiftKey ? "redo" : "undo" };
+  if (shortcut(event, "y") && !event.shiftKey) return { kind: "redo" };
+  return null;
+}
+
 export function gridKeyAction(event, cell) {
   const { key, shiftKey } = event;
   const plain = !event.ctrlKey && !event.metaKey && !event.altKey;
@@ -37,7 +45,5 @@ export function gridKeyAction(event, cell) {
   }
   if (shortcut(event, "c") && !shiftKey) return { kind: "copy" };
   if (shortcut(event, "d") && !shiftKey) return { kind: "fillDown" };
-  if (shortcut(event, "z")) return { kind: shiftKey ? "redo" : "undo" };
-  if (shortcut(event, "y") && !shiftKey) return { kind: "redo" };
-  return rowShortcut(event);
+  return undoKeyAction(event) ?? rowShortcut(event);
 }

@@ -30,6 +30,8 @@ export function defaultSettings() {
     accent2: "#0f766e",
     fontScale: 1,
     denseGrid: true,
+    // Off: sizes are read by their leading decimal number, as job files always were.
+    fractionInput: false,
     autoDoorEdges: true,
     autoShelfFront: true,
     groupDxfByMaterial: true,

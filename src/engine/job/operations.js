@@ -53,9 +53,9 @@ export function startBuilding(state, fields, clock = systemClock) {
   return { ok: true, page: "production" };
 }
 
-// The question asked before a job whose cut list has rows is replaced (a new job, the sample
-// job, an opened file), or "" when there is nothing to lose.
-export function replaceJobQuestion(state) {
+// The job a replacement takes away, as a notice names it ("the job "Acme - Kitchen" and its
+// 2 rows"), or "" when its cut list has no rows and there is nothing to bring back.
+export function replacedJobText(state) {
   const rows = (Array.isArray(state?.rows) ? state.rows : []).filter(rowHasRealData).length;
   if (rows === 0) return "";
   const customer = textOf(state.job?.customer).trim();
@@ -63,7 +63,11 @@ export function replaceJobQuestion(state) {
   const job =
     customer || name
       ? `the job "${[customer, name].filter(Boolean).join(" - ")}"`
-      : "the current job";
-  const count = rows === 1 ? "1 row" : `${rows} rows`;
-  return `Replace ${job} and its cut list of ${count}?`;
+      : "the previous job";
+  return `${job} and its ${rows === 1 ? "1 row" : `${rows} rows`}`;
+}
+
+// The notice of a replacement that took a job with rows away says how to bring it back.
+export function replacedJobNotice(notice, replaced) {
+  return replaced === "" ? notice : `${notice} Ctrl+Z brings back ${replaced}.`;
 }
