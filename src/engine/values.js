@@ -43,7 +43,11 @@ export function fmt(n) {
   const number = n === "" ? 0 : Number(n);
   if (Number.isNaN(number)) return "NaN";
   const whole = Math.round(number);
-  if (Math.abs(number - whole) < 0.001) return String(whole === 0 ? 0 : whole);
+  // 1.001 is stored a hair below 1.001; the slack of its last bit keeps it 0.001 away from 1,
+  // so a written three-decimal value reads back to the same text.
+  if (number === whole || Math.abs(number - whole) < 0.001 - Math.abs(number) * Number.EPSILON) {
+    return String(whole === 0 ? 0 : whole);
+  }
   const text = number.toFixed(3).replace(/0+$/, "").replace(/\.$/, "");
   return text === "-0" ? "0" : text;
 }
