@@ -5,12 +5,7 @@
 import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { JOB_FILE_OPEN_FAILED, openJobFile } from "../src/engine/job/job-file.js";
-import {
-  buildPackage,
-  labelsFileName,
-  packageRefusal,
-  reportFileName,
-} from "../src/engine/package.js";
+import { checkedPackage, labelsFileName, reportFileName } from "../src/engine/package.js";
 
 function fail(message) {
   process.stderr.write(`${message}\n`);
@@ -43,10 +38,11 @@ const opened = openJobFile(text);
 if (!opened.ok) fail(JOB_FILE_OPEN_FAILED);
 
 const state = opened.state;
-// The page's rule: no pieces, or more than a package holds, writes nothing.
-const refusal = packageRefusal(state);
-if (refusal !== "") fail(refusal);
-const generated = buildPackage(state);
+// The page's rules: no pieces, more than a package holds, or a DXF that does not read back
+// writes nothing. The job file's settings choose the DXF form, as in the page.
+const checked = checkedPackage(state);
+if (!checked.ok) fail(checked.notice);
+const generated = checked.generated;
 
 const files = [
   ...Object.entries(generated.dxf),

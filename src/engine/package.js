@@ -10,6 +10,8 @@ import {
   pieceRuns,
   sheetEstimate,
 } from "./cut-list.js";
+import { buildCamDxf } from "./dxf-cam-writer.js";
+import { dxfReadBackProblem } from "./dxf-read-back.js";
 import { buildDxf } from "./dxf-writer.js";
 import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
 
@@ -157,18 +159,48 @@ export function packageRefusal(state) {
   );
 }
 
-// The package for the current cut list, without storing it; null when the cut list makes no
+// The package and, for each DXF, how many pieces it must draw; null when the cut list makes no
 // package (see packageRefusal).
-export function buildPackage(state) {
+function assemblePackage(state) {
   if (packageRefusal(state) !== "") return null;
   const pieces = expandedRows(state);
   const groups = packageGroups(state, pieces);
+  // "DXF for CAM" chooses the form; off, every byte stays as the default writer makes it.
+  const writeDxf = truthy(state.settings?.dxfForCam) ? buildCamDxf : buildDxf;
   const dxf = {};
+  const pieceCounts = new Map();
   for (const group of groups) {
     const name = uniqueFileName(dxfFileName(state, group.name), Object.keys(dxf));
-    dxf[name] = buildDxf(group.pieces, state.settings);
+    dxf[name] = writeDxf(group.pieces, state.settings);
+    pieceCounts.set(name, group.pieces.length);
   }
-  return { dxf, labels: buildLabels(state, pieces), report: buildReport(state, groups) };
+  const generated = { dxf, labels: buildLabels(state, pieces), report: buildReport(state, groups) };
+  return { generated, pieceCounts };
+}
+
+// The package for the current cut list, without storing it; null when the cut list makes no
+// package (see packageRefusal).
+export function buildPackage(state) {
+  return assemblePackage(state)?.generated ?? null;
+}
+
+// The package as it may be offered: refused when the cut list makes none, and every DXF read
+// back first, so a file that would not load never reaches the shop.
+export function checkedPackage(state) {
+  const refusal = packageRefusal(state);
+  if (refusal !== "") return { ok: false, notice: refusal };
+  const { generated, pieceCounts } = assemblePackage(state);
+  const cam = truthy(state.settings?.dxfForCam);
+  for (const [name, text] of Object.entries(generated.dxf)) {
+    const problem = dxfReadBackProblem(text, pieceCounts.get(name), cam);
+    if (problem !== "") {
+      return {
+        ok: false,
+        notice: `Kerfwise built ${name} but could not read it back: ${problem}. No package was made.`,
+      };
+    }
+  }
+  return { ok: true, generated };
 }
 
 export const STALE_PACKAGE_NOTICE =
@@ -205,9 +237,9 @@ export function packageMatches(state, generated = state.generated) {
 // "Build CNC Files": stores the package in the document and records the recent job. The
 // caller shows the package screen, the caption and the file list, and persists.
 export function generatePackage(state, clock = systemClock) {
-  const refusal = packageRefusal(state);
-  if (refusal !== "") return { ok: false, notice: refusal };
-  const generated = buildPackage(state);
+  const checked = checkedPackage(state);
+  if (!checked.ok) return checked;
+  const generated = checked.generated;
   state.generated = generated;
   addRecentJob(state, clock);
   return {

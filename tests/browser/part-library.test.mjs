@@ -328,6 +328,7 @@ describe("with the desktop bridge", () => {
         { libraryKey: "k1", partNumber: "PN-1", quantity: 4, material: "Maple Plywood" },
         { libraryKey: "k3", partNumber: "PN-3", quantity: 3, material },
       ],
+      dxfForCam: false,
     });
     assert.equal(
       await notice(page).textContent(),
@@ -350,11 +351,13 @@ describe("with the desktop bridge", () => {
     );
 
     // With an output folder the builder saves; the list shows where, and the folder opens.
-    await changeSettings(page, { dxfSpacing: "0.1", outputFolder: "/shop/out" });
+    await changeSettings(page, { dxfSpacing: "0.1", outputFolder: "/shop/out", dxfForCam: true });
     await setAnswer(page, "build_part_library_job", built("/shop/out/C/J/DXF/a.dxf"));
     await page.locator('[data-parts-action="build"]').click();
     await page.locator("#part-generated .tag", { hasText: "Saved ✓" }).waitFor();
-    assert.equal((await calls(page, "build_part_library_job"))[1].args.spacing, 0.25);
+    const second = (await calls(page, "build_part_library_job"))[1].args;
+    assert.equal(second.spacing, 0.25);
+    assert.equal(second.dxfForCam, true);
     assert.equal(
       await notice(page).textContent(),
       "Built, saved, and verified 1 DXF file(s) with 7 pieces.",

@@ -232,6 +232,8 @@ describe("switches and typed values", () => {
       await screen(page).getByRole("switch", { name: label }).click();
       assert.equal((await stored(page)).settings[key], false, key);
     }
+    await screen(page).getByRole("switch", { name: "DXF for CAM" }).click();
+    assert.equal((await stored(page)).settings.dxfForCam, true);
     await screen(page).getByLabel("DXF Label Min Size").fill("0.3");
     assert.equal((await stored(page)).settings.dxfLabelMin, "0.3");
   });

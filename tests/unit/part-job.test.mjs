@@ -188,7 +188,10 @@ test("build arguments use stand-in names and null for no output folder", () => {
     spacing: 2,
     outputFolder: null,
     requests: [],
+    dxfForCam: false,
   });
+  doc.settings.dxfForCam = true;
+  assert.equal(buildPartLibraryJobArgs(doc, []).dxfForCam, true);
   doc.settings.outputFolder = "D:/CNC";
   doc.job.customer = "Acme";
   assert.equal(buildPartLibraryJobArgs(doc, []).outputFolder, "D:/CNC");

@@ -40,6 +40,7 @@ export function defaultSettings() {
     dxfLabelLineSpacing: 1.65,
     dxfSpacing: 2,
     partsPerRow: 14,
+    dxfForCam: false,
     labelFormat: "width x length",
     includeNotesOnLabels: true,
     welcomeMessages: true,

@@ -1,6 +1,6 @@
 // The Part Library's part job: the Job Qty of each library part, the part-job rows with their
 // status, and the build requests sent to the native job builder.
-import { textOf, toNumber, wholeQuantity } from "../values.js";
+import { textOf, toNumber, truthy, wholeQuantity } from "../values.js";
 import { libraryDuplicatePartNumbers, libraryOf, normalizePartNumber } from "./library.js";
 
 export function ensurePartJob(state) {
@@ -151,6 +151,7 @@ export function buildPartLibraryJobArgs(state, requests) {
     spacing: partBuildSpacing(state.settings),
     outputFolder: outputFolder === "" ? null : outputFolder,
     requests,
+    dxfForCam: truthy(state.settings?.dxfForCam),
   };
 }
 

@@ -102,6 +102,17 @@ std::optional<std::string> ArgReader::string_or_null(std::string_view key) {
   return found->get<std::string>();
 }
 
+bool ArgReader::boolean_or(std::string_view key, bool fallback) {
+  if (*first_refusal_) return fallback;
+  const auto found = object_->find(key);
+  if (found == object_->end() || found->is_null()) return fallback;
+  if (!found->is_boolean()) {
+    refuse(key, "expected true or false, found " + std::string(json_kind(*found)));
+    return fallback;
+  }
+  return found->get<bool>();
+}
+
 std::uint32_t ArgReader::whole_number(std::string_view key) {
   const json* value = member(key);
   if (!value) return 0;

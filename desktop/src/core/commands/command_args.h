@@ -27,6 +27,8 @@ class ArgReader {
   double number(std::string_view key);
   // A JSON string; null or a missing key give nullopt.
   std::optional<std::string> string_or_null(std::string_view key);
+  // An optional switch: true or false; null or a missing key give `fallback`.
+  bool boolean_or(std::string_view key, bool fallback);
   // A whole number from 0 to 4294967295. A number written with a fraction part that is zero
   // (3.0, 1e2) counts as whole: JSON has one kind of number and the value is what matters.
   // Fractions, negatives, larger values and strings are refused.
@@ -62,6 +64,7 @@ class CommandArgs {
     return reader_.string_or_null(key);
   }
   std::uint32_t whole_number(std::string_view key) { return reader_.whole_number(key); }
+  bool boolean_or(std::string_view key, bool fallback) { return reader_.boolean_or(key, fallback); }
   std::vector<ArgReader> objects(std::string_view key) { return reader_.objects(key); }
 
   // The first refusal of any read so far, from this object or from items inside it.

@@ -70,12 +70,11 @@ std::optional<std::int32_t> parse_integer_value(std::string_view value) {
   return parse_group_code(trim_white_space(value));
 }
 
-// Decides pair by pair which pairs belong to the first ENTITIES section, and notes the
-// $INSUNITS variable of the HEADER section on the way.
+// Decides pair by pair which pairs belong to the first ENTITIES section, and notes on the way
+// the $INSUNITS and $ACADVER variables of the HEADER section and the LAYER table's entries.
 class SectionCollector {
  public:
-  SectionCollector(std::vector<GroupPair>& out, std::optional<std::int32_t>& insunits)
-      : out_(out), insunits_(insunits) {}
+  explicit SectionCollector(DxfDrawing& drawing) : out_(drawing.section_pairs), drawing_(drawing) {}
 
   void take(const GroupPair& pair) {
     if (finished_) return;
@@ -83,41 +82,84 @@ class SectionCollector {
       in_header_ = false;
       if (equals_ignoring_ascii_case(pair.value, "SECTION")) {
         name_expected_ = true;
+        in_tables_ = false;
       } else if (in_entities_) {
         if (equals_ignoring_ascii_case(pair.value, "ENDSEC")) {
           finished_ = true;
         } else {
           out_.push_back(pair);
         }
+      } else if (in_tables_) {
+        take_table_start(pair.value);
       }
     } else if (pair.code == 2 && name_expected_) {
       in_entities_ = equals_ignoring_ascii_case(pair.value, "ENTITIES");
       in_header_ = equals_ignoring_ascii_case(pair.value, "HEADER");
+      in_tables_ = equals_ignoring_ascii_case(pair.value, "TABLES");
       name_expected_ = false;
     } else if (in_entities_) {
       out_.push_back(pair);
     } else if (in_header_) {
       take_header(pair);
+    } else if (in_tables_) {
+      take_table_pair(pair);
     }
   }
 
  private:
+  enum class HeaderVariable : std::uint8_t { other, insunits, acadver };
+
   // A header variable is a code-9 pair naming it, followed by its value pairs.
   void take_header(const GroupPair& pair) {
     if (pair.code == 9) {
-      units_variable_ = equals_ignoring_ascii_case(trim_white_space(pair.value), "$INSUNITS");
-    } else if (pair.code == 70 && units_variable_) {
-      insunits_ = parse_integer_value(pair.value);
-      units_variable_ = false;
+      const std::string_view name = trim_white_space(pair.value);
+      variable_ = equals_ignoring_ascii_case(name, "$INSUNITS")  ? HeaderVariable::insunits
+                  : equals_ignoring_ascii_case(name, "$ACADVER") ? HeaderVariable::acadver
+                                                                 : HeaderVariable::other;
+    } else if (pair.code == 70 && variable_ == HeaderVariable::insunits) {
+      drawing_.insunits = parse_integer_value(pair.value);
+      variable_ = HeaderVariable::other;
+    } else if (pair.code == 1 && variable_ == HeaderVariable::acadver) {
+      drawing_.acadver = trim_white_space(pair.value);
+      variable_ = HeaderVariable::other;
+    }
+  }
+
+  // A code-0 pair inside TABLES: a table's start, its end, or one of its entries.
+  void take_table_start(std::string_view value) {
+    in_layer_entry_ = false;
+    if (equals_ignoring_ascii_case(value, "TABLE")) {
+      table_name_expected_ = true;
+      in_layer_table_ = false;
+    } else if (equals_ignoring_ascii_case(value, "ENDTAB")) {
+      in_layer_table_ = false;
+    } else if (in_layer_table_ && equals_ignoring_ascii_case(value, "LAYER")) {
+      in_layer_entry_ = true;
+      drawing_.layers.emplace_back();
+    }
+  }
+
+  void take_table_pair(const GroupPair& pair) {
+    if (table_name_expected_ && pair.code == 2) {
+      in_layer_table_ = equals_ignoring_ascii_case(trim_white_space(pair.value), "LAYER");
+      table_name_expected_ = false;
+    } else if (in_layer_entry_ && pair.code == 2) {
+      drawing_.layers.back().name = trim_white_space(pair.value);
+    } else if (in_layer_entry_ && pair.code == 62) {
+      drawing_.layers.back().colour = parse_integer_value(pair.value);
     }
   }
 
   std::vector<GroupPair>& out_;
-  std::optional<std::int32_t>& insunits_;
+  DxfDrawing& drawing_;
   bool name_expected_ = false;
   bool in_entities_ = false;
   bool in_header_ = false;
-  bool units_variable_ = false;
+  bool in_tables_ = false;
+  bool table_name_expected_ = false;
+  bool in_layer_table_ = false;
+  bool in_layer_entry_ = false;
+  HeaderVariable variable_ = HeaderVariable::other;
   bool finished_ = false;
 };
 
@@ -144,7 +186,7 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
   // Pairing and the section walk run together in one pass; pairs outside the ENTITIES section
   // are checked for a valid code but not kept. Every code line of the file must parse.
-  SectionCollector collector(drawing.section_pairs, drawing.insunits);
+  SectionCollector collector(drawing);
   LineCursor cursor(text);
   for (;;) {
     bool has_next = false;

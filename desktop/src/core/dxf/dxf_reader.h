@@ -47,6 +47,15 @@ struct DxfDrawing {
   std::vector<DxfEntity> entities;
   // The HEADER section's $INSUNITS value (group 70) when the drawing states one.
   std::optional<std::int32_t> insunits;
+  // The HEADER section's $ACADVER value (group 1) as written, trimmed; empty when not stated.
+  std::string_view acadver;
+  // The entries of the TABLES section's LAYER table, in file order: name (group 2, trimmed) and
+  // colour (group 62) when the entry gives one.
+  struct Layer {
+    std::string_view name;
+    std::optional<std::int32_t> colour;
+  };
+  std::vector<Layer> layers;
 
   DxfDrawing() = default;
   DxfDrawing(DxfDrawing&&) = default;

@@ -15,6 +15,7 @@
 #include "core/files/file_system.h"
 #include "core/files/os_error.h"
 #include "core/files/sanitize_path.h"
+#include "core/part_library/job_cam_head.h"
 #include "core/part_library/job_layout.h"
 #include "core/part_library/job_names.h"
 #include "core/part_library/store.h"
@@ -28,9 +29,13 @@ namespace fs = std::filesystem;
 
 using Groups = std::map<std::string, std::vector<ProductionLine>>;
 
-// Reads and analyses one stored copy and prepares it for repeating.
+using CamSources = std::unordered_map<const CopyTemplate*, CamSource>;
+
+// Reads and analyses one stored copy and prepares it for repeating; notes what it brings to a
+// job's head when `cam_sources` is given.
 Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library_folder,
-                                                         const PartBuildRequest& request) {
+                                                         const PartBuildRequest& request,
+                                                         CamSources* cam_sources) {
   const fs::path path = library_folder / sanitized_path_part(request.library_key);
   std::error_code error;
   if (path_info(path, error).kind == PathInfo::Kind::missing || error) {
@@ -49,7 +54,9 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
     for (const std::string& warning : analysis->warnings) message += " " + warning;
     return fail(std::move(message));
   }
-  return std::make_unique<CopyTemplate>(*analysis);
+  auto drawing = std::make_unique<CopyTemplate>(*analysis);
+  if (cam_sources) cam_sources->emplace(drawing.get(), describe_cam_source(*analysis));
+  return drawing;
 }
 
 std::string material_group_name(std::string_view material) {
@@ -60,13 +67,15 @@ std::string material_group_name(std::string_view material) {
 // Loads every request with a quantity, each stored drawing once, into its material group.
 Expected<Groups> load_production_lines(
     const PartLibraryJob& job, const fs::path& library_folder,
-    std::unordered_map<std::string, std::unique_ptr<CopyTemplate>>& loaded) {
+    std::unordered_map<std::string, std::unique_ptr<CopyTemplate>>& loaded,
+    CamSources* cam_sources) {
   Groups groups;
   for (const PartBuildRequest& request : job.requests) {
     if (request.quantity == 0) continue;
     auto found = loaded.find(request.library_key);
     if (found == loaded.end()) {
-      Expected<std::unique_ptr<CopyTemplate>> drawing = load_stored_part(library_folder, request);
+      Expected<std::unique_ptr<CopyTemplate>> drawing =
+          load_stored_part(library_folder, request, cam_sources);
       if (!drawing) return fail(drawing.error());
       found = loaded.emplace(request.library_key, std::move(*drawing)).first;
     }
@@ -95,6 +104,22 @@ std::optional<std::string> check_text_size(const Groups& groups) {
          " MiB of DXF text, more than the limit of " +
          std::to_string(kPartJobTextLimit / (1024 * 1024)) +
          " MiB. Reduce the quantities or split the job into smaller builds. No file was written.";
+}
+
+// Puts the head before the ENTITIES section of a finished group text and reads the whole text
+// back. Answers the error text, or nullopt when it reads back as written.
+std::optional<std::string> add_cam_head(std::string& text, const std::vector<ProductionLine>& lines,
+                                        const CamSources& cam_sources) {
+  std::vector<const CamSource*> sources;
+  std::uint64_t entity_count = 0;
+  for (const ProductionLine& line : lines) {
+    const CamSource& source = cam_sources.at(line.drawing);
+    sources.push_back(&source);
+    entity_count += source.entity_count * line.quantity;
+  }
+  const CamJobHead head = cam_job_head(sources);
+  text.insert(0, head.text);
+  return check_cam_job_text(text, head.insunits, entity_count);
 }
 
 struct SavedFile {
@@ -137,7 +162,9 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
   if (!library_folder) return fail(library_folder.error());
 
   std::unordered_map<std::string, std::unique_ptr<CopyTemplate>> loaded;
-  const Expected<Groups> groups = load_production_lines(job, *library_folder, loaded);
+  CamSources cam_sources;
+  const Expected<Groups> groups =
+      load_production_lines(job, *library_folder, loaded, job.dxf_for_cam ? &cam_sources : nullptr);
   if (!groups) return fail(groups.error());
   if (const std::optional<std::string> too_large = check_text_size(*groups)) {
     return fail(*too_large);
@@ -164,6 +191,11 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
     LaidOutGroup group = lay_out_group(lines, spacing);
     if (const std::optional<std::string> invalid = check_job_dxf_text(group.text)) {
       return fail(*invalid);
+    }
+    if (job.dxf_for_cam) {
+      if (const std::optional<std::string> invalid = add_cam_head(group.text, lines, cam_sources)) {
+        return fail(*invalid);
+      }
     }
     if (saving) {
       const Expected<SavedFile> saved = save_job_file(folder, file.file_name, group.text);

@@ -25,6 +25,8 @@ struct PartLibraryJob {
   double spacing = 0;
   std::optional<std::string> output_folder;
   std::vector<PartBuildRequest> requests;
+  // Each job DXF opens with a HEADER (version and units of its sources) and a LAYER table.
+  bool dxf_for_cam = false;
 };
 
 // Above this many bytes of DXF text a build is refused before anything is laid out or written,

@@ -1,0 +1,177 @@
+#include "core/part_library/job_cam_head.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "core/dxf/dxf_reader.h"
+#include "core/text/ascii.h"
+#include "core/text/unicode_white_space.h"
+
+namespace kerfwise {
+namespace {
+
+constexpr std::string_view kR12 = "AC1009";
+constexpr std::string_view kR2000 = "AC1015";
+constexpr std::int32_t kDefaultColour = 7;
+
+// Entity types that R12 does not have; a reader told nothing takes them for R12 and misreads.
+constexpr std::array<std::string_view, 7> kR2000Types{"LWPOLYLINE", "ELLIPSE", "SPLINE", "MTEXT",
+                                                      "LEADER",     "XLINE",   "RAY"};
+
+// A version as readers name it, AC and four digits; anything else counts as not stated.
+bool is_version(std::string_view text) {
+  return text.size() == 6 && text.starts_with("AC") &&
+         std::all_of(text.begin() + 2, text.end(), is_ascii_digit);
+}
+
+bool needs_r2000(const DrawingAnalysis& analysis) {
+  for (std::size_t index = 0; index < analysis.drawing.entities.size(); ++index) {
+    const DxfEntity& entity = analysis.drawing.entities[index];
+    const std::string type = normalize_entity_type(entity.raw_type());
+    if (std::find(kR2000Types.begin(), kR2000Types.end(), type) != kR2000Types.end()) return true;
+    // Subclass markers exist from R13 on.
+    for (const GroupPair& pair : entity.pairs) {
+      if (pair.code == 100) return true;
+    }
+  }
+  return false;
+}
+
+template <typename Layers>
+auto find_layer(Layers& layers, std::string_view name) {
+  return std::find_if(layers.begin(), layers.end(), [name](const auto& layer) {
+    return equals_ignoring_ascii_case(layer.name, name);
+  });
+}
+
+void append_pair(std::string& out, std::string_view code, std::string_view value) {
+  out += code;
+  out += '\n';
+  out += value;
+  out += '\n';
+}
+
+}  // namespace
+
+CamSource describe_cam_source(const DrawingAnalysis& analysis) {
+  CamSource source;
+  const std::string_view stated = analysis.drawing.acadver;
+  source.version = is_version(stated) ? std::string(stated) : std::string(kR12);
+  if (needs_r2000(analysis) && source.version < kR2000) source.version = kR2000;
+  source.insunits = analysis.drawing.insunits;
+  source.entity_count = analysis.drawing.entities.size();
+  for (const DxfEntity& entity : analysis.drawing.entities) {
+    std::string_view name = "0";  // an entity without a layer is on layer 0
+    for (const GroupPair& pair : entity.pairs) {
+      if (pair.code == 8) name = trim_white_space(pair.value);
+    }
+    if (find_layer(source.layers, name) != source.layers.end()) continue;
+    CamSource::Layer& layer = source.layers.emplace_back();
+    layer.name = std::string(name);
+    const auto table_entry = find_layer(analysis.drawing.layers, name);
+    if (table_entry != analysis.drawing.layers.end()) layer.colour = table_entry->colour;
+  }
+  return source;
+}
+
+CamJobHead cam_job_head(std::span<const CamSource* const> sources) {
+  std::string version(kR12);
+  std::optional<std::int32_t> insunits;
+  bool units_agree = !sources.empty();
+  std::vector<CamSource::Layer> layers;
+  for (const CamSource* source : sources) {
+    version = std::max(version, source->version);
+    if (!source->insunits || (insunits && *insunits != *source->insunits)) units_agree = false;
+    insunits = source->insunits;
+    for (const CamSource::Layer& layer : source->layers) {
+      const auto known = find_layer(layers, layer.name);
+      if (known == layers.end()) {
+        layers.push_back(layer);
+      } else if (!known->colour) {
+        known->colour = layer.colour;
+      }
+    }
+  }
+
+  if (!units_agree) insunits.reset();
+  std::string head;
+  append_pair(head, "0", "SECTION");
+  append_pair(head, "2", "HEADER");
+  append_pair(head, "9", "$ACADVER");
+  append_pair(head, "1", version);
+  if (insunits) {
+    append_pair(head, "9", "$INSUNITS");
+    append_pair(head, "70", std::to_string(*insunits));
+  }
+  append_pair(head, "0", "ENDSEC");
+
+  append_pair(head, "0", "SECTION");
+  append_pair(head, "2", "TABLES");
+  // From R13 on, tables and their entries carry handles and subclass markers. The copies carry
+  // no handles of their own (they are dropped), so numbering from 1 cannot collide.
+  const bool r13_or_later = version > kR12;
+  std::uint32_t next_handle = 1;
+  const auto handle_and_subclass = [&](std::string_view subclass) {
+    if (!r13_or_later) return;
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", next_handle++);
+    append_pair(head, "5", handle);
+    append_pair(head, "100", subclass);
+  };
+  // A table names itself before its handle; an entry gives its handle first.
+  const auto table_start = [&](std::string_view name, std::size_t count) {
+    append_pair(head, "0", "TABLE");
+    append_pair(head, "2", name);
+    handle_and_subclass("AcDbSymbolTable");
+    append_pair(head, "70", std::to_string(count));
+  };
+  const auto entry_start = [&](std::string_view type, std::string_view subclass) {
+    append_pair(head, "0", type);
+    handle_and_subclass("AcDbSymbolTableRecord");
+    if (r13_or_later) append_pair(head, "100", subclass);
+  };
+  table_start("LTYPE", 1);
+  entry_start("LTYPE", "AcDbLinetypeTableRecord");
+  append_pair(head, "2", "CONTINUOUS");
+  append_pair(head, "70", "0");
+  append_pair(head, "3", "Solid line");
+  append_pair(head, "72", "65");
+  append_pair(head, "73", "0");
+  append_pair(head, "40", "0");
+  append_pair(head, "0", "ENDTAB");
+  table_start("LAYER", layers.size());
+  for (const CamSource::Layer& layer : layers) {
+    entry_start("LAYER", "AcDbLayerTableRecord");
+    append_pair(head, "2", layer.name);
+    append_pair(head, "70", "0");
+    append_pair(head, "62", std::to_string(layer.colour.value_or(kDefaultColour)));
+    append_pair(head, "6", "CONTINUOUS");
+  }
+  append_pair(head, "0", "ENDTAB");
+  append_pair(head, "0", "ENDSEC");
+  return {std::move(head), insunits};
+}
+
+std::optional<std::string> check_cam_job_text(std::string_view text,
+                                              std::optional<std::int32_t> insunits,
+                                              std::uint64_t entity_count) {
+  const Expected<DxfDrawing> read = read_dxf(text);
+  if (!read) {
+    return "Kerfwise generated a DXF that its own reader refuses (" + read.error() +
+           "). No file was written.";
+  }
+  if (read->insunits != insunits) {
+    return std::string(
+        "Kerfwise generated a DXF whose units do not read back. No file was written.");
+  }
+  if (read->entities.size() != entity_count) {
+    return "Kerfwise generated a DXF that reads back with " +
+           std::to_string(read->entities.size()) + " entities instead of " +
+           std::to_string(entity_count) + ". No file was written.";
+  }
+  return std::nullopt;
+}
+
+}  // namespace kerfwise

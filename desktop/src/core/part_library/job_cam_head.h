@@ -1,0 +1,50 @@
+// The head that makes a Part Library job DXF readable as what it holds: a HEADER declaring the
+// drawing version and units of its sources, and a LAYER table naming every layer the copies use
+// with the sources' colours. Without it, readers take R2000 entities for R12 and lose their
+// closed flags, layers and spline degrees. Pure: no file access.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dxf/drawing_analysis.h"
+
+namespace kerfwise {
+
+// What one stored drawing contributes to the head of a job it is repeated in.
+struct CamSource {
+  std::string version;                   // $ACADVER, raised to AC1015 for R2000 entities
+  std::optional<std::int32_t> insunits;  // as the drawing states it
+  struct Layer {
+    std::string name;
+    std::optional<std::int32_t> colour;  // from the drawing's LAYER table, when it gives one
+  };
+  std::vector<Layer> layers;  // every layer its entities use, in first use order
+  std::uint64_t entity_count = 0;
+};
+
+CamSource describe_cam_source(const DrawingAnalysis& analysis);
+
+struct CamJobHead {
+  std::string text;                      // the HEADER and TABLES sections
+  std::optional<std::int32_t> insunits;  // the units it declares, if any
+};
+
+// The head of a job made of copies of `sources`: the highest version (AC1009 when none is
+// stated or needed), $INSUNITS when every source states the same units, and each layer once
+// (names compared ignoring ASCII case), coloured by the first source that gives it a colour,
+// else 7.
+CamJobHead cam_job_head(std::span<const CamSource* const> sources);
+
+// Reads a finished job text back with the Part Library's own reader: the head must parse, the
+// units must be the ones written, and the ENTITIES section must hold exactly `entity_count`
+// entities. Answers the error text, or nullopt when the text is sound.
+std::optional<std::string> check_cam_job_text(std::string_view text,
+                                              std::optional<std::int32_t> insunits,
+                                              std::uint64_t entity_count);
+
+}  // namespace kerfwise

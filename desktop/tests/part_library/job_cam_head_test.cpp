@@ -1,0 +1,207 @@
+// Part Library job DXFs with "DXF for CAM": the head declares what the sources hold, the
+// entities stay byte for byte those of the default form, and an independent reader (ezdxf)
+// then reads R2000 entities as what they are.
+#include "core/part_library/job_cam_head.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/commands/command_table.h"
+#include "fake_platform.h"
+#include "temp_folder.h"
+
+namespace kerfwise {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string section(std::string_view name, std::string_view body) {
+  return "0\nSECTION\n2\n" + std::string(name) + "\n" + std::string(body) + "0\nENDSEC\n";
+}
+
+std::string header(std::string_view version, std::string_view insunits) {
+  std::string body;
+  if (!version.empty()) body += "9\n$ACADVER\n1\n" + std::string(version) + "\n";
+  if (!insunits.empty()) body += "9\n$INSUNITS\n70\n" + std::string(insunits) + "\n";
+  return section("HEADER", body);
+}
+
+// An R2000 drawing: a closed LWPOLYLINE on Outline (green in its layer table) and a cubic
+// SPLINE on Curves (no table entry), both with handles and subclass markers.
+const std::string kR2000Entities =
+    "0\nLWPOLYLINE\n5\n2A\n100\nAcDbEntity\n8\nOutline\n100\nAcDbPolyline\n90\n4\n70\n1\n"
+    "10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n5\n10\n0\n20\n5\n"
+    "0\nSPLINE\n5\n2B\n100\nAcDbEntity\n8\nCurves\n100\nAcDbSpline\n70\n8\n71\n3\n72\n8\n73\n4\n"
+    "74\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+    "10\n1\n20\n1\n30\n0\n10\n2\n20\n3\n30\n0\n10\n4\n20\n3\n30\n0\n10\n5\n20\n1\n30\n0\n";
+const std::string kOutlineTable =
+    section("TABLES", "0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nOutline\n70\n0\n62\n3\n0\nENDTAB\n");
+
+std::string r2000_drawing(std::string_view version, std::string_view insunits) {
+  return header(version, insunits) + kOutlineTable + section("ENTITIES", kR2000Entities) +
+         "0\nEOF\n";
+}
+
+// An R12 drawing: one LINE on layer holes (red in its table, named in lower case there) and
+// one on no layer at all.
+std::string r12_drawing(std::string_view version, std::string_view insunits) {
+  return header(version, insunits) +
+         section("TABLES", "0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nholes\n62\n1\n0\nENDTAB\n") +
+         section("ENTITIES",
+                 "0\nLINE\n8\nHoles\n10\n0\n20\n0\n11\n4\n21\n0\n"
+                 "0\nLINE\n10\n0\n20\n1\n11\n4\n21\n1\n") +
+         "0\nEOF\n";
+}
+
+class PartLibraryCamJob : public testing::Test {
+ protected:
+  PartLibraryCamJob() {
+    platform_.app_data = root_ / "app-data";
+    fs::create_directories(root_ / "app-data" / "part-library");
+  }
+
+  void store(const std::string& key, std::string_view text) {
+    write_bytes(root_ / "app-data" / "part-library" / key, text);
+  }
+
+  CommandAnswer invoke(const std::vector<std::string>& keys, const Json& dxf_for_cam) {
+    Json requests = Json::array();
+    for (const std::string& key : keys) {
+      requests.push_back(
+          {{"libraryKey", key}, {"partNumber", key}, {"quantity", 2}, {"material", "MDF"}});
+    }
+    Json args = {{"customer", "C"},
+                 {"job", "J"},
+                 {"spacing", 3},
+                 {"outputFolder", nullptr},
+                 {"requests", requests}};
+    if (!dxf_for_cam.is_discarded()) args["dxfForCam"] = dxf_for_cam;
+    return invoke_command("build_part_library_job", args.dump(), platform_);
+  }
+
+  std::string content(const std::vector<std::string>& keys, const Json& dxf_for_cam) {
+    const CommandAnswer answer = invoke(keys, dxf_for_cam);
+    EXPECT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+    if (answer.kind != CommandAnswer::Kind::ok) return {};
+    return answer.result[0]["content"];
+  }
+
+  TempFolder root_;
+  FakePlatform platform_;
+};
+
+// The R2000 form of the tables: every table and entry with a handle and subclass markers.
+const std::string kLayerTableHead =
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n5\n1\n100\nAcDbSymbolTable\n70\n1\n"
+    "0\nLTYPE\n5\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n2\nCONTINUOUS\n"
+    "70\n0\n3\nSolid line\n72\n65\n73\n0\n40\n0\n0\nENDTAB\n"
+    "0\nTABLE\n2\nLAYER\n5\n3\n100\nAcDbSymbolTable\n";
+
+std::string layer(std::string_view handle, std::string_view name, int colour) {
+  return "0\nLAYER\n5\n" + std::string(handle) +
+         "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\n" + std::string(name) +
+         "\n70\n0\n62\n" + std::to_string(colour) + "\n6\nCONTINUOUS\n";
+}
+
+TEST_F(PartLibraryCamJob, HeadDeclaresVersionUnitsAndLayersBeforeTheSameEntities) {
+  store("curve", r2000_drawing("AC1012", "1"));
+  store("plate", r12_drawing("AC1009", "1"));
+  const std::vector<std::string> keys{"curve", "plate"};
+  const std::string plain = content(keys, Json(false));
+  EXPECT_EQ(content(keys, Json(Json::value_t::discarded)), plain);
+  const std::string cam = content(keys, Json(true));
+  EXPECT_EQ(cam,
+            "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n"
+            "0\nENDSEC\n" +
+                kLayerTableHead + "70\n4\n" + layer("4", "Outline", 3) + layer("5", "Curves", 7) +
+                layer("6", "Holes", 1) + layer("7", "0", 7) + "0\nENDTAB\n0\nENDSEC\n" + plain);
+}
+
+TEST_F(PartLibraryCamJob, VersionAndUnitsFollowTheSources) {
+  const struct {
+    std::string first;
+    std::string second;
+    std::string head;
+  } cases[] = {
+      // R12 sources stay R12; agreeing units are declared.
+      {r12_drawing("", "4"), r12_drawing("AC1009", "4"),
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"},
+      // The highest stated version wins; units that differ are not declared.
+      {r12_drawing("AC1018", "1"), r2000_drawing("AC1015", "4"), "9\n$ACADVER\n1\nAC1018\n"},
+      // R2000 entities raise an unstated version; a source without units leaves them out.
+      {r2000_drawing("", "1"), r12_drawing("AC1009", ""), "9\n$ACADVER\n1\nAC1015\n"},
+      // A version that is no version counts as unstated.
+      {r12_drawing("R12", "1"), r12_drawing("", "1"),
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n"},
+  };
+  for (const auto& c : cases) {
+    store("a", c.first);
+    store("b", c.second);
+    const std::string cam = content({"a", "b"}, Json(true));
+    EXPECT_TRUE(cam.starts_with("0\nSECTION\n2\nHEADER\n" + c.head + "0\nENDSEC\n")) << cam;
+  }
+}
+
+TEST_F(PartLibraryCamJob, ASwitchThatIsNotTrueOrFalseIsRefused) {
+  store("plate", r12_drawing("", ""));
+  const CommandAnswer answer = invoke({"plate"}, Json("yes"));
+  EXPECT_EQ(answer.kind, CommandAnswer::Kind::refused);
+  EXPECT_TRUE(answer.error.starts_with("invalid args `dxfForCam`")) << answer.error;
+}
+
+TEST_F(PartLibraryCamJob, TheOwnReaderCatchesATextThatDoesNotReadBack) {
+  const std::string head = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n";
+  const std::string body = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n";
+  EXPECT_EQ(check_cam_job_text(head + body, 1, 1), std::nullopt);
+  EXPECT_NE(check_cam_job_text(head + body, 1, 2), std::nullopt);
+  EXPECT_NE(check_cam_job_text(body, 1, 1), std::nullopt);
+  EXPECT_NE(check_cam_job_text("0\nSECTION\nx\n" + body, 1, 1), std::nullopt);
+}
+
+#ifndef _WIN32
+// ezdxf (Debian's python3-ezdxf) reads the job strictly: R2000 entities keep their closed flag,
+// layer and degree, and its audit finds nothing to fix.
+TEST_F(PartLibraryCamJob, EzdxfReadsR2000CopiesAsTheyAre) {
+  store("curve", r2000_drawing("AC1015", "1"));
+  store("plate", r12_drawing("AC1009", "1"));
+  const std::string cam = content({"curve", "plate"}, Json(true));
+  const fs::path file = root_ / "job.dxf";
+  write_bytes(file, cam);
+  const std::string command =
+      "/usr/bin/python3 '" KERFWISE_TEST_READERS "/ezdxf-part-job.py' '" + file.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  std::string out;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  const Json read = Json::parse(out, nullptr, false);
+  ASSERT_FALSE(read.is_discarded()) << out;
+  EXPECT_EQ(read["version"], "AC1015");
+  EXPECT_EQ(read["insunits"], 1);
+  EXPECT_EQ(read["problems"], Json::array()) << read["problems"].dump();
+  EXPECT_EQ(read["layers"]["Outline"], 3);
+  EXPECT_EQ(read["layers"]["Holes"], 1);
+  const Json expected_entity[] = {
+      {{"type", "LWPOLYLINE"}, {"layer", "Outline"}, {"closed", true}},
+      {{"type", "SPLINE"}, {"layer", "Curves"}, {"degree", 3}},
+      {{"type", "LINE"}, {"layer", "Holes"}},
+      {{"type", "LINE"}, {"layer", "0"}},
+  };
+  ASSERT_EQ(read["entities"].size(), 8u) << read["entities"].dump();
+  // Two copies of each drawing, in placement order.
+  for (std::size_t i = 0; i < 8; ++i) {
+    const std::size_t kind = (i < 4 ? 0 : 2) + i % 2;
+    EXPECT_EQ(read["entities"][i], expected_entity[kind]) << i;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace kerfwise

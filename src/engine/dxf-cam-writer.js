@@ -1,0 +1,238 @@
+// The cut-list DXF in the form CAM programs take without clean-up: an R12 file that declares
+// inches, names its layers with colours, draws every piece as one closed POLYLINE and keeps
+// each label inside its rectangle. Same layout and label lines as the default form.
+import { camText } from "./dxf-cam-text.js";
+import { dxfLayout, dxfLayoutSettings, labelLines } from "./dxf-writer.js";
+import { fmt } from "./values.js";
+
+const CHARACTER_WIDTH = 0.62;
+const FIRST_LINE_SCALE = 1.12;
+
+// Layer colours (DXF colour numbers): cutting lines blue, label text red, so neither vanishes
+// on a white or a black background.
+export const CAM_LAYERS = Object.freeze([
+  { name: "0", colour: 7 },
+  { name: "CUT", colour: 5 },
+  { name: "TEXT", colour: 1 },
+]);
+
+function pairs(...items) {
+  return items.join("\n");
+}
+
+function point(x, y) {
+  return pairs("10", fmt(x), "20", fmt(y), "30", "0");
+}
+
+function header(extents) {
+  return pairs(
+    "0",
+    "SECTION",
+    "2",
+    "HEADER",
+    "9",
+    "$ACADVER",
+    "1",
+    "AC1009",
+    "9",
+    "$INSUNITS",
+    "70",
+    "1",
+    "9",
+    "$MEASUREMENT",
+    "70",
+    "0",
+    "9",
+    "$EXTMIN",
+    point(extents.minX, extents.minY),
+    "9",
+    "$EXTMAX",
+    point(extents.maxX, extents.maxY),
+    "0",
+    "ENDSEC",
+  );
+}
+
+function table(name, entries) {
+  return pairs("0", "TABLE", "2", name, "70", String(entries.length), ...entries, "0", "ENDTAB");
+}
+
+function tables() {
+  const continuous = pairs(
+    "0",
+    "LTYPE",
+    "2",
+    "CONTINUOUS",
+    "70",
+    "0",
+    "3",
+    "Solid line",
+    "72",
+    "65",
+    "73",
+    "0",
+    "40",
+    "0",
+  );
+  const layers = CAM_LAYERS.map((layer) =>
+    pairs("0", "LAYER", "2", layer.name, "70", "0", "62", String(layer.colour), "6", "CONTINUOUS"),
+  );
+  const standard = pairs(
+    "0",
+    "STYLE",
+    "2",
+    "STANDARD",
+    "70",
+    "0",
+    "40",
+    "0",
+    "41",
+    "1",
+    "50",
+    "0",
+    "71",
+    "0",
+    "42",
+    "0.2",
+    "3",
+    "txt",
+    "4",
+    "",
+  );
+  return pairs(
+    "0",
+    "SECTION",
+    "2",
+    "TABLES",
+    table("LTYPE", [continuous]),
+    table("LAYER", layers),
+    table("STYLE", [standard]),
+    "0",
+    "ENDSEC",
+  );
+}
+
+// One closed POLYLINE on CUT: the corners in the default form's order (bottom left, bottom
+// right, top right, top left), closed by flag 70 = 1.
+export function rectanglePolyline(x, y, w, l) {
+  const corners = [
+    [x, y],
+    [x + l, y],
+    [x + l, y + w],
+    [x, y + w],
+  ];
+  const vertices = corners.map(([cx, cy]) => pairs("0", "VERTEX", "8", "CUT", point(cx, cy)));
+  return pairs(
+    "0",
+    "POLYLINE",
+    "8",
+    "CUT",
+    "66",
+    "1",
+    point(0, 0),
+    "70",
+    "1",
+    ...vertices,
+    "0",
+    "SEQEND",
+    "8",
+    "CUT",
+  );
+}
+
+function camTextEntity(text, x, y, height) {
+  return pairs("0", "TEXT", "8", "TEXT", point(x, y), "40", fmt(height), "1", text);
+}
+
+// The largest height at which every line fits the box, the first line drawn 1.12 times as
+// tall (up to the largest height): by width per line, by the block's height, and the default
+// form's cap of a third of the box's smaller side.
+export function camFitHeight(drawnLengths, W, H, layout) {
+  const { lineSpacing: s, maxHeight: M, minHeight: m } = layout;
+  const [first, ...rest] = drawnLengths;
+  const limits = [
+    M,
+    W / (Math.max(1, first) * CHARACTER_WIDTH * FIRST_LINE_SCALE),
+    H / (FIRST_LINE_SCALE + rest.length * s),
+    Math.max(m, Math.min(W, H) / 3),
+  ];
+  for (const length of rest) limits.push(W / (Math.max(1, length) * CHARACTER_WIDTH));
+  return Math.min(...limits);
+}
+
+// The label of one piece: lines leave from the end (notes, banding, size) while even the
+// smallest height does not fit, and the whole label goes when the part name alone does not.
+// Answers the placed lines, { text, x, y, height } each, all inside the rectangle.
+export function camLabel(piece, x, y, w, l, layout) {
+  if (w <= 0 || l <= 0) return [];
+  const inset = Math.min(0.75, Math.max(0.25, Math.min(w, l) * 0.08));
+  const W = l - inset * 2;
+  const H = w - inset * 2;
+  if (W <= 0 || H <= 0) return [];
+  let lines = labelLines(piece).map(camText);
+  let h = 0;
+  while (lines.length > 0) {
+    h = camFitHeight(
+      lines.map((line) => line.drawn),
+      W,
+      H,
+      layout,
+    );
+    if (h >= layout.minHeight) break;
+    lines = lines.slice(0, -1);
+  }
+  if (lines.length === 0) return [];
+  const s = layout.lineSpacing;
+  const firstHeight = Math.min(layout.maxHeight, FIRST_LINE_SCALE * h);
+  // The block from the top of the first line to the baseline of the last, centred in the box.
+  const block = firstHeight + (lines.length - 1) * h * s;
+  let baseline = y + w / 2 + block / 2 - firstHeight;
+  return lines.map((line, index) => {
+    const placed = {
+      text: line.text,
+      x: x + inset,
+      y: baseline,
+      height: index === 0 ? firstHeight : h,
+    };
+    baseline -= h * s;
+    return placed;
+  });
+}
+
+function extentsOf(pieces, corners) {
+  if (pieces.length === 0) return { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+  const extents = { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity };
+  pieces.forEach((piece, index) => {
+    const { x, y } = corners[index];
+    // Negative sizes draw left of or below the corner.
+    for (const px of [x, x + piece.length]) {
+      extents.minX = Math.min(extents.minX, px);
+      extents.maxX = Math.max(extents.maxX, px);
+    }
+    for (const py of [y, y + piece.width]) {
+      extents.minY = Math.min(extents.minY, py);
+      extents.maxY = Math.max(extents.maxY, py);
+    }
+  });
+  return extents;
+}
+
+export function buildCamDxf(pieces, settings) {
+  const layout = dxfLayoutSettings(settings);
+  const corners = dxfLayout(pieces, layout);
+  const parts = [
+    header(extentsOf(pieces, corners)),
+    tables(),
+    pairs("0", "SECTION", "2", "ENTITIES"),
+  ];
+  pieces.forEach((piece, index) => {
+    const { x, y } = corners[index];
+    parts.push(rectanglePolyline(x, y, piece.width, piece.length));
+    if (!layout.includeText) return;
+    for (const line of camLabel(piece, x, y, piece.width, piece.length, layout)) {
+      parts.push(camTextEntity(line.text, line.x, line.y, line.height));
+    }
+  });
+  parts.push(pairs("0", "ENDSEC", "0", "EOF"));
+  return parts.join("\n") + "\n";
+}

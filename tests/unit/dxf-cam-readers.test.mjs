@@ -1,0 +1,193 @@
+// The CAM form as two independent readers see it: ezdxf (strict read, then its audit) and
+// dxflib (a small reader program built here for the test). The files come from the headless
+// tool, so a job file that carries the setting is built the way the page builds it.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { expandedRows } from "../../src/engine/cut-list.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import { jobFileText } from "../../src/engine/job/job-file.js";
+import { loadSampleJob } from "../../src/engine/job/sample-job.js";
+import { packageGroups } from "../../src/engine/package.js";
+import { cutListRow, fixedClock } from "../support/fixtures.mjs";
+
+const here = (path) => fileURLToPath(new URL(path, import.meta.url));
+const TOOL = here("../../tools/build-package.mjs");
+const EZDXF_READER = here("../readers/ezdxf-reader.py");
+const DXFLIB_READER = here("../readers/dxflib-reader.cpp");
+// Debian's interpreter, where python3-ezdxf is installed, whatever python3 the PATH finds.
+const PYTHON = "/usr/bin/python3";
+const CHARACTER_WIDTH = 0.62;
+
+function awkwardRows() {
+  const row = (cells) => cutListRow({ material: "Awkward", ...cells });
+  return [
+    row({ part: "Tiny", width: "1", length: "1", notes: "x" }),
+    row({ part: "Strip", width: "0.25", length: "96", notes: "Rip last" }),
+    row({ part: "Backwards", width: "-5", length: "10" }),
+    row({ part: "Sideways", width: "6", length: "-12" }),
+    row({ part: "N".repeat(80), width: "24", length: "3", front: "x" }),
+    row({ part: "Shelf 23½", width: "11.75", length: "23.5", notes: 'say "hi" at 45°' }),
+    row({ part: "100% oak %%c", width: "8", length: "30", notes: "Ø8 holes, café 😀" }),
+    row({ part: "😀", width: "10", length: "10", notes: "{braces}" }),
+  ];
+}
+
+function camJob() {
+  const doc = freshDocument(fixedClock());
+  loadSampleJob(doc, fixedClock());
+  doc.rows.push(...awkwardRows());
+  doc.settings.dxfForCam = true;
+  return doc;
+}
+
+let folder;
+let files;
+let groups;
+
+before(() => {
+  folder = mkdtempSync(join(tmpdir(), "kerfwise-cam-"));
+  const doc = camJob();
+  const jobFile = join(folder, "job.json");
+  writeFileSync(jobFile, jobFileText(doc));
+  const out = join(folder, "out");
+  const built = spawnSync(process.execPath, [TOOL, jobFile, out], { encoding: "utf8" });
+  assert.equal(built.status, 0, built.stderr);
+  files = readdirSync(out)
+    .filter((name) => name.endsWith(".dxf"))
+    .map((name) => join(out, name));
+  groups = new Map(
+    packageGroups(doc, expandedRows(doc)).map((group) => [group.name, group.pieces]),
+  );
+});
+
+after(() => rmSync(folder, { recursive: true, force: true }));
+
+function piecesOf(file) {
+  const group = file.slice(file.lastIndexOf(" - ") + 3, -".dxf".length);
+  return groups.get(group);
+}
+
+function boxOf(points) {
+  const xs = points.map(([x]) => x);
+  const ys = points.map(([, y]) => y);
+  return {
+    left: Math.min(...xs),
+    right: Math.max(...xs),
+    bottom: Math.min(...ys),
+    top: Math.max(...ys),
+  };
+}
+
+// Each polyline has its piece's size; each text lies inside the polyline drawn just before it.
+function assertPiecesAndLabels(file, polylines, texts) {
+  const pieces = piecesOf(file);
+  assert.equal(polylines.length, pieces.length, file);
+  polylines.forEach((polyline, index) => {
+    assert.equal(polyline.points.length, 4, file);
+    const box = boxOf(polyline.points);
+    assert.equal(box.right - box.left, Math.abs(pieces[index].length), file);
+    assert.equal(box.top - box.bottom, Math.abs(pieces[index].width), file);
+  });
+  for (const text of texts) {
+    const box = boxOf(polylines[text.owner].points);
+    const where = `${file}: ${text.raw}`;
+    assert.ok(text.x > box.left && text.y > box.bottom, where);
+    assert.ok(text.y + text.height < box.top, where);
+    assert.ok(text.x + text.drawn * CHARACTER_WIDTH * text.height < box.right, where);
+  }
+}
+
+const drawnLength = (raw) => raw.replace(/%%./g, "%").replace(/\^ /g, "^").length;
+
+test("ezdxf reads every CAM file strictly, its audit finds nothing, and it sees the pieces", () => {
+  const result = spawnSync(PYTHON, [EZDXF_READER, ...files], { encoding: "utf8" });
+  assert.equal(
+    result.status,
+    0,
+    `ezdxf could not read the files (python3-ezdxf): ${result.stderr}`,
+  );
+  const read = JSON.parse(result.stdout);
+  assert.equal(Object.keys(read).length, 4);
+  for (const file of files) {
+    const view = read[file];
+    assert.equal(view.version, "AC1009", file);
+    assert.equal(view.insunits, 1, file);
+    assert.equal(view.measurement, 0, file);
+    assert.deepEqual(view.problems, [], file);
+    assert.deepEqual(view.types, ["POLYLINE", "TEXT"], file);
+    assert.equal(view.layers.CUT, 5);
+    assert.equal(view.layers.TEXT, 1);
+    const polylines = [];
+    const texts = [];
+    for (const entity of view.entities) {
+      if (entity.kind === "POLYLINE") {
+        assert.ok(entity.closed && entity.layer === "CUT", file);
+        polylines.push(entity);
+      } else {
+        assert.equal(entity.layer, "TEXT", file);
+        texts.push({ ...entity, drawn: drawnLength(entity.raw), owner: polylines.length - 1 });
+      }
+    }
+    assertPiecesAndLabels(file, polylines, texts);
+  }
+  const awkward = read[files.find((file) => file.endsWith(" - Awkward.dxf"))];
+  const awkwardTexts = awkward.entities.filter((entity) => entity.kind === "TEXT");
+  const plain = awkwardTexts.map((text) => text.plain);
+  for (const expected of ["Shelf 23 1/2", 'say "hi" at 45°', "Ø8 holes, cafe", "braces"]) {
+    assert.ok(plain.includes(expected), `${expected} in ${plain.join(" | ")}`);
+  }
+  assert.ok(awkwardTexts.some((text) => text.raw === "100%%% oak %%%%%%c"));
+});
+
+test("dxflib reads every CAM file with its header, layers, closed polylines and texts", () => {
+  const reader = join(folder, "dxflib-reader");
+  const compiled = spawnSync("g++", ["-std=c++17", "-w", DXFLIB_READER, "-ldxflib", "-o", reader], {
+    encoding: "utf8",
+  });
+  assert.equal(
+    compiled.status,
+    0,
+    `the dxflib reader did not build (libdxflib-dev): ${compiled.stderr}`,
+  );
+  for (const file of files) {
+    const result = spawnSync(reader, [file], { encoding: "utf8" });
+    assert.equal(result.status, 0, result.stderr);
+    const records = result.stdout
+      .trimEnd()
+      .split("\n")
+      .map((line) => line.split("\t"));
+    const variables = records.filter(([kind]) => kind === "VAR").map((r) => r.slice(1).join("="));
+    assert.deepEqual(variables.slice(0, 3), ["$ACADVER=AC1009", "$INSUNITS=1", "$MEASUREMENT=0"]);
+    const layers = records.filter(([kind]) => kind === "LAYER").map((r) => r.slice(1).join("="));
+    assert.deepEqual(layers, ["0=7", "CUT=5", "TEXT=1"]);
+    assert.ok(!records.some(([kind]) => kind === "LINE"), file);
+    // dxflib reports in file order: a polyline, its four vertices, then the piece's texts.
+    const polylines = [];
+    const texts = [];
+    for (const [kind, ...values] of records) {
+      if (kind === "POLYLINE") {
+        assert.deepEqual(values, ["CUT", "1"], file);
+        polylines.push({ points: [] });
+      } else if (kind === "VERTEX") {
+        polylines.at(-1).points.push(values.map(Number));
+      } else if (kind === "TEXT") {
+        const [layer, x, y, height, raw] = values;
+        assert.equal(layer, "TEXT");
+        texts.push({
+          raw,
+          x: Number(x),
+          y: Number(y),
+          height: Number(height),
+          drawn: drawnLength(raw),
+          owner: polylines.length - 1,
+        });
+      }
+    }
+    assertPiecesAndLabels(file, polylines, texts);
+  }
+});
