@@ -74,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = picked / ("part " + std::to_string(i) + ".dxf");
     const std::string content = i + 1 == pick_count ? input.ConsumeRemainingBytesAsString()
                                                     : input.ConsumeRandomLengthString();
-    std::ofstream(file, std::ios::binary) << content;
     // The same drawing as if stored before, so the Part Library commands find something.
     const std::filesystem::path library = platform.app_data_folder() / "part-library";
     std::filesystem::create_directories(library);
-    std::filesystem::copy_file(file,
-                               library / ("1700000000000-" + std::to_string(i) + "-part.dxf"));
+    std::ofstream(file, std::ios::binary) << content;
+    std::ofstream(library / ("1700000000000-" + std::to_string(i) + "-part.dxf"), std::ios::binary)
+        << content;
     platform.picks.push_back(file);
   }
   if (pick_count == 0 && input.ConsumeBool()) platform.picks.push_back(picked / "gone.csv");
