@@ -15,6 +15,7 @@ enum class SystemError {
   missing_folder,               // creating a file in a folder that is not there
   file_in_the_way_of_a_folder,  // creating a folder where a file is
   folder_in_the_way_of_a_file,  // reading or deleting a folder as a file
+  invalid_name,                 // a name with a NUL inside
 };
 
 inline std::string system_error_text(SystemError error) {
@@ -33,6 +34,9 @@ inline std::string system_error_text(SystemError error) {
     case SystemError::folder_in_the_way_of_a_file:
       code = 5;  // ERROR_ACCESS_DENIED
       break;
+    case SystemError::invalid_name:
+      code = 123;  // ERROR_INVALID_NAME
+      break;
   }
   return os_error_text(std::error_code(code, std::system_category()));
 #else
@@ -44,6 +48,8 @@ inline std::string system_error_text(SystemError error) {
       return "Not a directory (os error 20)";
     case SystemError::folder_in_the_way_of_a_file:
       return "Is a directory (os error 21)";
+    case SystemError::invalid_name:
+      return "Invalid argument (os error 22)";
   }
   return "";
 #endif

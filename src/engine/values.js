@@ -46,7 +46,11 @@ export function fmt(n) {
   const number = n === "" ? 0 : Number(n);
   if (Number.isNaN(number)) return "NaN";
   const whole = Math.round(number);
-  if (Math.abs(number - whole) < 0.001) return String(whole === 0 ? 0 : whole);
+  // 1.001 is stored a hair below 1.001; the slack of its last bit keeps it 0.001 away from 1,
+  // so a written three-decimal value reads back to the same text.
+  if (number === whole || Math.abs(number - whole) < 0.001 - Math.abs(number) * Number.EPSILON) {
+    return String(whole === 0 ? 0 : whole);
+  }
   // Below a billion a double lies so close to its shortest decimal text that a text of at
   // most three decimals is exactly what toFixed(3) gives, less its trailing zeros.
   if (Math.abs(number) < 1e9) {

@@ -95,6 +95,39 @@ TEST(DrawingPreview, EllipsesAndSplinesBecomeSegmentsOnTheCurve) {
   EXPECT_TRUE(preview.path.ends_with("L4 0")) << preview.path;
 }
 
+// Whole-number groups too large for an int are drawn as if absent rather than converted, and
+// ellipse parameters whose difference no double holds still give a picture.
+TEST(DrawingPreview, NumbersOutOfRangeCountAsAbsent) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> with;
+    std::vector<std::string> without;
+  };
+  const std::vector<Case> cases = {
+      {"polyline flags",
+       {"0", "LWPOLYLINE", "70", "3.2e84", "10", "0", "20", "0", "10", "4", "20", "0", "10", "4",
+        "20", "4"},
+       {"0", "LWPOLYLINE", "10", "0", "20", "0", "10", "4", "20", "0", "10", "4", "20", "4"}},
+      {"spline degree",
+       {"0", "SPLINE", "71", "1e10", "10", "0", "20", "0", "10", "2", "20", "2", "10", "4", "20",
+        "0"},
+       {"0", "SPLINE", "10", "0", "20", "0", "10", "2", "20", "2", "10", "4", "20", "0"}},
+      {"text attachment",
+       {"0", "MTEXT", "71", "-1e300", "10", "1", "20", "2", "40", "1", "1", "Door"},
+       {"0", "MTEXT", "10", "1", "20", "2", "40", "1", "1", "Door"}},
+  };
+  for (const Case& c : cases) {
+    const DrawingPreview with = preview_of(c.with);
+    const DrawingPreview without = preview_of(c.without);
+    EXPECT_EQ(with.path, without.path) << c.name;
+    EXPECT_EQ(with.boxes, without.boxes) << c.name;
+  }
+  const DrawingPreview ellipse = preview_of({"0", "ELLIPSE", "10", "0", "20", "0", "11", "3", "21",
+                                             "0", "40", "0.5", "41", "-1.7e308", "42", "1.7e308"});
+  EXPECT_TRUE(ellipse.path.starts_with("M")) << ellipse.path;
+  EXPECT_TRUE(ellipse.complete);
+}
+
 TEST(DrawingPreview, UnitsComeFromTheHeader) {
   struct Case {
     const char* header;

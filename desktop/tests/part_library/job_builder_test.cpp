@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,15 @@ class PartLibraryJobBuild : public testing::Test {
                       std::string material) {
     return {
         {"libraryKey", key}, {"partNumber", part}, {"quantity", quantity}, {"material", material}};
+  }
+
+  // A braced list of requests is always the array: a list of one Json would otherwise be that
+  // one object to clang, whose reading of such braces differs from GCC's.
+  static Json job(std::initializer_list<Json> requests, double spacing = 3,
+                  Json output_folder = nullptr, std::string customer = "Smith Cabinets",
+                  std::string job_name = "Kitchen") {
+    return job(Json(std::vector<Json>(requests)), spacing, std::move(output_folder),
+               std::move(customer), std::move(job_name));
   }
 
   static Json job(Json requests, double spacing = 3, Json output_folder = nullptr,
@@ -316,10 +326,10 @@ TEST_F(PartLibraryJobBuild, LoadingFailuresNameThePartAndWriteNothing) {
 
   const Json good = request("good.dxf", "G-1", 2, "MDF");
   const struct {
-    Json requests;
+    std::vector<Json> requests;
     std::string error;
   } cases[] = {
-      {Json::array(), "No production-list parts were supplied."},
+      {{}, "No production-list parts were supplied."},
       {{good, request("gone.dxf", "P-7", 1, "MDF")},
        "The stored DXF for part P-7 is missing from the Part Library."},
       {{request("latin1.dxf", "P-8", 1, "MDF")},
@@ -342,7 +352,7 @@ TEST_F(PartLibraryJobBuild, LoadingFailuresNameThePartAndWriteNothing) {
        "lines, arcs, circles, polylines, ellipses, or splines."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(build_error(job(c.requests, 3, output().string())), c.error);
+    EXPECT_EQ(build_error(job(Json(c.requests), 3, output().string())), c.error);
   }
   EXPECT_FALSE(fs::exists(output()));
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -40,7 +41,18 @@ std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code) {
   return Point{*x, *y};
 }
 
-int flags_of(const DxfEntity& entity) { return static_cast<int>(number_or(entity, 70, 0)); }
+// A whole-number group (flags, a degree, an attachment point) as an int. A value no int can
+// hold counts as absent: converting it would be undefined.
+int int_or(const DxfEntity& entity, std::int32_t code, int fallback) {
+  const double value = number_or(entity, code, fallback);
+  if (value < static_cast<double>(std::numeric_limits<int>::min()) ||
+      value > static_cast<double>(std::numeric_limits<int>::max())) {
+    return fallback;
+  }
+  return static_cast<int>(value);
+}
+
+int flags_of(const DxfEntity& entity) { return int_or(entity, 70, 0); }
 
 // Every point of an entity written as a run of x then y pairs of one code (polyline vertices,
 // leader vertices, spline control points), with the bulge that may follow each vertex.
@@ -238,6 +250,8 @@ void draw_ellipse(PictureWriter& writer, const DxfEntity& entity) {
   const Point minor{-major->y * ratio, major->x * ratio};
   const double start = number_or(entity, 41, 0);
   double span = number_or(entity, 42, 2 * kPi) - start;
+  // Two far-apart parameters differ by more than a double holds: draw the whole ellipse.
+  if (!std::isfinite(span)) span = 2 * kPi;
   span = std::fmod(span, 2 * kPi);
   if (span <= 1e-12) span += 2 * kPi;
   const int steps = std::max(4, static_cast<int>(std::ceil(64 * span / (2 * kPi))));
@@ -291,7 +305,7 @@ std::vector<Point> points_of(const std::vector<Vertex>& vertices) {
 // Splines are sampled along their knots when the knot vector fits the control points; else the
 // curve is drawn through its fit points, or as its control polygon.
 void draw_spline(PictureWriter& writer, const DxfEntity& entity) {
-  const int degree = static_cast<int>(number_or(entity, 71, 3));
+  const int degree = int_or(entity, 71, 3);
   const std::vector<Point> control = points_of(vertex_list(entity, 10));
   const std::vector<double> knots = all_numbers(entity, 40);
   const std::vector<double> weights = all_numbers(entity, 41);
@@ -372,7 +386,7 @@ void draw_mtext(PictureWriter& writer, const DxfEntity& entity) {
   const double width =
       reference_width > 0 ? reference_width : height * 0.6 * static_cast<double>(longest);
   const double box_height = height * 1.4 * static_cast<double>(lines);
-  const int attachment = std::clamp(static_cast<int>(number_or(entity, 71, 1)), 1, 9);
+  const int attachment = std::clamp(int_or(entity, 71, 1), 1, 9);
   const double left = at->x - width * ((attachment - 1) % 3) / 2.0;
   const double top = at->y + box_height * ((attachment - 1) / 3) / 2.0;
   writer.box(left, top, width, box_height);

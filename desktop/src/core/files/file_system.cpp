@@ -13,6 +13,15 @@ namespace kerfwise {
 
 namespace fs = std::filesystem;
 
+std::error_code nul_name_error(const fs::path& path) {
+  if (path.native().find(fs::path::value_type{}) == fs::path::string_type::npos) return {};
+#if defined(_WIN32)
+  return std::error_code(ERROR_INVALID_NAME, std::system_category());
+#else
+  return std::error_code(EINVAL, std::generic_category());
+#endif
+}
+
 #if defined(_WIN32)
 
 std::error_code last_os_error() {
@@ -29,6 +38,7 @@ bool is_folder(const fs::path& path) {
 }  // namespace
 
 std::error_code create_folders(const fs::path& folder) {
+  if (std::error_code error = nul_name_error(folder)) return error;
   if (folder.empty() || is_folder(folder)) return {};
   // A root ("C:\", "\\server\share\") is never created, only found.
   const fs::path parent = folder.parent_path();
@@ -43,7 +53,8 @@ std::error_code create_folders(const fs::path& folder) {
 }
 
 PathInfo path_info(const fs::path& path, std::error_code& error) {
-  error.clear();
+  error = nul_name_error(path);
+  if (error) return {};
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
     const DWORD code = GetLastError();
@@ -59,11 +70,14 @@ PathInfo path_info(const fs::path& path, std::error_code& error) {
 }
 
 std::error_code remove_file(const fs::path& path) {
+  if (std::error_code error = nul_name_error(path)) return error;
   if (DeleteFileW(path.c_str())) return {};
   return last_os_error();
 }
 
 std::error_code replace_file(const fs::path& from, const fs::path& to) {
+  if (std::error_code error = nul_name_error(from)) return error;
+  if (std::error_code error = nul_name_error(to)) return error;
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return {};
   }
@@ -75,13 +89,15 @@ std::error_code replace_file(const fs::path& from, const fs::path& to) {
 std::error_code last_os_error() { return std::error_code(errno, std::generic_category()); }
 
 std::error_code create_folders(const fs::path& folder) {
+  if (std::error_code error = nul_name_error(folder)) return error;
   std::error_code error;
   fs::create_directories(folder, error);
   return error;
 }
 
 PathInfo path_info(const fs::path& path, std::error_code& error) {
-  error.clear();
+  error = nul_name_error(path);
+  if (error) return {};
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {};
@@ -94,11 +110,14 @@ PathInfo path_info(const fs::path& path, std::error_code& error) {
 }
 
 std::error_code remove_file(const fs::path& path) {
+  if (std::error_code error = nul_name_error(path)) return error;
   if (::unlink(path.c_str()) == 0) return {};
   return last_os_error();
 }
 
 std::error_code replace_file(const fs::path& from, const fs::path& to) {
+  if (std::error_code error = nul_name_error(from)) return error;
+  if (std::error_code error = nul_name_error(to)) return error;
   std::error_code error;
   fs::rename(from, to, error);
   return error;

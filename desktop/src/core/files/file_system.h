@@ -13,6 +13,11 @@ namespace kerfwise {
 // The error of the system call that just failed.
 std::error_code last_os_error();
 
+// The error the system gives a name it cannot hold, when `path` has a NUL inside; none
+// otherwise. System calls end a name at its first NUL, so such a path would reach another
+// file: every operation below refuses it with this error.
+std::error_code nul_name_error(const std::filesystem::path& path);
+
 // Creates `folder` and every missing folder above it; existing folders are fine.
 std::error_code create_folders(const std::filesystem::path& folder);
 

@@ -21,7 +21,8 @@ namespace kerfwise {
 const NativeFile::Handle NativeFile::kNone = INVALID_HANDLE_VALUE;
 
 NativeFile NativeFile::create_new(const std::filesystem::path& path, std::error_code& error) {
-  error.clear();
+  error = nul_name_error(path);
+  if (error) return NativeFile();
   HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) error = last_os_error();
@@ -29,7 +30,8 @@ NativeFile NativeFile::create_new(const std::filesystem::path& path, std::error_
 }
 
 NativeFile NativeFile::open_for_reading(const std::filesystem::path& path, std::error_code& error) {
-  error.clear();
+  error = nul_name_error(path);
+  if (error) return NativeFile();
   HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -88,14 +90,16 @@ bool NativeFile::already_exists(std::error_code error) {
 const NativeFile::Handle NativeFile::kNone = -1;
 
 NativeFile NativeFile::create_new(const std::filesystem::path& path, std::error_code& error) {
-  error.clear();
+  error = nul_name_error(path);
+  if (error) return NativeFile();
   const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (handle < 0) error = last_os_error();
   return NativeFile(handle);
 }
 
 NativeFile NativeFile::open_for_reading(const std::filesystem::path& path, std::error_code& error) {
-  error.clear();
+  error = nul_name_error(path);
+  if (error) return NativeFile();
   const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0) error = last_os_error();
   return NativeFile(handle);

@@ -1,0 +1,24 @@
+// The DXF reader, the drawing analysis and the preview on arbitrary bytes.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/dxf/drawing_analysis.h"
+#include "core/dxf/drawing_preview.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const kerfwise::Expected<kerfwise::DrawingAnalysis> analysis =
+      kerfwise::analyze_part_drawing(text);
+  if (!analysis) return 0;
+  // Extents are finite or all zero, and a drawing laid out from them never lands at infinity.
+  for (const double value : {analysis->min_x, analysis->min_y, analysis->max_x, analysis->max_y}) {
+    if (!std::isfinite(value)) std::abort();
+  }
+  if (analysis->entity_codes.size() != analysis->drawing.entities.size()) std::abort();
+  const kerfwise::DrawingPreview preview = kerfwise::preview_drawing(*analysis);
+  if (preview.path.size() > kerfwise::kPreviewPathLimit + 1000) std::abort();
+  return 0;
+}
