@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/files/file_io.h"
+#include "core/files/file_system.h"
 #include "core/files/os_error.h"
 
 namespace kerfwise {
@@ -13,9 +14,7 @@ std::filesystem::path job_snapshot_path(Platform& platform) {
 
 std::optional<std::string> write_job_snapshot(Platform& platform, std::string_view content) {
   const std::filesystem::path target = job_snapshot_path(platform);
-  std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
-  if (error) return os_error_text(error);
+  if (std::error_code error = create_folders(target.parent_path())) return os_error_text(error);
   return write_file_atomically(target, content);
 }
 
