@@ -16,6 +16,8 @@ import {
   libraryDuplicatePartNumbers,
   normalizePartNumber,
 } from "../../src/engine/parts/library.js";
+import { restoreDocument } from "../../src/engine/job/persistence.js";
+import { importProductionList } from "../../src/engine/parts/quantity-list.js";
 import { fixedClock } from "../support/fixtures.mjs";
 
 function libraryPart(key, partNumber, extra = {}) {
@@ -73,6 +75,26 @@ test("Job Qty typing keeps the whole number above 0 and removes the rest", () =>
   const doc = docWith([libraryPart("a", "PN-1")]);
   assert.equal(updatePartJobQty(doc, 5, "3"), false);
   assert.deepEqual(doc.partJob.quantities, {});
+});
+
+test("a quantity is kept whatever its part's key is named, typed or loaded from a list", () => {
+  const keys = ["__proto__", "constructor", "toString", "hasOwnProperty"];
+  const doc = docWith(keys.map((key, index) => libraryPart(key, `PN-${index}`)));
+  updatePartJobQty(doc, 0, "3");
+  updatePartJobQty(doc, 1, "4");
+  importProductionList(doc, "Part,Qty\nPN-2,5\nPN-3,6");
+  const expected = [3, 4, 5, 6];
+  assert.deepEqual(
+    doc.partLibrary.map((part) => partJobQty(doc, part)),
+    expected,
+  );
+  const reopened = restoreDocument(JSON.parse(JSON.stringify(doc)));
+  assert.deepEqual(
+    reopened.partLibrary.map((part) => partJobQty(reopened, part)),
+    expected,
+  );
+  assert.equal(currentPartJobRows(reopened).length, 4);
+  assert.equal(Object.getPrototypeOf(doc.partJob.quantities), Object.prototype);
 });
 
 test("stored quantities read as whole numbers", () => {

@@ -1,6 +1,7 @@
 // The Part Library's part job: the Job Qty of each library part, the part-job rows with their
 // status, and the build requests sent to the native job builder.
 import { textOf, toNumber, truthy, wholeQuantity } from "../values.js";
+import { setMember } from "../job/document-shape.js";
 import { libraryDuplicatePartNumbers, libraryOf, normalizePartNumber } from "./library.js";
 
 export function ensurePartJob(state) {
@@ -34,7 +35,8 @@ export function updatePartJobQty(state, index, value) {
   const quantities = ensurePartJob(state).quantities;
   const key = textOf(part.libraryKey);
   const quantity = wholeQuantity(value);
-  if (quantity > 0) quantities[key] = quantity;
+  // A key is a stored file's name and may be any text, "__proto__" too.
+  if (quantity > 0) setMember(quantities, key, quantity);
   else delete quantities[key];
   return true;
 }

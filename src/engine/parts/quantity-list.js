@@ -1,5 +1,6 @@
 // Quantity lists (CSV, TSV or TXT): splitting the text into rows, finding the columns, and
 // merging the quantities into the Part Library's part job.
+import { setMember } from "../job/document-shape.js";
 import { normalizePartNumber } from "./library.js";
 import { ensurePartJob } from "./part-job.js";
 import { textOf, wholeQuantity } from "../values.js";
@@ -131,7 +132,7 @@ export function mergeProductionList(state, lines) {
       continue;
     }
     const key = textOf(part.libraryKey);
-    if (line.quantity > 0) quantities[key] = line.quantity;
+    if (line.quantity > 0) setMember(quantities, key, line.quantity);
     else delete quantities[key];
     if (line.material !== "") part.material = line.material;
     matched += 1;
