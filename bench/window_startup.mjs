@@ -2,9 +2,9 @@
 // set-up showing a blank page. Run under an X server:
 //   xvfb-run -a node bench/window_startup.mjs [runs]
 // Each run starts the window with a fresh home, takes the time from process start to the page's
-// load event, waits for it to settle, then sums RSS and PSS over the whole process tree (the
-// host and the engine's helper processes). Runs of the page and of the blank page take turns,
-// so both see the same machine. Uses the test host, which is the same window with scripted
+// load event and the CPU time each process used until then, waits for it to settle, then sums
+// RSS and PSS over the whole process tree (the host and the engine's helper processes). Runs of
+// the page and of the blank page take turns, so both see the same machine. Uses the test host, which is the same window with scripted
 // dialogs, because it reports the page's load on stdout. KERFWISE_BUILD_DIR names the build
 // tree (default build).
 import { spawn } from "node:child_process";
@@ -21,6 +21,8 @@ const host = join(
 );
 const runs = Number(process.argv[2] ?? 5);
 const SETTLE_MS = 2000;
+// Linux reports process times in clock ticks of 1/100 s on every platform it runs on here.
+const CLOCK_TICKS = 100;
 
 function freshHome() {
   const home = mkdtempSync(join(tmpdir(), "kerfwise-bench-"));
@@ -59,6 +61,24 @@ function kibFrom(text, field) {
   return match ? Number(match[1]) : 0;
 }
 
+// CPU milliseconds used so far by the host process (the window, the engine's browser side and
+// its in-process GPU thread) and by the engine's helper processes (the page's renderer and the
+// zygotes it comes from).
+function treeCpu(root) {
+  const cpu = { host: 0, helpers: 0 };
+  for (const pid of processTree(root)) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const ms = ((Number(fields[11]) + Number(fields[12])) * 1000) / CLOCK_TICKS;
+      cpu[pid === root ? "host" : "helpers"] += ms;
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  return cpu;
+}
+
 function treeMemory(root) {
   let rss = 0;
   let pss = 0;
@@ -88,12 +108,14 @@ async function oneRun(blank) {
     },
     stdio: ["pipe", "pipe", "ignore"],
   });
+  let cpu;
   const loadedMs = await new Promise((done, failed) => {
     let text = "";
     child.stdout.setEncoding("utf8");
     child.stdout.on("data", (chunk) => {
       text += chunk;
-      if (text.includes('"page-loaded"')) {
+      if (text.includes('"page-loaded"') && !cpu) {
+        cpu = treeCpu(child.pid);
         done(Number(process.hrtime.bigint() - started) / 1e6);
       }
     });
@@ -105,7 +127,7 @@ async function oneRun(blank) {
   child.stdin.write("close\n");
   await exited;
   rmSync(home, { recursive: true, force: true });
-  return { loadedMs, ...memory };
+  return { loadedMs, cpu, ...memory };
 }
 
 function median(values) {
@@ -125,7 +147,8 @@ for (let i = 0; i < runs; i++) {
     console.log(
       `run ${i + 1}, ${kind}: start to page loaded ${result.loadedMs.toFixed(0)} ms; ` +
         `${result.processes} processes, RSS ${result.rssMiB.toFixed(0)} MiB, ` +
-        `PSS ${result.pssMiB.toFixed(0)} MiB`,
+        `PSS ${result.pssMiB.toFixed(0)} MiB; CPU to page loaded: host ${result.cpu.host.toFixed(0)}, ` +
+        `helpers ${result.cpu.helpers.toFixed(0)} ms`,
     );
   }
 }
@@ -136,10 +159,12 @@ for (const kind of ["page", "blank"]) {
     loadedMs: median(pick("loadedMs")),
     pssMiB: median(pick("pssMiB")),
   };
+  const cpuOf = (part) => median(results[kind].map((result) => result.cpu[part])).toFixed(0);
   console.log(
     `${kind}, median of ${runs}: start to page loaded ${median(pick("loadedMs")).toFixed(0)} ms ` +
       `(min ${Math.min(...pick("loadedMs")).toFixed(0)}, max ${Math.max(...pick("loadedMs")).toFixed(0)}); ` +
-      `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${median(pick("pssMiB")).toFixed(0)} MiB`,
+      `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${median(pick("pssMiB")).toFixed(0)} MiB; ` +
+      `CPU to page loaded: host ${cpuOf("host")}, helpers ${cpuOf("helpers")} ms`,
   );
 }
 console.log(
