@@ -1,6 +1,7 @@
 // The cut-list DXF: every piece a closed rectangle of four LINEs on layer CUT, laid out in
 // rows, with optional label TEXT on layer TEXT fitted inside it.
 import { edgeText } from "./cut-list.js";
+import { LineJoiner } from "./line-joiner.js";
 import { sameCells } from "./row-record.js";
 import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
 
@@ -107,14 +108,24 @@ function labelFit(piece, w, l, layout) {
   };
 }
 
-// The TEXT entities of a fitted label in the rectangle at (x, y) of width w.
-function placedLabel(fit, x, y, w) {
+// What follows the x coordinate in each TEXT of a fitted label in a rectangle at height y of
+// width w: the pieces of one row laid side by side share them.
+function labelTails(fit, y, w) {
   let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
-  const left = fmt(x + fit.inset);
-  let entities = textOfTexts(fit.texts[0], left, fmt(baseline), fit.firstHeight);
-  for (let index = 1; index < fit.texts.length; index += 1) {
-    baseline -= fit.h * fit.s;
-    entities += `\n${textOfTexts(fit.texts[index], left, fmt(baseline), fit.height)}`;
+  const tails = [];
+  for (let index = 0; index < fit.texts.length; index += 1) {
+    if (index > 0) baseline -= fit.h * fit.s;
+    const height = index === 0 ? fit.firstHeight : fit.height;
+    tails.push(`\n20\n${fmt(baseline)}\n30\n0\n40\n${height}\n1\n${fit.texts[index]}`);
+  }
+  return tails;
+}
+
+// The TEXT entities of a label from its tails, at x written as `left`.
+function placedLabel(left, tails) {
+  let entities = `0\nTEXT\n8\nTEXT\n10\n${left}${tails[0]}`;
+  for (let index = 1; index < tails.length; index += 1) {
+    entities += `\n0\nTEXT\n8\nTEXT\n10\n${left}${tails[index]}`;
   }
   return entities;
 }
@@ -122,7 +133,7 @@ function placedLabel(fit, x, y, w) {
 // The TEXT entities of one piece's label at (x, y), or "" when it gets none.
 export function dxfLabelEntities(piece, x, y, w, l, layout) {
   const fit = labelFit(piece, w, l, layout);
-  return fit === null ? "" : placedLabel(fit, x, y, w);
+  return fit === null ? "" : placedLabel(fmt(x + fit.inset), labelTails(fit, y, w));
 }
 
 // What a piece's label is made of: the pieces of one row, which follow one another, share it.
@@ -159,34 +170,59 @@ export function dxfLayout(pieces, layout) {
   return corners;
 }
 
+// The four LINEs of a rectangle from its sides written as text, anticlockwise from the
+// bottom left corner.
+function rectangleLines(left, bottom, right, top) {
+  return (
+    `0\nLINE\n8\nCUT\n10\n${left}\n20\n${bottom}\n30\n0\n11\n${right}\n21\n${bottom}\n31\n0\n` +
+    `0\nLINE\n8\nCUT\n10\n${right}\n20\n${bottom}\n30\n0\n11\n${right}\n21\n${top}\n31\n0\n` +
+    `0\nLINE\n8\nCUT\n10\n${right}\n20\n${top}\n30\n0\n11\n${left}\n21\n${top}\n31\n0\n` +
+    `0\nLINE\n8\nCUT\n10\n${left}\n20\n${top}\n30\n0\n11\n${left}\n21\n${bottom}\n31\n0`
+  );
+}
+
 export function buildDxf(pieces, settings) {
   const layout = dxfLayoutSettings(settings);
   const corners = dxfLayout(pieces, layout);
-  const parts = ["0\nSECTION\n2\nENTITIES"];
-  // The label of the piece before, kept while the pieces of one row follow each other.
+  const out = new LineJoiner();
+  out.add("0\nSECTION\n2\nENTITIES");
+  // What the piece before wrote that this one may share: the heights of its rectangle's sides
+  // while it lies in the same layout row, and its label while it comes from the same row.
+  let bottomY = null;
+  let bottom = "";
+  let topY = null;
+  let top = "";
   let fitted = null;
   let fit = null;
-  pieces.forEach((piece, index) => {
+  let tailsY = null;
+  let tails = null;
+  for (let index = 0; index < pieces.length; index += 1) {
+    const piece = pieces[index];
     const { x, y } = corners[index];
     const w = piece.width;
     const l = piece.length;
-    // Each corner's coordinates written once for the two LINEs that meet there.
-    const left = fmt(x);
-    const bottom = fmt(y);
-    const right = fmt(x + l);
-    const top = fmt(y + w);
-    parts.push(lineOfTexts(left, bottom, right, bottom));
-    parts.push(lineOfTexts(right, bottom, right, top));
-    parts.push(lineOfTexts(right, top, left, top));
-    parts.push(lineOfTexts(left, top, left, bottom));
-    if (layout.includeText) {
-      if (fitted === null || !sameCells(fitted, piece, LABEL_CELLS)) {
-        fitted = piece;
-        fit = labelFit(piece, w, l, layout);
-      }
-      if (fit !== null) parts.push(placedLabel(fit, x, y, w));
+    if (y !== bottomY) {
+      bottomY = y;
+      bottom = fmt(y);
     }
-  });
-  parts.push("0\nENDSEC\n0\nEOF");
-  return parts.join("\n") + "\n";
+    if (y + w !== topY) {
+      topY = y + w;
+      top = fmt(topY);
+    }
+    out.add(rectangleLines(fmt(x), bottom, fmt(x + l), top));
+    if (!layout.includeText) continue;
+    if (fitted === null || !sameCells(fitted, piece, LABEL_CELLS)) {
+      fitted = piece;
+      fit = labelFit(piece, w, l, layout);
+      tailsY = null;
+    }
+    if (fit === null) continue;
+    if (y !== tailsY) {
+      tailsY = y;
+      tails = labelTails(fit, y, w);
+    }
+    out.add(placedLabel(fmt(x + fit.inset), tails));
+  }
+  out.add("0\nENDSEC\n0\nEOF");
+  return out.text({ endWithBreak: true });
 }

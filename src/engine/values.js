@@ -40,10 +40,15 @@ export function truthy(value) {
   return TRUTHY_WORDS.has(textOf(value).trim().toLowerCase());
 }
 
+// ".001" to ".999" without trailing zeros, by thousandths; "" for none.
+const THOUSANDTHS = Array.from({ length: 1000 }, (_, thousandths) =>
+  thousandths === 0 ? "" : `.${String(thousandths).padStart(3, "0")}`.replace(/0+$/, ""),
+);
+
 // A whole number when within 0.001 of one, otherwise at most three decimals. toFixed rounds
 // the stored binary value, so an exact half (8.1875) goes away from zero.
 export function fmt(n) {
-  const number = n === "" ? 0 : Number(n);
+  const number = typeof n === "number" ? n : n === "" ? 0 : Number(n);
   if (Number.isNaN(number)) return "NaN";
   const whole = Math.round(number);
   // 1.001 is stored a hair below 1.001; the slack of its last bit keeps it 0.001 away from 1,
@@ -51,12 +56,19 @@ export function fmt(n) {
   if (number === whole || Math.abs(number - whole) < 0.001 - Math.abs(number) * Number.EPSILON) {
     return String(whole === 0 ? 0 : whole);
   }
-  // Below a billion a double lies so close to its shortest decimal text that a text of at
-  // most three decimals is exactly what toFixed(3) gives, less its trailing zeros.
-  if (Math.abs(number) < 1e9) {
-    const shortest = String(number);
-    const point = shortest.indexOf(".");
-    if (point > 0 && shortest.length - point <= 4) return shortest;
+  // Every coordinate of a package passes here. Below a billion, the value times 1000 is off
+  // by at most 2e-4, so unless it lies near a half its nearest whole number is certain and is
+  // what toFixed(3) rounds to; near a half, toFixed decides on the exact stored value.
+  const magnitude = Math.abs(number);
+  if (magnitude < 1e9) {
+    const thousandths = magnitude * 1000;
+    const below = Math.floor(thousandths);
+    const rest = thousandths - below;
+    if (Math.abs(rest - 0.5) > 0.001) {
+      const rounded = rest > 0.5 ? below + 1 : below;
+      const text = `${Math.floor(rounded / 1000)}${THOUSANDTHS[rounded % 1000]}`;
+      return number < 0 && text !== "0" ? `-${text}` : text;
+    }
   }
   const fixed = number.toFixed(3);
   let end = fixed.length;

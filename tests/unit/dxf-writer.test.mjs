@@ -7,6 +7,7 @@ import {
   dxfLayoutSettings,
   dxfSafeText,
   fitTextHeight,
+  line,
 } from "../../src/engine/dxf-writer.js";
 import { defaultSettings } from "../../src/engine/job/defaults.js";
 
@@ -192,4 +193,40 @@ test("label text is cleaned for DXF value lines", () => {
     .filter((e) => e.type === "TEXT")
     .map((e) => e["1"]);
   assert.deepEqual(values, ["Drwer A", "10 x 20", ""]);
+});
+
+// The writer reuses what the piece before wrote (the row heights, the label's lines); every
+// piece must still come out as it does written on its own at its corner.
+test("each piece is written as it is alone, wherever the pieces of one row wrap", () => {
+  const settings = { ...defaultSettings(), partsPerRow: "3" };
+  const layout = dxfLayoutSettings(settings);
+  const door = piece({ part: "Door", width: 14.75, length: 30, ...ALL_EDGES, notes: "Grain" });
+  const shelf = piece({ part: "Shelf", width: 11.875, length: 22.5, front: "X" });
+  const pieces = [
+    // One row of five pieces: it wraps onto the next layout row with its label unchanged.
+    ...Array.from({ length: 5 }, () => ({ ...door })),
+    // The same label text, narrower: the top and the label's heights change in a layout row.
+    { ...door, width: 9.5 },
+    { ...door, width: 9.5 },
+    shelf,
+    // A piece without a label between two with the same one.
+    piece({ part: "Sliver", width: -2, length: 10 }),
+    { ...shelf },
+    { ...door, width: 1e-9 },
+  ];
+  const corners = dxfLayout(pieces, layout);
+  const alone = pieces.flatMap((p, index) => {
+    const { x, y } = corners[index];
+    const [w, l] = [p.width, p.length];
+    const label = dxfLabelEntities(p, x, y, w, l, layout);
+    return [
+      line(x, y, x + l, y),
+      line(x + l, y, x + l, y + w),
+      line(x + l, y + w, x, y + w),
+      line(x, y + w, x, y),
+      ...(label === "" ? [] : [label]),
+    ];
+  });
+  const expected = ["0\nSECTION\n2\nENTITIES", ...alone, "0\nENDSEC\n0\nEOF", ""].join("\n");
+  assert.equal(buildDxf(pieces, settings), expected);
 });

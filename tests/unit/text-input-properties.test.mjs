@@ -194,6 +194,31 @@ describe("number formatting", () => {
     );
   });
 
+  // What fmt writes away from whole numbers: toFixed(3), which rounds the exact stored value,
+  // less its trailing zeros. Exact halves of a thousandth and values a hair either side of one
+  // are where a faster rounding would go wrong.
+  test("away from whole numbers, the text is toFixed(3) less its trailing zeros", () => {
+    const halves = fc
+      .tuple(
+        fc.integer({ min: -1e9, max: 1e9 }),
+        fc.integer({ min: 0, max: 999 }),
+        fc.constantFrom(0, 1e-13, -1e-13, 1e-9, -1e-9, 2e-4, -2e-4),
+      )
+      .map(([whole, thousandths, nudge]) => whole + (2 * thousandths + 1) / 2000 + nudge);
+    const binary = fc
+      .tuple(fc.integer({ min: -1e7, max: 1e7 }), fc.integer({ min: 1, max: 14 }))
+      .map(([whole, bits]) => whole / 2 ** bits);
+    fc.assert(
+      fc.property(fc.oneof(halves, binary, finite), (x) => {
+        const whole = Math.round(x);
+        fc.pre(Math.abs(x - whole) >= 0.001 && Math.abs(x) < 1e20);
+        const fixed = x.toFixed(3).replace(/\.?0+$/, "");
+        assert.equal(fmt(x), fixed === "-0" ? "0" : fixed, String(x));
+      }),
+      { numRuns: 4000 },
+    );
+  });
+
   test("three-decimal values keep their last decimal", () => {
     const cases = [
       [1.001, "1.001"],
