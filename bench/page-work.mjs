@@ -91,7 +91,11 @@ function sideBySide(work, minimal, rounds, repeats) {
   };
   const workOnce = timeOf(work, 3);
   const minimalOnce = timeOf(minimal, 3);
-  const minimalRepeats = Math.max(repeats, Math.round((repeats * workOnce) / minimalOnce));
+  // The browser's clock is coarse: a minimal loop too quick to register counts as 10 µs.
+  const minimalRepeats = Math.max(
+    repeats,
+    Math.round((repeats * workOnce) / Math.max(minimalOnce, 0.01)),
+  );
   for (let round = 0; round < rounds; round += 1) {
     timeOf(work, repeats, times.work, times.workCpu);
     timeOf(minimal, minimalRepeats, times.minimal, times.minimalCpu);
