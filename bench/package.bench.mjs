@@ -5,6 +5,8 @@
 // machine's load; the ratios of one run compare like with like.
 //   node bench/package.bench.mjs [statistics rows] [package rows]
 import { performance } from "node:perf_hooks";
+import { setFlagsFromString } from "node:v8";
+import { runInNewContext } from "node:vm";
 import { freshDocument } from "../src/engine/job/defaults.js";
 import { buildPackage, checkedPackage } from "../src/engine/package.js";
 import { launchBrowser, repoRoot, startServer } from "../tests/browser/support.mjs";
@@ -16,7 +18,8 @@ const options = {
   packageRows: Number(process.argv[3] ?? 4000),
 };
 
-function print(where, { statistics, package: built }) {
+function print(where, { statistics, package: built, collected }) {
+  if (!collected) console.log(`${where}: no gc exposed; timed blocks start on an uncollected heap`);
   const line = (label, figures, size) =>
     console.log(
       `${where.padEnd(8)} ${label.padEnd(10)} ${size.padEnd(24)} page ${figures.page.toFixed(2)} ms | ` +
@@ -27,11 +30,18 @@ function print(where, { statistics, package: built }) {
   line("package", built, `${built.pieces} pieces`);
 }
 
+// The side-by-side measure empties the heap before each timed block; node runs it without
+// --expose-gc, so the collector is exposed here (a fresh context's gc collects this one too).
+if (typeof globalThis.gc !== "function") {
+  setFlagsFromString("--expose-gc");
+  globalThis.gc = runInNewContext("gc");
+}
+
 print("Node", measurePageWork(options));
 
 // The same module in Chromium, served from the repository.
 const server = await startServer(repoRoot);
-const browser = await launchBrowser();
+const browser = await launchBrowser(["--js-flags=--expose-gc"]);
 try {
   const page = await browser.newPage();
   await page.goto(new URL("/bench/page-work.mjs", server.url).href);

@@ -71,13 +71,23 @@ export function minimalPackageWriter(rows) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Median milliseconds of `work` and of `minimal` over `rounds` alternating rounds, each round
-// the mean of `repeats` calls of `work` and of as many calls of `minimal` as take about as
-// long, so a loaded machine interrupts both alike. Under Node also the medians of the process's CPU time, which a
-// loaded machine disturbs less than the clock.
+// the mean of a block of `repeats` calls of `work` and a block of as many calls of `minimal`
+// as take about as long, so a loaded machine interrupts both alike. Under Node also the
+// medians of the process's CPU time, which a loaded machine disturbs less than the clock.
 function sideBySide(work, minimal, rounds, repeats) {
   const cpuClock = globalThis.process?.cpuUsage;
+  // Neither contestant may pay for the other's garbage: without this, each page block opened
+  // with a collection copying the strings the minimal writer's block had just left behind.
+  // So each block starts with the young generation collected, where the engine lets us
+  // (Node and Chromium started with --expose-gc; a full collection would shrink the heap and
+  // slow the calls after it), and one untimed call, so the timed calls meet only their own
+  // garbage, as in a run of that contestant alone.
+  const collect =
+    typeof globalThis.gc === "function" ? () => globalThis.gc({ type: "minor" }) : () => {};
   const times = { work: [], minimal: [], workCpu: [], minimalCpu: [] };
   const timeOf = (fn, calls, wall, cpu) => {
+    collect();
+    fn();
     const start = performance.now();
     const startCpu = cpuClock?.();
     for (let i = 0; i < calls; i += 1) fn();
@@ -123,7 +133,7 @@ export function measurePageWork({ statisticsRows = 2000, packageRows = 4000, rou
     () => buildPackage(packageDoc),
     () => minimalPackageWriter(packageDoc.rows),
     rounds,
-    1,
+    3,
   );
   return {
     statistics: {
@@ -132,5 +142,6 @@ export function measurePageWork({ statisticsRows = 2000, packageRows = 4000, rou
       ...statistics,
     },
     package: { rows: packageRows, pieces: shopStatistics(packageDoc).pieces, ...built },
+    collected: typeof globalThis.gc === "function",
   };
 }

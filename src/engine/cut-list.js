@@ -1,6 +1,6 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
 import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
-import { cellText, columns, rowHasAnyText, rowWithMaterial } from "./row-record.js";
+import { cellText, rowHasAnyText, rowWithMaterial } from "./row-record.js";
 import {
   fractionsOn,
   readQuantity,
@@ -66,11 +66,21 @@ export function pieceRuns(stateOrRows) {
     const width = readSize(cellText(row, "width"), fractions);
     const length = readSize(cellText(row, "length"), fractions);
     if (width === 0 || length === 0) continue;
-    const piece = {};
-    for (const key of columns) piece[key] = cellText(row, key);
-    piece.qty = "1";
-    piece.width = width;
-    piece.length = length;
+    // Written out cell by cell in column order: every piece is copied from this one, and
+    // pieces that share one shape are read quickly by the package's writers.
+    const piece = {
+      part: cellText(row, "part"),
+      material: cellText(row, "material"),
+      type: cellText(row, "type"),
+      qty: "1",
+      width,
+      length,
+      front: cellText(row, "front"),
+      back: cellText(row, "back"),
+      left: cellText(row, "left"),
+      right: cellText(row, "right"),
+      notes: cellText(row, "notes"),
+    };
     runs.push({ row, piece, quantity: pieceQuantity(cellText(row, "qty")) });
   }
   return runs;

@@ -2,7 +2,7 @@
 // rows, with optional label TEXT on layer TEXT fitted inside it.
 import { edgeText } from "./cut-list.js";
 import { LineJoiner } from "./line-joiner.js";
-import { sameCells } from "./row-record.js";
+import { sameLabelCells } from "./row-record.js";
 import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
 
 const ROW_GAP = 3;
@@ -136,18 +136,6 @@ export function dxfLabelEntities(piece, x, y, w, l, layout) {
   return fit === null ? "" : placedLabel(fmt(x + fit.inset), labelTails(fit, y, w));
 }
 
-// What a piece's label is made of: the pieces of one row, which follow one another, share it.
-const LABEL_CELLS = Object.freeze([
-  "part",
-  "width",
-  "length",
-  "front",
-  "back",
-  "left",
-  "right",
-  "notes",
-]);
-
 // Lower left corners of the pieces, rows stacking upwards from y = 0.
 export function dxfLayout(pieces, layout) {
   const corners = [];
@@ -211,7 +199,7 @@ export function buildDxf(pieces, settings) {
     }
     out.add(rectangleLines(fmt(x), bottom, fmt(x + l), top));
     if (!layout.includeText) continue;
-    if (fitted === null || !sameCells(fitted, piece, LABEL_CELLS)) {
+    if (fitted === null || !sameLabelCells(fitted, piece)) {
       fitted = piece;
       fit = labelFit(piece, w, l, layout);
       tailsY = null;

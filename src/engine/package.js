@@ -13,7 +13,7 @@ import {
 import { buildCamDxf } from "./dxf-cam-writer.js";
 import { dxfReadBackProblem } from "./dxf-read-back.js";
 import { buildDxf } from "./dxf-writer.js";
-import { sameCells } from "./row-record.js";
+import { sameLabelCells } from "./row-record.js";
 import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
@@ -22,18 +22,6 @@ export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 // pieces take about 3 s to build and make about 35 million characters of text, which the job
 // document, the job file and the durable copy then carry; twice as many take twice as long.
 export const PIECE_LIMIT = 50000;
-// What a piece's label on the label sheet is made of.
-const LABEL_CELLS = Object.freeze([
-  "part",
-  "width",
-  "length",
-  "material",
-  "front",
-  "back",
-  "left",
-  "right",
-  "notes",
-]);
 const EQUALS_LINE = "=".repeat(23);
 const HYPHEN_LINE = "-".repeat(23);
 
@@ -116,7 +104,7 @@ export function buildLabels(state, pieces) {
   let previous = null;
   let label = "";
   for (const piece of pieces) {
-    if (previous === null || !sameCells(previous, piece, LABEL_CELLS)) {
+    if (previous === null || !sameLabelCells(previous, piece)) {
       previous = piece;
       const block = [
         piece.part === "" ? "Part" : piece.part,

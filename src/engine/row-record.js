@@ -35,12 +35,21 @@ export function rowWithMaterial(material) {
   return row;
 }
 
-// Whether two rows or pieces hold the same values under `keys`.
-export function sameCells(a, b, keys) {
-  for (const key of keys) {
-    if (a[key] !== b[key]) return false;
-  }
-  return true;
+// Whether two pieces hold the same cells that make up their labels (name, size, material,
+// edges, notes): the pieces of one row, which follow one another, share theirs. Read by name,
+// not through a list of names, since this runs for every piece of a package.
+export function sameLabelCells(a, b) {
+  return (
+    a.part === b.part &&
+    a.width === b.width &&
+    a.length === b.length &&
+    a.material === b.material &&
+    a.front === b.front &&
+    a.back === b.back &&
+    a.left === b.left &&
+    a.right === b.right &&
+    a.notes === b.notes
+  );
 }
 
 // One cell of a row as text; a missing cell reads as empty.

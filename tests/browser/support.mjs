@@ -64,10 +64,11 @@ export const chromiumArgs = [
   "--no-first-run",
 ];
 
-export function launchBrowser() {
+// `extraArgs` go after the usual ones (a benchmark adds the engine's flags).
+export function launchBrowser(extraArgs = []) {
   return chromium.launch({
     executablePath: process.env.KERFWISE_CHROMIUM ?? "/usr/bin/chromium",
-    args: chromiumArgs,
+    args: [...chromiumArgs, ...extraArgs],
   });
 }
 

@@ -288,3 +288,43 @@ test("with fractions on, every spelling of a size builds the same package", () =
   assert.ok(off.labels.includes("23 x 1"));
   assert.deepEqual(off, built("23", "1", true));
 });
+
+// A piece repeats the label of the piece before while its cells match; a piece differing in
+// any one cell that a label shows must get a label of its own, on the sheet and in the DXF.
+test("a piece differing from the one before in one label cell gets its own label", () => {
+  const built = (rows) => {
+    const doc = freshDocument(clock);
+    doc.settings.groupDxfByMaterial = false;
+    doc.rows = rows;
+    const generated = buildPackage(doc);
+    const [dxf] = Object.values(generated.dxf);
+    // Each TEXT from its y on: a second piece in the same layout row differs only in x.
+    const labelEntities = dxf
+      .split("0\nTEXT\n8\nTEXT\n10\n")
+      .slice(1)
+      .map((entity) => entity.split("\n").slice(1, 9).join("\n"));
+    return { labels: generated.labels.split("\n").slice(6), labelEntities };
+  };
+  const base = cutListRow({ part: "Side", notes: "Top" });
+  for (const [cell, value] of [
+    ["part", "Shelf"],
+    ["width", "12"],
+    ["length", "24"],
+    ["material", "Oak"],
+    ["front", "X"],
+    ["back", "X"],
+    ["left", "X"],
+    ["right", "X"],
+    ["notes", "Grain vertical"],
+  ]) {
+    const other = { ...base, [cell]: value };
+    const together = built([base, other]);
+    const [first, second] = [built([base]), built([other])];
+    assert.deepEqual(together.labels, [...first.labels, ...second.labels], cell);
+    assert.deepEqual(
+      together.labelEntities,
+      [...first.labelEntities, ...second.labelEntities],
+      cell,
+    );
+  }
+});
