@@ -18,10 +18,11 @@ export function defineParts(table) {
   parts = table;
 }
 
-// The page's load event waits for a module script element until its module has run, and the
-// element shares the page's module map with import(): naming the module being imported holds
-// the load event until it is there, so a screen shown at start is complete when the page has
-// loaded.
+// The page's load event waits for a module script element until its module has run (an
+// import() alone does not hold it), and the element shares the page's module map with the
+// import() started just before it, which is done first: naming the module being imported holds
+// the load event until the part has started, so a screen shown at start is complete when the
+// page has loaded.
 function holdLoadEvent(href) {
   if (document.readyState === "complete") return;
   const script = document.createElement("script");
@@ -57,8 +58,8 @@ export function startedPart(id) {
   return started.get(id) ?? null;
 }
 
-// Loads and starts `id` once; answers its module. A part that cannot be loaded is reported once
-// and the promise rejects (a later call tries again).
+// Loads and starts `id` once; answers its module. A part that cannot be loaded is reported and
+// the promise rejects; each later call tries again, and is reported again when it fails.
 export function loadPart(id) {
   if (!isDeferred(id)) return Promise.resolve(null);
   if (!loading.has(id)) {

@@ -2,10 +2,10 @@
 // redraw of what it shows under the topics it depends on; an operation changes the document
 // through `change`, which persists it once and runs each registered redraw of the changed
 // topics once, in the order the redraws were registered (the frame's, which shows the screen,
-// after every view's, so a view loaded late still draws before its screen is shown). A large document is written once
-// the frame after its changes has been drawn (several changes, one write), so a keystroke in a
-// big job does not wait for its JSON and the local store; anything that depends on the write
-// takes it first (`flushWrites`).
+// after every view's, so a view loaded late still draws before its screen is shown). A large
+// document is written once the frame after its changes has been drawn (several changes, one
+// write), so a keystroke in a big job does not wait for its JSON and the local store; anything
+// that depends on the write takes it first (`flushWrites`).
 import { keepInStore } from "../engine/job/persistence.js";
 
 // What a change may touch:
