@@ -10,7 +10,7 @@ let parts = {};
 const loading = new Map(); // id → promise of the started module
 const started = new Map(); // id → the started module
 
-export const LOAD_FAILED = "Part of Kerfwise could not be loaded. Restart Kerfwise to try again.";
+const LOAD_FAILED = "Part of Kerfwise could not be loaded. Restart Kerfwise to try again.";
 
 // `table`: { id: { module: "./file.js", needs: [ids], start(module) } }; ids not in it are part
 // of the start itself.
