@@ -1,31 +1,41 @@
-// Start-up of the page: every view registers what it draws, then the job document is restored
-// and drawn whole, the remembered screen shown and, on a first run, the setup dialog offered.
+// Start-up of the page: the home screen and the frame register what they draw, the remembered
+// screen is loaded when it is another, then the job document is restored and drawn whole, the
+// remembered screen shown and, on a first run, the setup dialog offered. The other screens load
+// after the page has.
 import { loadState, storedSequence } from "../engine/job/persistence.js";
 import { bridgeAvailable } from "../adapters/bridge.js";
 import { pageStorage } from "../adapters/storage.js";
 import { later } from "../adapters/timers.js";
-import { initHelp } from "./help-view.js";
-import { initHome } from "./home-view.js";
 import {
+  addDxfParts,
+  deferredParts,
+  generatePackage,
   importJobClick,
+  loadProductionListFile,
   loadSampleJob,
   newJob,
+  redo,
   saveJobFile,
+  saveSettings,
   startBuilding,
-} from "./job-actions.js";
-import { initJobScreen } from "./job-view.js";
+  undo,
+} from "./deferred-parts.js";
+import { documentWritten, keepDurableCopy, readDurableCopy } from "./durable-copy.js";
+import { initHome } from "./home-view.js";
 import { toast } from "./notices.js";
-import { generatePackage, initPackage } from "./package-view.js";
-import { initGrid, redo, undo } from "./grid/grid.js";
-import { addDxfParts, initPartLibrary, loadProductionListFile } from "./parts/view.js";
-import { saveSettings } from "./settings/changes.js";
-import { initSettings } from "./settings/view.js";
-import { initSetup, renderSetupOptions, showSetup } from "./setup-dialog.js";
+import { defineParts, loadEveryPart, loadPart, startedPart } from "./screen-loader.js";
+import { applySettings } from "./settings/appearance.js";
 import { go, initShell } from "./shell.js";
 import { initShortcuts } from "./shortcuts.js";
 import { initStatistics } from "./stats-view.js";
-import { documentWritten, keepDurableCopy, readDurableCopy } from "./durable-copy.js";
-import { adoptNewerCopy, jobDocument, keepIn, replaceDocument, writtenSequence } from "./store.js";
+import {
+  adoptNewerCopy,
+  jobDocument,
+  keepIn,
+  onChange,
+  replaceDocument,
+  writtenSequence,
+} from "./store.js";
 
 // Top-bar buttons per screen, left to right: [label, style, action].
 const pageActions = {
@@ -74,17 +84,11 @@ function documentKept({ kept, text, sequence }) {
   lastKept = kept;
 }
 
-// Registration order is redraw order: the screens' contents first, the screen shown last.
-function registerViews() {
-  initSettings();
-  initGrid();
+// What the home screen and the frame need; the other screens register when they load.
+function registerStartViews() {
+  onChange("settings", applySettings);
   initStatistics();
   initHome({ newJob, loadSampleJob });
-  initJobScreen({ startBuilding });
-  initPackage({ saveJobFile });
-  initPartLibrary();
-  initHelp();
-  initSetup();
   initShell(pageActions);
   initShortcuts({ saveJobFile, importJobClick, newJob, undo, redo });
 }
@@ -95,25 +99,45 @@ async function takeNewerDurableCopy(localSequence) {
   if (copy && copy.sequence > localSequence && writtenSequence() === localSequence + 1) {
     copy.document.activePage = copy.document.activePage || "home";
     adoptNewerCopy(copy.document, copy.sequence);
-    renderSetupOptions();
+    startedPart("setup")?.renderSetupOptions();
   }
   keepDurableCopy();
 }
 
-function init() {
+function offerSetup() {
+  if (jobDocument().settings.setupComplete !== true) {
+    loadPart("setup").then(
+      (dialog) => {
+        if (jobDocument().settings.setupComplete !== true) dialog.showSetup();
+      },
+      () => {}, // Reported by the loader.
+    );
+  }
+}
+
+// The other screens load once the page has, one after another, so a first visit finds its
+// screen ready.
+function loadTheRestWhenIdle() {
+  const loadTheRest = () => later(0, loadEveryPart);
+  if (document.readyState === "complete") loadTheRest();
+  else globalThis.addEventListener("load", loadTheRest, { once: true });
+}
+
+async function init() {
   const localSequence = storedSequence(storage);
   keepIn(storage, documentKept, localSequence);
-  registerViews();
+  defineParts(deferredParts);
+  registerStartViews();
   const doc = loadState(storage);
   doc.activePage = doc.activePage || "home";
+  // The remembered screen is drawn with the rest at start (it holds the page's load event).
+  await loadPart(doc.activePage).catch(() => {
+    doc.activePage = "home";
+  });
   replaceDocument(doc);
-  renderSetupOptions();
-  if (jobDocument().settings.setupComplete !== true) {
-    later(120, () => {
-      if (jobDocument().settings.setupComplete !== true) showSetup();
-    });
-  }
+  if (jobDocument().settings.setupComplete !== true) later(120, offerSetup);
   takeNewerDurableCopy(localSequence);
+  loadTheRestWhenIdle();
 }
 
 init();

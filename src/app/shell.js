@@ -1,7 +1,10 @@
 // The frame of the page: the navigation, the screen shown, the top bar's title, subtitle and
 // action buttons. The screens' actions are handed in at start-up; the shell knows no screen.
+// A screen not loaded yet is shown once it has loaded and drawn itself; until then the screen
+// before it stays.
 import { html, setMarkup } from "./markup.js";
-import { change, onChange } from "./store.js";
+import { loadPart, partReady } from "./screen-loader.js";
+import { change, jobDocument, onChange } from "./store.js";
 import { shortcutTitle } from "../engine/shortcuts.js";
 
 export const pages = Object.freeze([
@@ -48,6 +51,19 @@ function showPage(page) {
   drawActions(page);
 }
 
+function showPageWhenDrawn(page) {
+  if (partReady(page)) {
+    showPage(page);
+    return;
+  }
+  loadPart(page).then(
+    () => {
+      if (jobDocument().activePage === page) showPage(page);
+    },
+    () => {}, // Reported by the loader; the screen before stays.
+  );
+}
+
 // `actions`: the top-bar buttons of each screen, { page: [[label, style, action], ...] }.
 export function initShell(actions) {
   pageActions = actions;
@@ -66,5 +82,5 @@ export function initShell(actions) {
     if (!button) return;
     actionsShown[Number(button.dataset.actionIndex)]?.[2]();
   });
-  onChange("page", (doc) => showPage(doc.activePage));
+  onChange("page", (doc) => showPageWhenDrawn(doc.activePage), { frame: true });
 }

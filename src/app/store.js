@@ -1,10 +1,11 @@
 // The page's one job document and the one path by which it changes. A view registers the
 // redraw of what it shows under the topics it depends on; an operation changes the document
 // through `change`, which persists it once and runs each registered redraw of the changed
-// topics once, in the order the redraws were registered. A large document is written once
-// the frame after its changes has been drawn (several changes, one write), so a keystroke in a
-// big job does not wait for its JSON and the local store; anything that depends on the write
-// takes it first (`flushWrites`).
+// topics once, in the order the redraws were registered (the frame's, which shows the screen,
+// after every view's, so a view loaded late still draws before its screen is shown). A large
+// document is written once the frame after its changes has been drawn (several changes, one
+// write), so a keystroke in a big job does not wait for its JSON and the local store; anything
+// that depends on the write takes it first (`flushWrites`).
 import { keepInStore } from "../engine/job/persistence.js";
 
 // What a change may touch:
@@ -54,9 +55,26 @@ export function jobDocument() {
   return documentInUse;
 }
 
-// `redraw(doc)` runs after every change to one of `names`.
-export function onChange(names, redraw) {
-  redraws.push({ names: new Set(checked(names)), redraw });
+// `redraw(doc)` runs after every change to one of `names`. A redraw of the frame (`frame:
+// true`, the screen shown) runs after the views' redraws, whenever they were registered.
+export function onChange(names, redraw, { frame = false } = {}) {
+  // `drawn`: it has drawn the document in use (see drawNewViews).
+  const entry = { names: new Set(checked(names)), redraw, frame, drawn: false };
+  const firstFrame = frame ? -1 : redraws.findIndex((other) => other.frame);
+  if (firstFrame === -1) redraws.push(entry);
+  else redraws.splice(firstFrame, 0, entry);
+}
+
+// Draws the document in use once with each redraw registered since it was last drawn whole, in
+// redraw order: a view loaded after the start shows what the document holds now. Before the
+// first document there is nothing to draw; `replaceDocument` draws them all.
+export function drawNewViews() {
+  if (documentInUse === null) return;
+  for (const entry of redraws) {
+    if (entry.drawn) continue;
+    entry.drawn = true;
+    entry.redraw(documentInUse);
+  }
 }
 
 function writeNow() {
@@ -141,6 +159,7 @@ export function replaceDocument(doc) {
   // Another document: written at once, which also tells its size.
   lastWrittenLength = 0;
   commit(topics);
+  for (const entry of redraws) entry.drawn = true;
 }
 
 // Where the document is kept, the sequence number of the last write, and who hears how each

@@ -4,6 +4,7 @@ import { STORAGE_KEY } from "../../src/engine/job/persistence.js";
 import {
   change,
   commit,
+  drawNewViews,
   keepIn,
   onChange,
   replaceDocument,
@@ -102,4 +103,26 @@ test("a refused write is reported and the redraws still run", () => {
   change("rows", (doc) => doc.rows.push({}));
   assert.equal(refusals, before + 1);
   assert.deepEqual(drawn.splice(0), ["stats 1", "grid"]);
+});
+
+// Registers views for good: keep it the file's last case.
+test("a view registered late draws the document in use once, before the frame's redraw", () => {
+  replaceDocument({ rows: [], activePage: "home" });
+  onChange("page", (doc) => drawn.push(`frame ${doc.activePage}`), { frame: true });
+  drawn.splice(0);
+  drawNewViews();
+  assert.deepEqual(drawn.splice(0), ["frame home"]);
+  onChange(["rows", "page"], (doc) => drawn.push(`late ${doc.rows.length}`));
+  drawNewViews();
+  drawNewViews();
+  assert.deepEqual(drawn.splice(0), ["late 0"]);
+  change(["rows", "page"], (doc) => {
+    doc.rows.push({ part: "Top" });
+    doc.activePage = "parts";
+  });
+  assert.deepEqual(drawn.splice(0), ["stats 1", "grid", "page parts", "late 1", "frame parts"]);
+  replaceDocument({ rows: [], activePage: "home" });
+  drawn.splice(0);
+  drawNewViews();
+  assert.deepEqual(drawn, []);
 });

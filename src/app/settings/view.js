@@ -1,7 +1,7 @@
 // The settings screen: six tabs that edit the job document's settings and apply every change
-// at once. Its panels and the page's appearance are redrawn after every change of the settings.
+// at once. Its panels are redrawn after every change of the settings (the page's appearance is
+// applied from the start, see appearance.js).
 import { onChange } from "../store.js";
-import { applySettings } from "./appearance.js";
 import { settingInput, themePreset, toggleSetting, updateQuotes } from "./changes.js";
 import {
   addMaterial,
@@ -57,5 +57,6 @@ export function initSettings() {
   container.addEventListener("input", onInput);
   container.addEventListener("change", onListChange);
   onChange("settings", redrawSettingsIfChanged);
-  onChange("settings", applySettings);
 }
+
+export { saveSettings } from "./changes.js";

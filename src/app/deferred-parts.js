@@ -1,0 +1,44 @@
+// What the start leaves to the screen loader: every screen but home, the setup dialog and the
+// job operations, with how each starts, and the actions other screens hand out before these
+// are loaded.
+import { partAction } from "./screen-loader.js";
+
+export const newJob = partAction("jobActions", "newJob");
+export const loadSampleJob = partAction("jobActions", "loadSampleJob");
+export const importJobClick = partAction("jobActions", "importJobClick");
+export const saveJobFile = partAction("jobActions", "saveJobFile");
+export const startBuilding = partAction("jobActions", "startBuilding");
+export const generatePackage = partAction("package", "generatePackage");
+export const undo = partAction("production", "undo");
+export const redo = partAction("production", "redo");
+export const addDxfParts = partAction("parts", "addDxfParts");
+export const loadProductionListFile = partAction("parts", "loadProductionListFile");
+export const saveSettings = partAction("settings", "saveSettings");
+
+// Screens by the id the shell shows them under; the order is the background loading's.
+export const deferredParts = {
+  jobActions: { module: "./job-actions.js" },
+  production: { module: "./grid/grid.js", start: (grid) => grid.initGrid() },
+  job: {
+    module: "./job-view.js",
+    start: (view) => view.initJobScreen({ startBuilding }),
+  },
+  // A piece picked in a preview is shown in the grid at once.
+  package: {
+    module: "./package-view.js",
+    needs: ["production"],
+    start: (view) => view.initPackage({ saveJobFile }),
+  },
+  parts: { module: "./parts/view.js", start: (view) => view.initPartLibrary() },
+  settings: { module: "./settings/view.js", start: (view) => view.initSettings() },
+  help: { module: "./help-view.js", start: (view) => view.initHelp() },
+  // The job screen keeps the dialog's material list.
+  setup: {
+    module: "./setup-dialog.js",
+    needs: ["job"],
+    start: (dialog) => {
+      dialog.initSetup();
+      dialog.renderSetupOptions();
+    },
+  },
+};
