@@ -15,7 +15,7 @@ export const addDxfParts = partAction("parts", "addDxfParts");
 export const loadProductionListFile = partAction("parts", "loadProductionListFile");
 export const saveSettings = partAction("settings", "saveSettings");
 
-// Screens by the id the shell shows them under; the order is the background loading's.
+// Screens by the id the shell shows them under.
 export const deferredParts = {
   jobActions: { module: "./job-actions.js" },
   production: { module: "./grid/grid.js", start: (grid) => grid.initGrid() },

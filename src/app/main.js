@@ -1,7 +1,7 @@
 // Start-up of the page: the home screen and the frame register what they draw, the remembered
 // screen is loaded when it is another, then the job document is restored and drawn whole, the
 // remembered screen shown and, on a first run, the setup dialog offered. The other screens load
-// after the page has.
+// when a control that leads to them is pointed at, focused or used.
 import { loadState, storedSequence } from "../engine/job/persistence.js";
 import { bridgeAvailable } from "../adapters/bridge.js";
 import { pageStorage } from "../adapters/storage.js";
@@ -23,7 +23,7 @@ import {
 import { documentWritten, keepDurableCopy, readDurableCopy } from "./durable-copy.js";
 import { initHome } from "./home-view.js";
 import { toast } from "./notices.js";
-import { defineParts, loadEveryPart, loadPart, startedPart } from "./screen-loader.js";
+import { defineParts, loadOnIntent, loadPart, startedPart } from "./screen-loader.js";
 import { applySettings } from "./settings/appearance.js";
 import { go, initShell } from "./shell.js";
 import { initShortcuts } from "./shortcuts.js";
@@ -115,12 +115,23 @@ function offerSetup() {
   }
 }
 
-// The other screens load once the page has, one after another, so a first visit finds its
-// screen ready.
-function loadTheRestWhenIdle() {
-  const loadTheRest = () => later(0, loadEveryPart);
-  if (document.readyState === "complete") loadTheRest();
-  else globalThis.addEventListener("load", loadTheRest, { once: true });
+// Where the home screen's quick-start buttons lead.
+const quickParts = {
+  newJob: ["jobActions", "job"],
+  production: ["production"],
+  sample: ["jobActions", "production"],
+  parts: ["parts"],
+};
+
+// The parts a button leads to: a screen in the navigation, a quick start, or a top-bar action.
+function partsOf(button) {
+  if (button.dataset.page) return [button.dataset.page];
+  if (button.dataset.quick) return quickParts[button.dataset.quick] ?? [];
+  if (button.dataset.actionIndex) {
+    const action = pageActions[jobDocument().activePage]?.[Number(button.dataset.actionIndex)];
+    return action?.[2].part ? [action[2].part] : [];
+  }
+  return [];
 }
 
 async function init() {
@@ -137,7 +148,7 @@ async function init() {
   replaceDocument(doc);
   if (jobDocument().settings.setupComplete !== true) later(120, offerSetup);
   takeNewerDurableCopy(localSequence);
-  loadTheRestWhenIdle();
+  loadOnIntent(document, partsOf);
 }
 
 init();

@@ -1,5 +1,5 @@
 // Parts of the page that the start does without: each is loaded the first time it is needed, or
-// in the background once the page has loaded, and only once. A part is a module (its path
+// as soon as the pointer or the keyboard reaches a control that leads to it, and only once. A part is a module (its path
 // relative to this folder), what it needs loaded first, and how it starts: a screen registers
 // its redraws and wires its controls, then draws what the job document holds now.
 import { toast } from "./notices.js";
@@ -76,8 +76,9 @@ export function loadPart(id) {
 
 // `name` of part `id` as a function that runs at once when the part is started and otherwise
 // once it is: a click that waits for a module already on its way keeps its user activation.
+// The action carries its part's id as `part`, for loading ahead of the click.
 export function partAction(id, name) {
-  return (...args) => {
+  const action = (...args) => {
     const module = started.get(id);
     if (module) return module[name](...args);
     return loadPart(id).then(
@@ -85,15 +86,20 @@ export function partAction(id, name) {
       () => undefined,
     );
   };
+  action.part = id;
+  return action;
 }
 
-// Loads every part not loaded yet, one after another, so the page stays responsive.
-export async function loadEveryPart() {
-  for (const id of Object.keys(parts)) {
-    try {
-      await loadPart(id);
-    } catch {
-      // Reported by loadPart; the others still load.
-    }
-  }
+// Starts loading what a button leads to when the pointer comes over it or the keyboard focus
+// reaches it: a click follows a hover by a few hundred milliseconds, about what a screen takes
+// to load, while screens a session never opens never hold their code and memory.
+// `partsOf(button)` answers the part ids the button leads to.
+export function loadOnIntent(root, partsOf) {
+  const intent = (event) => {
+    const button = event.target.closest?.("button");
+    if (!button) return;
+    for (const id of partsOf(button)) loadPart(id).catch(() => {});
+  };
+  root.addEventListener("pointerover", intent);
+  root.addEventListener("focusin", intent);
 }

@@ -1,7 +1,8 @@
-// The page starts with the home screen's modules only and loads the others later: a screen
-// visited before its module has arrived is shown once drawn, an action clicked then still
-// runs, a remembered screen is complete at the load event, and a module that cannot be
-// fetched is reported while the screen before stays.
+// The page starts with the home screen's modules only and loads the others when a button
+// leading to them is pointed at, focused or used: a screen visited before its module has
+// arrived is shown once drawn, an action clicked then still runs, a remembered screen is
+// complete at the load event, and a module that cannot be fetched is reported while the
+// screen before stays.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -111,6 +112,30 @@ describe("screens loaded after the start", () => {
     }
   });
 
+  test("a screen's modules are fetched when its button is pointed at or focused, not before", async () => {
+    const page = await newPage(session.browser);
+    await seedStoredDocument(page, storedJob());
+    const fetched = [];
+    page.on("request", (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
+    await page.goto(session.server.url);
+    await page.waitForTimeout(300);
+    const atStart = startModules();
+    const later = () => fetched.filter((path) => path.endsWith(".js") && !atStart.has(path));
+    assert.deepEqual(later(), []);
+
+    const arrived = (module) =>
+      page.waitForResponse((response) => response.url().endsWith(`/app/${module}`));
+    const grid = arrived("grid/grid.js");
+    await page.hover('#nav button[data-page="production"]');
+    await grid;
+    assert.ok(!later().includes("app/parts/view.js"));
+
+    const parts = arrived("parts/view.js");
+    await page.focus('#nav button[data-page="parts"]');
+    await parts;
+    await closeClean(page);
+  });
+
   test("a remembered screen is complete when the page has loaded", async () => {
     for (const [id, read, expected] of screens) {
       const page = await openDelayed(storedJob({ activePage: id }), { delayMs: 300 });
@@ -127,7 +152,7 @@ describe("screens loaded after the start", () => {
     }
   });
 
-  test("actions clicked before the background load has finished still run", async () => {
+  test("actions clicked before their modules have arrived still run", async () => {
     const page = await openDelayed(storedJob(), { delayMs: 600 });
     await page.click('[data-quick="sample"]');
     await page.locator("#page-production.current").waitFor();
