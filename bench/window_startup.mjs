@@ -1,14 +1,16 @@
 // Start-up time and memory of the desktop window, side by side with the same window and engine
 // set-up showing a blank page. Run under an X server:
 //   xvfb-run -a node bench/window_startup.mjs [runs]
-// Each run starts the window with a fresh home, takes the time from process start to the page's
-// load event and the CPU time each process used until then, waits for it to settle, then sums
-// RSS and PSS over the whole process tree (the host and the engine's helper processes). Runs of
-// the page and of the blank page take turns, so both see the same machine. Uses the test host, which is the same window with scripted
-// dialogs, because it reports the page's load on stdout. KERFWISE_BUILD_DIR names the build
-// tree (default build).
+// Each run starts the window with a fresh home (a first start: the engine makes its profile, the
+// page a new job), then with a copy of a home one start of the page has left behind (a later
+// start: profile and job kept). It takes the time from process start to the page's load event
+// and the CPU time each process used until then, waits for it to settle, then sums RSS and PSS
+// over the whole process tree (the host and the engine's helper processes). Runs of the page
+// and of the blank page take turns, so both see the same machine. Uses the test host, which is
+// the same window with scripted dialogs, because it reports the page's load on stdout.
+// KERFWISE_BUILD_DIR names the build tree (default build).
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -94,8 +96,10 @@ function treeMemory(root) {
   return { processes: pids.length, rssMiB: rss / 1024, pssMiB: pss / 1024 };
 }
 
-async function oneRun(blank) {
+// `from`: a home to start from a copy of (none: a fresh one); `keepHome`: leave it behind.
+async function oneRun(blank, { from, keepHome = false } = {}) {
   const home = freshHome();
+  if (from) cpSync(from, home, { recursive: true });
   const started = process.hrtime.bigint();
   const child = spawn(host, blank ? ["--blank-page"] : [], {
     env: {
@@ -126,8 +130,8 @@ async function oneRun(blank) {
   const exited = new Promise((done) => child.once("exit", done));
   child.stdin.write("close\n");
   await exited;
-  rmSync(home, { recursive: true, force: true });
-  return { loadedMs, cpu, ...memory };
+  if (!keepHome) rmSync(home, { recursive: true, force: true });
+  return { home, loadedMs, cpu, ...memory };
 }
 
 function median(values) {
@@ -139,35 +143,45 @@ if (!process.env.DISPLAY) {
   console.error("no X display: run as xvfb-run -a node bench/window_startup.mjs");
   process.exit(1);
 }
-const results = { page: [], blank: [] };
-for (let i = 0; i < runs; i++) {
+// One scenario: `runs` starts of the page and of the blank page, taking turns.
+async function measure(title, options) {
+  const results = { page: [], blank: [] };
+  for (let i = 0; i < runs; i++) {
+    for (const kind of ["page", "blank"]) {
+      const result = await oneRun(kind === "blank", options);
+      results[kind].push(result);
+      console.log(
+        `${title}, run ${i + 1}, ${kind}: start to page loaded ${result.loadedMs.toFixed(0)} ms; ` +
+          `${result.processes} processes, RSS ${result.rssMiB.toFixed(0)} MiB, ` +
+          `PSS ${result.pssMiB.toFixed(0)} MiB; CPU to page loaded: host ${result.cpu.host.toFixed(0)}, ` +
+          `helpers ${result.cpu.helpers.toFixed(0)} ms`,
+      );
+    }
+  }
+  const medians = {};
   for (const kind of ["page", "blank"]) {
-    const result = await oneRun(kind === "blank");
-    results[kind].push(result);
+    const pick = (key) => results[kind].map((result) => result[key]);
+    medians[kind] = {
+      loadedMs: median(pick("loadedMs")),
+      pssMiB: median(pick("pssMiB")),
+    };
+    const cpuOf = (part) => median(results[kind].map((result) => result.cpu[part])).toFixed(0);
     console.log(
-      `run ${i + 1}, ${kind}: start to page loaded ${result.loadedMs.toFixed(0)} ms; ` +
-        `${result.processes} processes, RSS ${result.rssMiB.toFixed(0)} MiB, ` +
-        `PSS ${result.pssMiB.toFixed(0)} MiB; CPU to page loaded: host ${result.cpu.host.toFixed(0)}, ` +
-        `helpers ${result.cpu.helpers.toFixed(0)} ms`,
+      `${title}, ${kind}, median of ${runs}: start to page loaded ${median(pick("loadedMs")).toFixed(0)} ms ` +
+        `(min ${Math.min(...pick("loadedMs")).toFixed(0)}, max ${Math.max(...pick("loadedMs")).toFixed(0)}); ` +
+        `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${median(pick("pssMiB")).toFixed(0)} MiB; ` +
+        `CPU to page loaded: host ${cpuOf("host")}, helpers ${cpuOf("helpers")} ms`,
     );
   }
-}
-const medians = {};
-for (const kind of ["page", "blank"]) {
-  const pick = (key) => results[kind].map((result) => result[key]);
-  medians[kind] = {
-    loadedMs: median(pick("loadedMs")),
-    pssMiB: median(pick("pssMiB")),
-  };
-  const cpuOf = (part) => median(results[kind].map((result) => result.cpu[part])).toFixed(0);
   console.log(
-    `${kind}, median of ${runs}: start to page loaded ${median(pick("loadedMs")).toFixed(0)} ms ` +
-      `(min ${Math.min(...pick("loadedMs")).toFixed(0)}, max ${Math.max(...pick("loadedMs")).toFixed(0)}); ` +
-      `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${median(pick("pssMiB")).toFixed(0)} MiB; ` +
-      `CPU to page loaded: host ${cpuOf("host")}, helpers ${cpuOf("helpers")} ms`,
+    `${title}: page against blank page: start ${(medians.page.loadedMs / medians.blank.loadedMs).toFixed(2)}x, ` +
+      `PSS ${(medians.page.pssMiB - medians.blank.pssMiB).toFixed(0)} MiB more`,
   );
 }
-console.log(
-  `page against blank page: start ${(medians.page.loadedMs / medians.blank.loadedMs).toFixed(2)}x, ` +
-    `PSS ${(medians.page.pssMiB - medians.blank.pssMiB).toFixed(0)} MiB more`,
-);
+
+await measure("first start");
+// The home a first start of the page leaves: the engine's profile, the job in local storage and
+// the durable copy. Both windows of the later start begin from copies of it.
+const { home: earlier } = await oneRun(false, { keepHome: true });
+await measure("later start", { from: earlier });
+rmSync(earlier, { recursive: true, force: true });
