@@ -109,6 +109,7 @@ describe("the package screen", () => {
     await page.locator("#page-package.current").waitFor();
     await nav(page, "job");
     await action(page, "Open Sample").click();
+    await page.locator("#page-production.current").waitFor();
     assert.deepEqual((await stored(page)).generated, { dxf: {}, labels: "", report: "" });
     await nav(page, "package");
     assert.equal(

@@ -129,8 +129,9 @@ describe("replacing a job with rows", () => {
 
     const downloads = [];
     page.on("download", (download) => downloads.push(download.suggestedFilename()));
-    for (const [label, replace] of [replacements[0], replacements[2]]) {
+    for (const [label, replace, replacedNotice] of [replacements[0], replacements[2]]) {
       await replace(page);
+      await notice(page, replacedNotice);
       await nav(page, "package");
       assert.equal(
         await page.textContent("#package-caption"),
@@ -144,8 +145,8 @@ describe("replacing a job with rows", () => {
       assert.deepEqual((await stored(page)).generated, { dxf: {}, labels: "", report: "" });
 
       await page.keyboard.press("Control+z");
+      await folderLine.waitFor();
       assert.deepEqual((await stored(page)).generated, kitchenPackage, label);
-      assert.equal(await folderLine.isVisible(), true, label);
       assert.equal(await page.locator("#package-stale").isHidden(), true, label);
     }
     // Delivered again after the undo: the kitchen's own labels.

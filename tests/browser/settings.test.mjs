@@ -48,8 +48,10 @@ function screen(page) {
   return page.locator("#page-settings");
 }
 
+// Shows a screen and waits until it is, as a user would before reading it.
 async function showScreen(page, title) {
   await page.locator("#nav button", { hasText: title }).click();
+  await page.locator("#page-title", { hasText: title }).waitFor();
 }
 
 function stored(page) {

@@ -76,7 +76,9 @@ describe("notices", () => {
     const page = await openWith(storedDocument(), { time: new Date("2026-03-01T09:00:00") });
     const shown = () => page.locator("#toast.show").count();
     await page.click('#nav button[data-page="help"]');
+    await page.locator("#page-help.current").waitFor();
     await page.click("#page-actions button"); // Open Cut List
+    await page.locator("#page-production.current").waitFor();
     await page.click("#grid-paste-help");
     await page.clock.runFor(1000);
     await page.click("#grid-paste-help");

@@ -120,6 +120,8 @@ test("no shortcut runs while a native dialog holds the bridge", async () => {
   const app = await startApp({ dialogAnswers: [{ showDialog: true }] });
   try {
     await openWith(app, { job: { customer: "Lee", name: "Bath" } });
+    await app.page.click('#nav button[data-page="job"]');
+    await app.page.locator("#page-job.current").waitFor();
     await app.page.evaluate(() =>
       import("./adapters/bridge.js").then(({ invoke }) => {
         invoke("pick_output_folder", {});
