@@ -1,7 +1,8 @@
-// Parts of the page that the start does without: each is loaded the first time it is needed, or
-// as soon as the pointer or the keyboard reaches a control that leads to it, and only once. A part is a module (its path
-// relative to this folder), what it needs loaded first, and how it starts: a screen registers
-// its redraws and wires its controls, then draws what the job document holds now.
+// Parts of the page that the start does without: each is loaded the first time it is needed,
+// or as soon as the pointer or the keyboard reaches a control that leads to it, and only once.
+// A part is a module (its path relative to this folder), what it needs loaded first, and how
+// it starts: a screen registers its redraws and wires its controls, then draws what the job
+// document holds now.
 import { toast } from "./notices.js";
 import { drawNewViews } from "./store.js";
 

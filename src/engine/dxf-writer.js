@@ -39,9 +39,16 @@ export function textEntity(text, x, y, height) {
   return textOfTexts(dxfSafeText(text), fmt(x), fmt(y), fmt(height));
 }
 
+// A TEXT up to its x coordinate, and what follows that coordinate: pieces laid side by side
+// share the rest of their labels' TEXTs.
+const TEXT_HEAD = "0\nTEXT\n8\nTEXT\n10\n";
+function textTail(safeText, y, height) {
+  return `\n20\n${y}\n30\n0\n40\n${height}\n1\n${safeText}`;
+}
+
 // A TEXT from its cleaned text, position and height already written as text.
 function textOfTexts(safeText, x, y, height) {
-  return `0\nTEXT\n8\nTEXT\n10\n${x}\n20\n${y}\n30\n0\n40\n${height}\n1\n${safeText}`;
+  return `${TEXT_HEAD}${x}${textTail(safeText, y, height)}`;
 }
 
 // Printable ASCII without braces: the text most labels are, which only needs trimming.
@@ -116,16 +123,16 @@ function labelTails(fit, y, w) {
   for (let index = 0; index < fit.texts.length; index += 1) {
     if (index > 0) baseline -= fit.h * fit.s;
     const height = index === 0 ? fit.firstHeight : fit.height;
-    tails.push(`\n20\n${fmt(baseline)}\n30\n0\n40\n${height}\n1\n${fit.texts[index]}`);
+    tails.push(textTail(fit.texts[index], fmt(baseline), height));
   }
   return tails;
 }
 
 // The TEXT entities of a label from its tails, at x written as `left`.
 function placedLabel(left, tails) {
-  let entities = `0\nTEXT\n8\nTEXT\n10\n${left}${tails[0]}`;
+  let entities = `${TEXT_HEAD}${left}${tails[0]}`;
   for (let index = 1; index < tails.length; index += 1) {
-    entities += `\n0\nTEXT\n8\nTEXT\n10\n${left}${tails[index]}`;
+    entities += `\n${TEXT_HEAD}${left}${tails[index]}`;
   }
   return entities;
 }
@@ -162,10 +169,8 @@ export function dxfLayout(pieces, layout) {
 // bottom left corner.
 function rectangleLines(left, bottom, right, top) {
   return (
-    `0\nLINE\n8\nCUT\n10\n${left}\n20\n${bottom}\n30\n0\n11\n${right}\n21\n${bottom}\n31\n0\n` +
-    `0\nLINE\n8\nCUT\n10\n${right}\n20\n${bottom}\n30\n0\n11\n${right}\n21\n${top}\n31\n0\n` +
-    `0\nLINE\n8\nCUT\n10\n${right}\n20\n${top}\n30\n0\n11\n${left}\n21\n${top}\n31\n0\n` +
-    `0\nLINE\n8\nCUT\n10\n${left}\n20\n${top}\n30\n0\n11\n${left}\n21\n${bottom}\n31\n0`
+    `${lineOfTexts(left, bottom, right, bottom)}\n${lineOfTexts(right, bottom, right, top)}\n` +
+    `${lineOfTexts(right, top, left, top)}\n${lineOfTexts(left, top, left, bottom)}`
   );
 }
 
