@@ -5,8 +5,6 @@
 // screen before stays.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import { dirname, join, relative } from "node:path";
 import {
   closeClean,
   gridCell,
@@ -16,28 +14,13 @@ import {
   seededDocument,
   useBrowserSession,
 } from "./support.mjs";
+import { startModules } from "../support/start-modules.mjs";
 
 const session = useBrowserSession();
 
-// The modules main.js reaches through static imports, as paths under src/.
-function startModules() {
-  const found = new Set();
-  const visit = (file) => {
-    const path = relative(pageRoot, file);
-    if (found.has(path)) return;
-    found.add(path);
-    const text = readFileSync(file, "utf8");
-    for (const match of text.matchAll(/^(?:import|export)\s[^;]*?from\s+"([^"]+)"/gms)) {
-      visit(join(dirname(file), match[1]));
-    }
-  };
-  visit(join(pageRoot, "app", "main.js"));
-  return found;
-}
-
 // Every module outside the start's arrives `delayMs` late (or not at all with `abort`).
 async function delayLaterModules(page, { delayMs = 0, abort = () => false } = {}) {
-  const atStart = startModules();
+  const atStart = startModules(pageRoot);
   await page.context().route(/\.js$/, async (route) => {
     const path = new URL(route.request().url()).pathname.slice(1);
     if (atStart.has(path)) return route.continue();
@@ -119,7 +102,7 @@ describe("screens loaded after the start", () => {
     page.on("request", (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
     await page.goto(session.server.url);
     await page.waitForTimeout(300);
-    const atStart = startModules();
+    const atStart = startModules(pageRoot);
     const later = () => fetched.filter((path) => path.endsWith(".js") && !atStart.has(path));
     assert.deepEqual(later(), []);
 
