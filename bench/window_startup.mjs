@@ -167,9 +167,9 @@ async function measure(title, options) {
     };
     const cpuOf = (part) => median(results[kind].map((result) => result.cpu[part])).toFixed(0);
     console.log(
-      `${title}, ${kind}, median of ${runs}: start to page loaded ${median(pick("loadedMs")).toFixed(0)} ms ` +
+      `${title}, ${kind}, median of ${runs}: start to page loaded ${medians[kind].loadedMs.toFixed(0)} ms ` +
         `(min ${Math.min(...pick("loadedMs")).toFixed(0)}, max ${Math.max(...pick("loadedMs")).toFixed(0)}); ` +
-        `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${median(pick("pssMiB")).toFixed(0)} MiB; ` +
+        `RSS ${median(pick("rssMiB")).toFixed(0)} MiB, PSS ${medians[kind].pssMiB.toFixed(0)} MiB; ` +
         `CPU to page loaded: host ${cpuOf("host")}, helpers ${cpuOf("helpers")} ms`,
     );
   }
