@@ -2,7 +2,7 @@
 // the label texts, the layout's extents as a dashed frame, and per piece (a cut-list rectangle
 // or one copy of a library drawing) a group with a hit area that a click can name. DXF's Y
 // axis points up and SVG's down, so every Y is negated. Pure: no DOM.
-import { copiesByEntityCount, cutListPieces, readDxfShapes } from "../engine/dxf-shapes.js";
+import { cutListPieces, readDxfShapes } from "../engine/dxf/shapes-reader.js";
 import { fmt } from "../engine/values.js";
 import { html } from "./markup.js";
 
@@ -132,12 +132,11 @@ function viewBoxOf(extents) {
   };
 }
 
-// Reads a DXF text and draws it. `copies`: for a file of repeated drawings, the number of
-// entities of each copy in order; without it, the pieces are the cut-list rectangles.
+// Reads a cut-list DXF text and draws it; its pieces are the cut-list rectangles.
 // Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg }.
-export function dxfPicture(text, { copies } = {}) {
+export function dxfPicture(text) {
   const read = readDxfShapes(text);
-  const pieces = (copies ? copiesByEntityCount(read, copies) : cutListPieces(read.shapes)) ?? [];
+  const pieces = cutListPieces(read.shapes);
   const extents = read.extents ?? { minX: 0, minY: 0, maxX: 0, maxY: 0 };
   const box = viewBoxOf(extents);
   const dot = Math.max(box.width, box.height) * 0.004;

@@ -10,9 +10,9 @@ import {
   pieceRuns,
   sheetEstimate,
 } from "./cut-list.js";
-import { buildCamDxf } from "./dxf-cam-writer.js";
-import { dxfReadBackProblem } from "./dxf-read-back.js";
-import { buildDxf } from "./dxf-writer.js";
+import { buildCamDxf } from "./dxf/cam-writer.js";
+import { dxfReadBackProblem } from "./dxf/read-back.js";
+import { buildDxf } from "./dxf/writer.js";
 import { sameLabelCells } from "./row-record.js";
 import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
 

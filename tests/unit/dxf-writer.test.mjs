@@ -8,7 +8,7 @@ import {
   dxfSafeText,
   fitTextHeight,
   line,
-} from "../../src/engine/dxf-writer.js";
+} from "../../src/engine/dxf/writer.js";
 import { defaultSettings } from "../../src/engine/job/defaults.js";
 
 function piece(cells) {

@@ -1,9 +1,9 @@
 // The cut-list DXF in the form CAM programs take without clean-up: an R12 file that declares
 // inches, names its layers with colours, draws every piece as one closed POLYLINE and keeps
 // each label inside its rectangle. Same layout and label lines as the default form.
-import { camText } from "./dxf-cam-text.js";
-import { dxfLayout, dxfLayoutSettings, labelLines } from "./dxf-writer.js";
-import { fmt } from "./values.js";
+import { camText } from "./cam-text.js";
+import { dxfLayout, dxfLayoutSettings, labelLines } from "./writer.js";
+import { fmt } from "../values.js";
 
 const CHARACTER_WIDTH = 0.62;
 const FIRST_LINE_SCALE = 1.12;

@@ -1,9 +1,9 @@
 // The cut-list DXF: every piece a closed rectangle of four LINEs on layer CUT, laid out in
 // rows, with optional label TEXT on layer TEXT fitted inside it.
-import { edgeText } from "./cut-list.js";
+import { edgeText } from "../cut-list.js";
 import { LineJoiner } from "./line-joiner.js";
-import { sameLabelCells } from "./row-record.js";
-import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
+import { sameLabelCells } from "../row-record.js";
+import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "../values.js";
 
 const ROW_GAP = 3;
 const CHARACTER_WIDTH = 0.62;
