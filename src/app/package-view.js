@@ -3,7 +3,8 @@ import * as packageRules from "../engine/package.js";
 import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
 import { invoke } from "../adapters/bridge.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
-import { dxfPieceRows } from "../engine/package-pieces.js";
+import { outputPlace } from "../engine/delivery.js";
+import { labelsFileName, reportFileName } from "../engine/names.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
   dxfPicture,
@@ -72,13 +73,13 @@ let lastSavedPath = null;
 let savedPlace = null;
 
 function showSavedFolderOf(doc) {
-  const shown = lastSavedPath !== null && packageRules.outputPlace(doc) === savedPlace;
+  const shown = lastSavedPath !== null && outputPlace(doc) === savedPlace;
   document.getElementById("package-saved").hidden = !shown;
 }
 
 function showSavedFolder(savedPath) {
   lastSavedPath = savedPath;
-  savedPlace = packageRules.outputPlace(jobDocument());
+  savedPlace = outputPlace(jobDocument());
   document.getElementById("package-saved-folder").textContent = savedFolderLine(
     containingFolder(savedPath),
   );
@@ -102,11 +103,11 @@ function downloadStored(member, fileName) {
 }
 
 export function downloadLabels() {
-  downloadStored("labels", packageRules.labelsFileName);
+  downloadStored("labels", labelsFileName);
 }
 
 export function downloadReport() {
-  downloadStored("report", packageRules.reportFileName);
+  downloadStored("report", reportFileName);
 }
 
 // Whether the stored package is what the job builds now.
@@ -164,7 +165,7 @@ function showPieceRow(fileName, pieceIndex) {
     toast(packageRules.STALE_PACKAGE_NOTICE);
     return;
   }
-  const row = dxfPieceRows(doc)[fileName]?.[pieceIndex];
+  const row = packageRules.dxfPieceRows(doc)[fileName]?.[pieceIndex];
   if (row === undefined) return;
   go("production");
   focusCell(row, 0);
