@@ -116,9 +116,14 @@ export function readQuantity(value) {
   return number === null || number <= 0 ? 1 : number;
 }
 
+// Whether a size text would be read whole if fractions were on while they are off.
+export function readsWithFractions(text, fractions) {
+  return !fractions && exactSize(textOf(text).trim(), true)?.fraction === true;
+}
+
 function readingNote(value, text, fractions) {
   const read = value === 0 ? "Read as 0: this row makes no pieces." : `Read as ${fmt(value)}.`;
-  if (!fractions && exactSize(text, true)?.fraction) return `${read} ${FRACTION_SETTING_HINT}`;
+  if (readsWithFractions(text, fractions)) return `${read} ${FRACTION_SETTING_HINT}`;
   return read;
 }
 

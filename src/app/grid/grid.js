@@ -30,7 +30,6 @@ import {
   writeClipboardText,
 } from "../../adapters/clipboard.js";
 import { cancel, later } from "../../adapters/timers.js";
-import { markCellReading } from "../cell-reading.js";
 import { toast } from "../notices.js";
 import { generatePackage } from "../package-view.js";
 import { commit, jobDocument, onChange, topics } from "../store.js";
@@ -552,7 +551,7 @@ export function initGrid() {
     const target = cellOf(event.target);
     if (target && isInput(target.control)) {
       updateCell(target);
-      markCellReading(target.control, columns[target.col], jobDocument().settings);
+      sheet.markRow(target.row);
     }
   });
   body.addEventListener("change", (event) => {
