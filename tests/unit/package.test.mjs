@@ -314,10 +314,12 @@ test("a piece differing from the one before in one label cell gets its own label
       .map((entity) => entity.split("\n").slice(1, 9).join("\n"));
     return { labels: generated.labels.split("\n").slice(6), labelEntities };
   };
-  const base = cutListRow({ part: "Side", notes: "Top" });
+  const base = cutListRow({ part: "Side", notes: "Top", width: "10.5" });
   for (const [cell, value] of [
     ["part", "Shelf"],
     ["width", "12"],
+    // The same size, printed as typed.
+    ["width", "10 1/2"],
     ["length", "24"],
     ["material", "Oak"],
     ["front", "X"],
