@@ -4,7 +4,14 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { buildPackage } from "../../src/engine/package.js";
 import { restoreDocument } from "../../src/engine/job/persistence.js";
-import { closeClean, gridCell, openSeeded, seededDocument, useBrowserSession } from "./support.mjs";
+import {
+  closeClean,
+  gridCell,
+  openSeeded,
+  screenshot,
+  seededDocument,
+  useBrowserSession,
+} from "./support.mjs";
 
 const session = useBrowserSession();
 const action = (page, label) => page.locator("#page-actions button", { hasText: label });
@@ -72,6 +79,7 @@ describe("Build CNC Files with doubtful rows", () => {
       "Row 6 Length 1000000 is over 1,000 in",
     ]);
     assert.equal(await dialog(page).locator("#build-check-more").textContent(), "and 4 more");
+    await screenshot(page, "build-check");
     // Nothing was built while the question is open.
     assert.equal(Object.keys((await stored(page)).generated?.dxf ?? {}).length, 0);
 
