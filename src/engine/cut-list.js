@@ -7,6 +7,7 @@ import {
   readRowNumbers,
   readSize,
   rowReadWhole,
+  typedFractionText,
 } from "./number-reading.js";
 import { addRepeated } from "./repeated-sum.js";
 import { textOf, toNumber, truthy } from "./values.js";
@@ -81,6 +82,12 @@ export function pieceRuns(stateOrRows) {
       right: cellText(row, "right"),
       notes: cellText(row, "notes"),
     };
+    // A size typed as a fraction prints as one; the member is there only then, so pieces of
+    // decimal sizes stay exactly as they were.
+    const widthFraction = typedFractionText(cellText(row, "width"), fractions);
+    const lengthFraction = typedFractionText(cellText(row, "length"), fractions);
+    if (widthFraction !== null) piece.widthFraction = widthFraction;
+    if (lengthFraction !== null) piece.lengthFraction = lengthFraction;
     runs.push({ row, piece, quantity: pieceQuantity(cellText(row, "qty")) });
   }
   return runs;

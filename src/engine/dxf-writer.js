@@ -3,7 +3,7 @@
 import { edgeText } from "./cut-list.js";
 import { LineJoiner } from "./line-joiner.js";
 import { sameLabelCells } from "./row-record.js";
-import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
+import { fmt, leadingWholeNumber, pieceSizeText, textOf, toNumber, truthy } from "./values.js";
 
 const ROW_GAP = 3;
 const CHARACTER_WIDTH = 0.62;
@@ -78,7 +78,7 @@ export function fitTextHeight(lines, W, H, s, m, M) {
 export function labelLines(piece) {
   const candidates = [
     piece.part === "" || piece.part === undefined ? "Part" : String(piece.part),
-    `${fmt(piece.width)} x ${fmt(piece.length)}`,
+    `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`,
     edgeText(piece),
     textOf(piece.notes),
   ];

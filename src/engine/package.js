@@ -14,7 +14,7 @@ import { buildCamDxf } from "./dxf-cam-writer.js";
 import { dxfReadBackProblem } from "./dxf-read-back.js";
 import { buildDxf } from "./dxf-writer.js";
 import { sameLabelCells } from "./row-record.js";
-import { fileSafe, fmt, orDefault, textOf, truthy } from "./values.js";
+import { fileSafe, orDefault, pieceSizeText, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 
@@ -83,8 +83,8 @@ export function uniqueFileName(name, taken) {
 // The size as the label sheet writes it: width first unless the setting asks for length first.
 export function labelSizeText(piece, labelFormat) {
   return labelFormat === "length x width"
-    ? `${fmt(piece.length)} x ${fmt(piece.width)}`
-    : `${fmt(piece.width)} x ${fmt(piece.length)}`;
+    ? `${pieceSizeText(piece, "length")} x ${pieceSizeText(piece, "width")}`
+    : `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`;
 }
 
 export function buildLabels(state, pieces) {
