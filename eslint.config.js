@@ -2,7 +2,7 @@ import js from "@eslint/js";
 import globals from "globals";
 
 export default [
-  { ignores: ["build*/**", "node_modules/**", "test-output/**"] },
+  { ignores: ["build*/**", "node_modules/**", "test-output/**", "dist/**"] },
   js.configs.recommended,
   {
     files: ["src/**/*.js"],
@@ -39,7 +39,7 @@ export default [
   },
   {
     // Browser and window tests pass functions into the page; those run with browser globals.
-    files: ["tests/browser/**/*.mjs", "tests/desktop/**/*.mjs"],
+    files: ["tests/browser/**/*.mjs", "tests/desktop/**/*.mjs", "tests/package/**/*.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

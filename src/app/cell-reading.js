@@ -1,19 +1,22 @@
-// Marks a grid cell whose number is not read as typed, with a tooltip saying how it is read.
-// The grid calls it when it draws a cell and after each edit of one.
-import { fractionsOn, numberColumns, numberReading } from "../engine/number-reading.js";
+// Marks the grid cells of a row that would not build as typed, with a tooltip giving the
+// reason "Build CNC Files" names. The grid calls it when it draws a line and after each edit.
+import { rowDoubts } from "../engine/doubtful-rows.js";
 
-// The class and tooltip for a cell of `key` holding `text`: { misread, title }.
-export function cellReading(key, text, settings) {
-  const kind = numberColumns[key];
-  if (!kind) return { misread: false, title: "" };
-  const reading = numberReading(text, { kind, fractions: fractionsOn(settings) });
-  return { misread: !reading.whole, title: reading.note };
+// The tooltip of each doubtful cell of a row, by column key.
+export function rowMarks(row, settings) {
+  const marks = new Map();
+  for (const doubt of rowDoubts(row, { settings })) {
+    for (const key of doubt.keys) {
+      const before = marks.get(key);
+      marks.set(key, before ? `${before} ${doubt.title}` : doubt.title);
+    }
+  }
+  return marks;
 }
 
-// Applies the reading to a drawn cell control.
-export function markCellReading(control, key, settings) {
-  const { misread, title } = cellReading(key, control.value, settings);
-  control.classList.toggle("misread", misread);
-  if (misread) control.title = title;
+// Applies a cell's mark (its tooltip, or undefined for none) to its drawn control.
+export function markCell(control, title) {
+  control.classList.toggle("misread", title !== undefined);
+  if (title !== undefined) control.title = title;
   else control.removeAttribute("title");
 }

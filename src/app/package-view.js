@@ -5,6 +5,8 @@ import { invoke } from "../adapters/bridge.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { outputPlace } from "../engine/delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
+import { doubtfulRows } from "../engine/doubtful-rows.js";
+import { askBeforeBuilding } from "./build-check-dialog.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
   dxfPicture,
@@ -34,8 +36,21 @@ function showGenerated(caption, fileNames) {
 }
 
 // "Build CNC Files", "Regenerate": builds and stores the package and shows the package screen.
-// Returns false when there were no pieces to build from.
+// Rows that may not build as typed are named first, and nothing is built until the user says
+// so. Returns false when nothing was built (yet).
 export function generatePackage() {
+  const found = doubtfulRows(jobDocument());
+  if (found.length === 0) return buildPackageNow();
+  askBeforeBuilding(found, { showFirst: showDoubtfulCell, buildAnyway: buildPackageNow });
+  return false;
+}
+
+function showDoubtfulCell({ row, col }) {
+  go("production");
+  focusCell(row, col);
+}
+
+function buildPackageNow() {
   const doc = jobDocument();
   const result = packageRules.generatePackage(doc);
   if (!result.ok) {

@@ -1,7 +1,13 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
 import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
 import { cellText, rowHasAnyText, rowWithMaterial } from "./row-record.js";
-import { fractionsOn, readQuantity, readRowNumbers, readSize } from "./number-reading.js";
+import {
+  fractionsOn,
+  readQuantity,
+  readRowNumbers,
+  readSize,
+  typedFractionText,
+} from "./number-reading.js";
 import { materialName } from "./names.js";
 import { addRepeated } from "./repeated-sum.js";
 import { homeStatus, productionStatus } from "./screen-status.js";
@@ -77,6 +83,12 @@ export function pieceRuns(stateOrRows) {
       right: cellText(row, "right"),
       notes: cellText(row, "notes"),
     };
+    // A size typed as a fraction prints as one; the member is there only then, so pieces of
+    // decimal sizes stay exactly as they were.
+    const widthFraction = typedFractionText(cellText(row, "width"), fractions);
+    const lengthFraction = typedFractionText(cellText(row, "length"), fractions);
+    if (widthFraction !== null) piece.widthFraction = widthFraction;
+    if (lengthFraction !== null) piece.lengthFraction = lengthFraction;
     runs.push({ row, piece, quantity: pieceQuantity(cellText(row, "qty")) });
   }
   return runs;

@@ -1,20 +1,52 @@
 // How the cut list reads the sizes and quantities typed into it, and whether a cell's text is
-// read whole: a width of 23 1/2 reads as 23 unless fractions are on, abc reads as 0 and drops
-// its row. The grid marks a cell whose text is not read whole and says how it is read.
+// read whole: a width of 23 1/2 reads as 23.5 (23 when fractions are turned off), 33 1/4" and
+// 23.5 in take their inch mark, abc reads as 0 and drops its row. The grid marks a cell whose
+// text is not read whole and says how it is read.
 import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
 
 const WHOLE_DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
 const WHOLE_COUNT = /^\+?\d+$/;
 // 23 1/2, 23-1/2 and 1/2, with an optional sign in front.
 const FRACTION = /^([+-]?)(?:(\d+)(?:\s+|-))?(\d+)\/(\d+)$/;
+// An inch mark or unit after a size: ", the typographic marks, in, in., inch, inches.
+const INCH_MARK = /\s*(?:["\u201d\u2033]|(?:in\.?|inch|inches))$/i;
 
 // The General settings switch that turns fractions on, and the hint that names it.
 export const FRACTION_SWITCH_LABEL = "Fractions in sizes";
 export const FRACTION_SETTING_HINT = `Turn on ${FRACTION_SWITCH_LABEL} on the General tab of Settings to read 23 1/2 as 23.5.`;
 
-// Whether sizes are read with fractions, from the document's settings.
+// Whether sizes are read with fractions, from the document's settings. A document that never
+// had the setting reads them: 23 1/2 is a size, not 23.
 export function fractionsOn(settings) {
-  return truthy(settings?.fractionInput);
+  const value = settings?.fractionInput;
+  return value === undefined ? true : truthy(value);
+}
+
+// The text without a trailing inch mark or unit, or null when it has none.
+function withoutInchMark(text) {
+  const match = INCH_MARK.exec(text);
+  if (!match || match.index === 0) return null;
+  return text.slice(0, match.index);
+}
+
+function wholeDecimal(text) {
+  return WHOLE_DECIMAL.test(text) && Number.isFinite(Number(text)) ? Number(text) : null;
+}
+
+// The size of a text that is one number, with fractions when asked, and an inch mark after it
+// when it has one; null for any other text. The leading number of a decimal with an inch mark
+// is the one toNumber reads, so accepting the mark changes no size read with fractions off.
+function exactSize(text, fractions) {
+  const decimal = wholeDecimal(text);
+  if (decimal !== null) return { value: decimal, fraction: false };
+  const fraction = fractions ? fractionValue(text) : null;
+  if (fraction !== null) return { value: fraction, fraction: true };
+  const bare = withoutInchMark(text);
+  if (bare === null) return null;
+  const markedDecimal = wholeDecimal(bare);
+  if (markedDecimal !== null) return { value: markedDecimal, fraction: false };
+  const markedFraction = fractions ? fractionValue(bare) : null;
+  return markedFraction === null ? null : { value: markedFraction, fraction: true };
 }
 
 function fractionValue(text) {
@@ -42,15 +74,38 @@ function plainNumber(text, point) {
 }
 
 // A width or length as the cut list reads it: the leading decimal number (toNumber), or with
-// fractions on, a whole number and a fraction.
+// fractions on, a whole number and a fraction, either with an inch mark after it.
 export function readSize(value, fractions = false) {
   const plain = typeof value === "string" ? plainNumber(value, true) : NaN;
   if (Number.isFinite(plain)) return plain;
   if (fractions) {
-    const fraction = fractionValue(textOf(value).trim());
-    if (fraction !== null) return fraction;
+    const exact = exactSize(textOf(value).trim(), true);
+    if (exact !== null) return exact.value;
   }
   return toNumber(value);
+}
+
+// The size as labels print it when it was typed as a fraction and fractions are on: whole
+// inches and sixty-fourths in lowest terms (33 3/16, 1/2, -5 1/4). null when the text is no
+// fraction or the size is no whole number of sixty-fourths; it then prints as a decimal.
+export function typedFractionText(value, fractions) {
+  if (!fractions || typeof value !== "string" || Number.isFinite(plainNumber(value, true))) {
+    return null;
+  }
+  const exact = exactSize(value.trim(), true);
+  if (exact === null || !exact.fraction) return null;
+  const sixtyFourths = Math.round(Math.abs(exact.value) * 64);
+  if (Math.abs(Math.abs(exact.value) * 64 - sixtyFourths) > 1e-9) return null;
+  const whole = Math.floor(sixtyFourths / 64);
+  let numerator = sixtyFourths % 64;
+  let denominator = 64;
+  while (numerator > 0 && numerator % 2 === 0) {
+    numerator /= 2;
+    denominator /= 2;
+  }
+  const part = numerator === 0 ? "" : `${numerator}/${denominator}`;
+  const text = whole === 0 && part !== "" ? part : part === "" ? `${whole}` : `${whole} ${part}`;
+  return exact.value < 0 && sixtyFourths > 0 ? `-${text}` : text;
 }
 
 // The quantity of a row: its leading whole number; none, zero or negative gives 1.
@@ -61,9 +116,14 @@ export function readQuantity(value) {
   return number === null || number <= 0 ? 1 : number;
 }
 
+// Whether a size text would be read whole if fractions were on while they are off.
+export function readsWithFractions(text, fractions) {
+  return !fractions && exactSize(textOf(text).trim(), true)?.fraction === true;
+}
+
 function readingNote(value, text, fractions) {
   const read = value === 0 ? "Read as 0: this row makes no pieces." : `Read as ${fmt(value)}.`;
-  if (!fractions && fractionValue(text) !== null) return `${read} ${FRACTION_SETTING_HINT}`;
+  if (readsWithFractions(text, fractions)) return `${read} ${FRACTION_SETTING_HINT}`;
   return read;
 }
 
@@ -73,10 +133,7 @@ function readWhole(text, kind, fractions) {
   const plain = plainNumber(text, kind === "size");
   if (Number.isFinite(plain)) return kind === "size" || plain > 0;
   if (kind === "quantity") return WHOLE_COUNT.test(text) && Number(text) === readQuantity(text);
-  return (
-    (fractions && fractionValue(text) !== null) ||
-    (WHOLE_DECIMAL.test(text) && Number.isFinite(Number(text)))
-  );
+  return exactSize(text, fractions) !== null;
 }
 
 // How one cell's text is read: { value, whole, note }. `kind` is "size" or "quantity". Empty

@@ -15,7 +15,7 @@ import { writeDxf } from "./dxf/writer.js";
 import { packageLayout } from "./layout/package-layout.js";
 import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
 import { sameLabelCells } from "./row-record.js";
-import { fmt, textOf, truthy } from "./values.js";
+import { pieceSizeText, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 
@@ -29,8 +29,8 @@ const HYPHEN_LINE = "-".repeat(23);
 // The size as the label sheet writes it: width first unless the setting asks for length first.
 export function labelSizeText(piece, labelFormat) {
   return labelFormat === "length x width"
-    ? `${fmt(piece.length)} x ${fmt(piece.width)}`
-    : `${fmt(piece.width)} x ${fmt(piece.length)}`;
+    ? `${pieceSizeText(piece, "length")} x ${pieceSizeText(piece, "width")}`
+    : `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`;
 }
 
 export function buildLabels(state, pieces) {

@@ -43,6 +43,8 @@ export function sameLabelCells(a, b) {
     a.part === b.part &&
     a.width === b.width &&
     a.length === b.length &&
+    a.widthFraction === b.widthFraction &&
+    a.lengthFraction === b.lengthFraction &&
     a.material === b.material &&
     a.front === b.front &&
     a.back === b.back &&

@@ -78,6 +78,13 @@ export function fmt(n) {
   return text === "-0" ? "0" : text;
 }
 
+// A piece's width or length as labels print it: as typed when it was typed as a fraction
+// (the piece then carries that text), else as fmt writes it.
+export function pieceSizeText(piece, key) {
+  const fraction = key === "width" ? piece.widthFraction : piece.lengthFraction;
+  return fraction === undefined ? fmt(piece[key]) : fraction;
+}
+
 export function fileSafe(value) {
   const text = textOf(value);
   if (text === "") return "Untitled";

@@ -16,20 +16,23 @@ const status = (page) => page.locator("#production-status");
 
 describe("cells not read as typed", () => {
   test("are marked with how they are read, and the summary counts their rows", async () => {
-    const doc = jobWith([
-      { part: "Door", qty: "2", width: "23 1/2", length: "30" },
-      { part: "Shelf", qty: "2.5", width: "abc", length: "20" },
-      { part: "Back", qty: "1", width: "10", length: "20" },
-    ]);
+    const doc = jobWith(
+      [
+        { part: "Door", qty: "2", width: "23 1/2", length: "30" },
+        { part: "Shelf", qty: "2.5", width: "abc", length: "20" },
+        { part: "Back", qty: "1", width: "10", length: "20" },
+      ],
+      { fractionInput: false },
+    );
     const page = await openSeeded(session, doc);
     const cases = [
       [
         0,
         "width",
-        "Read as 23. Turn on Fractions in sizes on the General tab of Settings to read 23 1/2 as 23.5.",
+        'Width "23 1/2" is read as 23. Turn on Fractions in sizes on the General tab of Settings to read 23 1/2 as 23.5.',
       ],
-      [1, "qty", "Read as 2."],
-      [1, "width", "Read as 0: this row makes no pieces."],
+      [1, "qty", 'Qty "2.5" is read as 2.'],
+      [1, "width", 'Width "abc" is read as 0. This row makes no pieces.'],
     ];
     for (const [row, key, tooltip] of cases) {
       const control = gridCell(page, row, key);
@@ -61,11 +64,14 @@ describe("cells not read as typed", () => {
 
 describe("the fractions switch on the General tab", () => {
   test("reads 23 1/2, 23-1/2 and 1/2 as sizes everywhere once on, and is kept", async () => {
-    const doc = jobWith([
-      { part: "Side", qty: "12", width: "23 1/2", length: "30", left: "X", right: "X" },
-      { part: "Top", qty: "12", width: "23-1/2", length: "30", left: "X", right: "X" },
-      { part: "Shim", qty: "12", width: "1/2", length: "12", left: "X", right: "X" },
-    ]);
+    const doc = jobWith(
+      [
+        { part: "Side", qty: "12", width: "23 1/2", length: "30", left: "X", right: "X" },
+        { part: "Top", qty: "12", width: "23-1/2", length: "30", left: "X", right: "X" },
+        { part: "Shim", qty: "12", width: "1/2", length: "12", left: "X", right: "X" },
+      ],
+      { fractionInput: false },
+    );
     const page = await openSeeded(session, doc);
     // Off: 24 times 23 + 23 + 1 inches of banding.
     assert.equal(await page.textContent("#stat-banding"), "94.0 LF");

@@ -20,13 +20,17 @@ import {
   useBrowserSession,
 } from "./support.mjs";
 
+import { defaultMaterials } from "../../src/engine/job/defaults.js";
+
 const session = useBrowserSession();
 
+// The shop's list holds both materials, so the build asks nothing.
 function kitchen(settings = {}) {
+  const materials = [...defaultMaterials(), { name: "Maple", width: 49, length: 97 }];
   const doc = seededDocument({
     activePage: "production",
     job: { customer: "Acme", name: "Kitchen", material: "MDF", sheet: "49 x 97", user: "" },
-    settings,
+    settings: { materials, ...settings },
   });
   const rows = [
     { part: "Side", material: "MDF", qty: "2", width: "24", length: "30", notes: "Grain up" },

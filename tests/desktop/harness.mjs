@@ -41,7 +41,7 @@ export function freshHome() {
   return home;
 }
 
-async function freePort() {
+export async function freePort() {
   const server = createServer();
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
   const { port } = server.address();
@@ -49,7 +49,8 @@ async function freePort() {
   return port;
 }
 
-function appEnvironment(home, port) {
+// What the window is started with: the fresh home's folders and the debugging port.
+export function appEnvironment(home, port) {
   return {
     PATH: process.env.PATH,
     DISPLAY: process.env.DISPLAY,
@@ -112,6 +113,44 @@ async function debuggerUrl(port) {
   const response = await fetch(`http://127.0.0.1:${port}/json/version`);
   const { webSocketDebuggerUrl } = await response.json();
   return webSocketDebuggerUrl;
+}
+
+// Playwright on the window's debugging port, through the proxy; answers { proxy, browser }.
+async function connectOverProxy(port) {
+  const proxy = await startCdpProxy(port);
+  try {
+    const url = new URL(await debuggerUrl(port));
+    url.port = String(proxy.port);
+    return { proxy, browser: await chromium.connectOverCDP(url.toString()) };
+  } catch (error) {
+    await proxy.close();
+    throw error;
+  }
+}
+
+// Connects to a window started without the test host's events (the shipped program): waits for
+// its debugging port to answer, then for its page; answers { proxy, browser, page }.
+export async function connectToWindow(port, child) {
+  const deadline = Date.now() + START_TIMEOUT_MS;
+  for (;;) {
+    if (child.exitCode !== null || child.signalCode !== null) {
+      throw new Error(`Kerfwise ended during start-up (${child.exitCode ?? child.signalCode})`);
+    }
+    try {
+      await debuggerUrl(port);
+      break;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  }
+  const { proxy, browser } = await connectOverProxy(port);
+  try {
+    return { proxy, browser, page: await pageOf(browser) };
+  } catch (error) {
+    await proxy.close();
+    throw error;
+  }
 }
 
 async function pageOf(browser) {
@@ -177,10 +216,7 @@ export async function startApp({ home = freshHome(), dialogAnswers = [] } = {}) 
     const loaded = await Promise.race([waitFor((event) => event.event === "page-loaded"), ended]);
     if (!loaded.ok) throw new Error(`the page did not load:\n${stderr}`);
     const pageReadyMs = Date.now() - started;
-    proxy = await startCdpProxy(port);
-    const url = new URL(await debuggerUrl(port));
-    url.port = String(proxy.port);
-    browser = await chromium.connectOverCDP(url.toString());
+    ({ proxy, browser } = await connectOverProxy(port));
     const page = await pageOf(browser);
     // Playwright would dismiss a dialog nobody listens for through the protocol, which this
     // engine does not support; the window's own dialog stays for app.answerDialog.

@@ -105,7 +105,7 @@ test("the tool refuses unreadable job files and empty cut lists, writing nothing
 test("the tool reads fractions in sizes when the job file turns them on", () => {
   withFolder((folder) => {
     for (const [fractionInput, size] of [
-      [true, "23.5 x 30.25"],
+      [true, "23 1/2 x 30 1/4"],
       [false, "23 x 30"],
     ]) {
       const doc = freshDocument(fixedClock());

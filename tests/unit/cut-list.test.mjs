@@ -44,12 +44,19 @@ test("rows expand into one piece per unit of quantity, only with a usable size",
 });
 
 test("a piece carries numbers read as written and the row's text", () => {
-  const [piece] = expandedRows([row({ part: "Side", qty: "7", width: "14 3/4", length: "3/4" })]);
-  assert.equal(piece.width, 14);
-  assert.equal(piece.length, 3);
+  const cells = { part: "Side", qty: "7", width: "14 3/4", length: "3/4" };
+  // Rows alone, like a document without the setting, read fractions.
+  const [piece] = expandedRows([row(cells)]);
+  assert.equal(piece.width, 14.75);
+  assert.equal(piece.length, 0.75);
   assert.equal(piece.qty, "1");
   assert.equal(piece.part, "Side");
   assert.equal(piece.material, "White Melamine");
+  const doc = { rows: [row(cells)], settings: { fractionInput: false } };
+  const [off] = expandedRows(doc);
+  assert.equal(off.width, 14);
+  assert.equal(off.length, 3);
+  assert.equal("widthFraction" in off, false);
 });
 
 test("entered rows are those with any non-blank cell", () => {

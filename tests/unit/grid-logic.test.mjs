@@ -13,7 +13,13 @@ import {
   rectBetween,
 } from "../../src/engine/grid/selection.js";
 import { gridKeyAction } from "../../src/engine/grid/keys.js";
-import { parseBlock, blockText, selectedMatrix } from "../../src/engine/grid/block-text.js";
+import {
+  parseBlock,
+  blockText,
+  headerPasteNotice,
+  pasteColumns,
+  selectedMatrix,
+} from "../../src/engine/grid/block-text.js";
 import {
   createEdit,
   pasteBlock,
@@ -153,6 +159,66 @@ describe("block text", () => {
     assert.deepEqual(parseBlock("7\n"), [["7"]]);
   });
 
+  test("cells a spreadsheet quoted are unquoted and keep their tabs, quotes and line breaks", () => {
+    const cases = [
+      // Copied from a spreadsheet: line ends CR LF, a line break inside a cell LF.
+      [
+        'Door ""\t"Door ""Shaker"""\t"23"""\t"Hinge left\nsoft close"\t"a\tb"\r\nShelf\t2\r\n',
+        [
+          ['Door ""', 'Door "Shaker"', '23"', "Hinge left\nsoft close", "a\tb"],
+          ["Shelf", "2"],
+        ],
+      ],
+      // An empty quoted cell is a value; a line of it is kept.
+      ['""\n\nx', [[""], ["x"]]],
+      // Quotes that are not a spreadsheet's quoting are text.
+      ['"Big" door\t12"\n"open', [['"Big" door', '12"'], ['"open']]],
+      ['a\t"b"c"\td', [["a", '"b"c"', "d"]]],
+      // A quoted line break at the end of a line does not start an empty line.
+      ['"one\r\ntwo"\r\n', [["one\ntwo"]]],
+    ];
+    for (const [text, lines] of cases) assert.deepEqual(parseBlock(text), lines, text);
+  });
+
+  test("a first line naming the columns places the values by name", () => {
+    const target = (...labels) =>
+      labels.map((label) => (label ? columnLabels.indexOf(label) : null));
+    const cases = [
+      [["Qty", "Part", "Width", "Length"], target("Qty", "Part", "Width", "Length"), []],
+      [
+        ["NOTES", "w", "L", "quantity", "Name", "Color"],
+        target("Notes", "Width", "Length", "Qty", "Part", null),
+        ["Color"],
+      ],
+      [
+        ["Description", "Width (in)", "Length in.", "Mat'l", "Part Type", "Front Edge", ""],
+        target("Part", "Width", "Length", "Material", "Type", "Front", null),
+        [],
+      ],
+      [
+        ["Back", "Left", "Right", "Front", "Comments"],
+        target("Back", "Left", "Right", "Front", "Notes"),
+        [],
+      ],
+    ];
+    for (const [header, targets, ignored] of cases) {
+      assert.deepEqual(pasteColumns([header, ["x"]]), { header: true, targets, ignored }, header);
+    }
+    const notHeaders = [
+      ["Side", "MDF", "", "2", "23 1/2", "30"],
+      ["Width", "Length", "Part 2"],
+      ["Notes"],
+      ["Back", "Maple Plywood", "Back", "Left"],
+      ["Back", "Maple Plywood", "Shelf", "Left"],
+      ["Door", "MDF", "Door"],
+    ];
+    for (const line of notHeaders) assert.deepEqual(pasteColumns([line]), { header: false }, line);
+    assert.equal(
+      headerPasteNotice({ targets: target("Qty", null, "Part"), ignored: ["Color"] }),
+      "Pasted from Excel by column names (Qty, Part); the name line was not pasted. Not pasted: Color.",
+    );
+  });
+
   test("copy writes tab-separated lines without a final line feed", () => {
     const rows = [cutListRow({ part: "A", qty: "2" }), cutListRow({ part: "B", qty: "3" })];
     const matrix = selectedMatrix(
@@ -184,6 +250,22 @@ describe("edits", () => {
     assert.equal(edges(rows[3]), ",,,");
     assert.equal(edges(rows[4]), ",,,X");
     assert.equal(rows[4].notes, "note");
+  });
+
+  test("a paste placed by column names writes in column order, whatever the start column", () => {
+    const rows = rowsOf(1);
+    const edit = createEdit(rows, blank);
+    const block = [
+      ["", "Back", "2", "Door", "Oak"],
+      ["X", "Shelf", "", "Shelf", "Oak"],
+    ];
+    // Right, Part, Qty, Type, Material: the type's preset comes before the right edge.
+    const targets = ["right", "part", "qty", "type", "material"].map((key) => columns.indexOf(key));
+    pasteBlock(edit, block, { row: 0, col: 5 }, settings, targets);
+    const cells = (row) => [row.part, row.material, row.type, row.qty, row.front, row.right];
+    assert.deepEqual(cells(rows[0]), ["Back", "Oak", "Door", "2", "X", ""]);
+    assert.deepEqual(cells(rows[1]), ["Shelf", "Oak", "Shelf", "", "X", "X"]);
+    assert.equal(rows[0].width, "");
   });
 
   test("fill down copies the first row; drag-fill repeats the source block", () => {

@@ -1,6 +1,11 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { misreadCells, numberReading } from "../../src/engine/number-reading.js";
+import {
+  fractionsOn,
+  misreadCells,
+  numberReading,
+  typedFractionText,
+} from "../../src/engine/number-reading.js";
 import { shopStatistics } from "../../src/engine/cut-list.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
@@ -23,7 +28,11 @@ test("a size is read whole only when its whole text is one number", () => {
     ["23-1/2", false, 23, false, "Read as 23." + hint],
     ["1/2", false, 1, false, "Read as 1." + hint],
     ["abc", false, 0, false, "Read as 0: this row makes no pieces."],
-    ["12 in", false, 12, false, "Read as 12."],
+    // An inch mark after a decimal is read with fractions off too: toNumber reads the same.
+    ["12 in", false, 12, true, ""],
+    ['23.5"', false, 23.5, true, ""],
+    ['33 1/4"', false, 33, false, "Read as 33." + hint],
+    ["600mm", false, 600, false, "Read as 600."],
     ["1e999", false, 0, false, "Read as 0: this row makes no pieces."],
     ["23 1/2", true, 23.5, true, ""],
     ["23-1/2", true, 23.5, true, ""],
@@ -31,7 +40,21 @@ test("a size is read whole only when its whole text is one number", () => {
     ["-23 1/2", true, -23.5, true, ""],
     ["23.5", true, 23.5, true, ""],
     ["3/0", true, 3, false, "Read as 3."],
-    ["23 1/2 in", true, 23, false, "Read as 23."],
+    ['33 1/4"', true, 33.25, true, ""],
+    ['1/2"', true, 0.5, true, ""],
+    ["23 1/2 in", true, 23.5, true, ""],
+    ["23-1/2 in", true, 23.5, true, ""],
+    ["23 1/2in.", true, 23.5, true, ""],
+    ["10 INCHES", true, 10, true, ""],
+    ["5 3/8\u201d", true, 5.375, true, ""],
+    ['23.5"', true, 23.5, true, ""],
+    ["600mm", true, 600, false, "Read as 600."],
+    ["600 mm", true, 600, false, "Read as 600."],
+    ["23 1/2 ft", true, 23, false, "Read as 23."],
+    ["2'", true, 2, false, "Read as 2."],
+    ['"', true, 0, false, "Read as 0: this row makes no pieces."],
+    ["in", true, 0, false, "Read as 0: this row makes no pieces."],
+    ['1/2""', true, 1, false, "Read as 1."],
   ];
   for (const [text, fractions, value, whole, note] of cases) {
     assert.deepEqual(
@@ -62,8 +85,41 @@ test("a quantity is read whole only as a count of one or more", () => {
   }
 });
 
+test("fractions are read unless the document turns them off", () => {
+  assert.equal(fractionsOn(freshDocument(fixedClock()).settings), true);
+  assert.equal(fractionsOn({}), true);
+  assert.equal(fractionsOn(undefined), true);
+  assert.equal(fractionsOn({ fractionInput: false }), false);
+  assert.equal(fractionsOn({ fractionInput: true }), true);
+});
+
+test("a size typed as a fraction prints in sixty-fourths; any other prints as a decimal", () => {
+  const cases = [
+    // text, printed with fractions on (null: printed by fmt)
+    ["33 3/16", "33 3/16"],
+    ["33-6/32", "33 3/16"],
+    ['33 1/4"', "33 1/4"],
+    ["1/2 in", "1/2"],
+    ["-5 1/4", "-5 1/4"],
+    ["24 0/8", "24"],
+    ["3/64", "3/64"],
+    ["64/64", "1"],
+    ["10 1/3", null],
+    ["1/128", null],
+    ["33.1875", null],
+    ['33.25"', null],
+    ["33", null],
+    ["abc", null],
+  ];
+  for (const [text, printed] of cases) {
+    assert.equal(typedFractionText(text, true), printed, text);
+    assert.equal(typedFractionText(text, false), null, text);
+  }
+});
+
 test("the production status counts the rows not read as typed", () => {
   const doc = freshDocument(fixedClock());
+  doc.settings.fractionInput = false;
   doc.rows = [
     cutListRow({ width: "23 1/2", length: "1/2" }),
     cutListRow({ qty: "2 pcs" }),
@@ -75,7 +131,7 @@ test("the production status counts the rows not read as typed", () => {
     ["width", "length"],
   );
   assert.equal(shopStatistics(doc).productionStatus.title, "3 rows are not read as typed.");
-  doc.settings.fractionInput = true;
+  delete doc.settings.fractionInput;
   assert.equal(shopStatistics(doc).productionStatus.title, "2 rows are not read as typed.");
   doc.rows[1].qty = "2";
   assert.equal(shopStatistics(doc).productionStatus.title, "1 row is not read as typed.");

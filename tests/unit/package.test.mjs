@@ -270,13 +270,22 @@ test("with fractions on, every spelling of a size builds the same package", () =
   };
   const decimal = built("23.5", "0.5", true);
   assert.ok(decimal.labels.includes("23.5 x 0.5"));
+  // Decimals with or without an inch mark build the package of the plain decimals.
+  assert.deepEqual(built('23.5"', "0.5 in", true), decimal);
+  const fraction = built("23 1/2", "1/2", true);
+  assert.ok(fraction.labels.includes("\nSide\n23 1/2 x 1/2\n"), fraction.labels);
   for (const [width, length] of [
-    ["23 1/2", "1/2"],
     ["23-1/2", "1/2"],
     ["+23 1/2", "2/4"],
+    ['23 1/2"', "1/2 inch"],
+    ["23-1/2 in", '1/2"'],
   ]) {
-    assert.deepEqual(built(width, length, true), decimal, `${width} by ${length}`);
+    assert.deepEqual(built(width, length, true), fraction, `${width} by ${length}`);
   }
+  // Only the label text differs from the decimals: the rectangles are the same.
+  const lines = (dxf) => Object.values(dxf)[0].split("\n0\nTEXT")[0];
+  assert.equal(lines(fraction.dxf), lines(decimal.dxf));
+  assert.ok(Object.values(fraction.dxf)[0].includes("\n1\n23 1/2 x 1/2\n"));
   // Off, the leading number is read: 23 wide, and 1/2 reads as 1.
   const off = built("23 1/2", "1/2", false);
   assert.ok(off.labels.includes("23 x 1"));
@@ -299,10 +308,12 @@ test("a piece differing from the one before in one label cell gets its own label
       .map((entity) => entity.split("\n").slice(1, 9).join("\n"));
     return { labels: generated.labels.split("\n").slice(6), labelEntities };
   };
-  const base = cutListRow({ part: "Side", notes: "Top" });
+  const base = cutListRow({ part: "Side", notes: "Top", width: "10.5" });
   for (const [cell, value] of [
     ["part", "Shelf"],
     ["width", "12"],
+    // The same size, printed as typed.
+    ["width", "10 1/2"],
     ["length", "24"],
     ["material", "Oak"],
     ["front", "X"],

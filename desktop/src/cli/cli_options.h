@@ -1,5 +1,6 @@
 // kerfwise-cli's command line:
 //   kerfwise-cli [--app-data DIR] [--pick PATH]... [--no-open] COMMAND [ARGS_JSON | -]
+//   kerfwise-cli --help | --version
 #pragma once
 
 #include <filesystem>
@@ -13,6 +14,7 @@ namespace kerfwise {
 
 struct CliOptions {
   bool help = false;
+  bool version = false;
   std::optional<std::filesystem::path> app_data;
   std::vector<std::filesystem::path> picks;
   bool open_file_manager = true;
@@ -21,7 +23,8 @@ struct CliOptions {
   bool args_from_stdin = false;
 };
 
-extern const char* const kCliUsage;
+// The usage, with the command table's names.
+std::string cli_usage();
 
 // Fails with a one-line description of what is wrong with the command line.
 Expected<CliOptions> parse_cli_options(const std::vector<std::string>& arguments);

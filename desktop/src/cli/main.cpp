@@ -8,6 +8,7 @@
 #include "cli/cli_platform.h"
 #include "core/app_identity.h"
 #include "core/commands/command_table.h"
+#include "core/version_text.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -29,11 +30,15 @@ int run(const std::vector<std::string>& arguments) {
   using namespace kerfwise;
   auto options = parse_cli_options(arguments);
   if (!options) {
-    std::cerr << "kerfwise-cli: " << options.error() << "\n" << kCliUsage;
+    std::cerr << "kerfwise-cli: " << options.error() << "\n" << cli_usage();
     return kRefused;
   }
   if (options->help) {
-    std::cout << kCliUsage;
+    std::cout << cli_usage();
+    return kSuccess;
+  }
+  if (options->version) {
+    std::cout << version_text("kerfwise-cli");
     return kSuccess;
   }
 

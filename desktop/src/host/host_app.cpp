@@ -66,6 +66,9 @@ int run_host(int argc, char** argv, const HostSetup& setup) {
   QCoreApplication::setOrganizationName(identity_text(kProductName));
   QCoreApplication::setApplicationName(identity_text(kProductName));
   QCoreApplication::setApplicationVersion(identity_text(kVersion));
+  // The launcher's entry is named after the identifier; Wayland groups the window by it, X11
+  // by the window's class, the product name, which the entry's StartupWMClass names.
+  QGuiApplication::setDesktopFileName(identity_text(kApplicationIdentifier));
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   register_page_scheme();
 

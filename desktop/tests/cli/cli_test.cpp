@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "core/app_identity.h"
+#include "core/commands/command_table.h"
 #include "core/text/path_text.h"
 #include "temp_folder.h"
 
@@ -118,11 +120,25 @@ TEST_F(Cli, ExitStatusTellsResultFailureAndRefusal) {
 TEST_F(Cli, HelpAndWrongCommandLines) {
   const auto help = run({"--help"});
   EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
   EXPECT_EQ(
       help.out.rfind("Usage: kerfwise-cli [--app-data DIR] [--pick PATH]... [--no-open] COMMAND "
                      "[ARGS_JSON | -]\n",
                      0),
       0u);
+  // Every command the table serves is listed, each on a line of its own.
+  for (const std::string_view name : command_names())
+    EXPECT_NE(help.out.find("\n  " + std::string(name) + "\n"), std::string::npos) << name;
+
+  // --version wins wherever it stands among the options, as --help does.
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--version"}, {"--no-open", "--version", "pick_output_folder"}}) {
+    const auto version = run(arguments);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out.rfind("kerfwise-cli (Kerfwise) " + std::string(kVersion) + "\n", 0), 0u)
+        << version.out;
+  }
 
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {}, {"--pick"}, {"--bogus", "pick_output_folder"}, {"pick_output_folder", "{}", "x"}}) {

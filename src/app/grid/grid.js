@@ -8,8 +8,10 @@ import * as selection from "../../engine/grid/selection.js";
 import { gridKeyAction } from "../../engine/grid/keys.js";
 import {
   blockText,
+  headerPasteNotice,
   isBlockText,
   parseBlock,
+  pasteColumns,
   selectedMatrix,
 } from "../../engine/grid/block-text.js";
 import {
@@ -30,7 +32,6 @@ import {
   writeClipboardText,
 } from "../../adapters/clipboard.js";
 import { cancel, later } from "../../adapters/timers.js";
-import { markCellReading } from "../cell-reading.js";
 import { toast } from "../notices.js";
 import { commit, jobDocument, onChange, topics } from "../store.js";
 import { cellOf, columnWidths, createSheetRows, rowNumberWidth } from "./sheet-rows.js";
@@ -209,10 +210,18 @@ function chooseEntry(target) {
   }
 }
 
+// A block whose first line names the grid's columns is pasted by those names, below the
+// start row, without the name line.
 export function pasteText(text, start) {
+  const block = parseBlock(text);
+  const placed = pasteColumns(block);
   runEdit((edit) => {
-    pasteBlock(edit, parseBlock(text), start, settings());
-    return { notice: "Pasted from Excel." };
+    if (!placed.header) {
+      pasteBlock(edit, block, start, settings());
+      return { notice: "Pasted from Excel." };
+    }
+    pasteBlock(edit, block.slice(1), start, settings(), placed.targets);
+    return { notice: headerPasteNotice(placed) };
   });
 }
 
@@ -553,7 +562,7 @@ export function initGrid({ generatePackage }) {
     const target = cellOf(event.target);
     if (target && isInput(target.control)) {
       updateCell(target);
-      markCellReading(target.control, columns[target.col], jobDocument().settings);
+      sheet.markRow(target.row);
     }
   });
   body.addEventListener("change", (event) => {

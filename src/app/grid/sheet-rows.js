@@ -6,7 +6,7 @@
 import { cellText, columns, columnLabels } from "../../engine/row-record.js";
 import { rowTypes } from "../../engine/cut-list.js";
 import { materialChoices, materialNames } from "../../engine/material-choices.js";
-import { markCellReading } from "../cell-reading.js";
+import { markCell, rowMarks } from "../cell-reading.js";
 import { elementFrom, html, setMarkup } from "../markup.js";
 
 const centredColumns = new Set(["qty", "width", "length", "front", "back", "left", "right"]);
@@ -123,6 +123,13 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
     line.material = text;
   }
 
+  function markLine(line) {
+    const marks = rowMarks(rows[line.row], settings());
+    for (let col = 0; col < columns.length; col += 1) {
+      markCell(line.controls[col], marks.get(columns[col]));
+    }
+  }
+
   function writeLine(line) {
     const row = rows[line.row];
     for (let col = 0; col < columns.length; col += 1) {
@@ -134,8 +141,8 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
       const control = line.controls[col];
       const shown = col === typeCol && !rowTypes.includes(text) ? "" : text;
       if (control.value !== shown) control.value = shown;
-      markCellReading(control, columns[col], settings());
     }
+    markLine(line);
   }
 
   function bindLine(line, index) {
@@ -244,6 +251,11 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
     },
     control(row, col) {
       return lines[row - first]?.controls[col] ?? null;
+    },
+    // Marks the drawn cells of a row again after an edit of one of them.
+    markRow(row) {
+      const line = lines[row - first];
+      if (line && line.row === row) markLine(line);
     },
     cell(row, col) {
       return lines[row - first]?.controls[col]?.parentElement ?? null;

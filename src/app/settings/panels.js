@@ -40,7 +40,7 @@ export function renderGeneralSettings(settings) {
       ${caption("Output is saved under Customer / Job Name / DXF, Labels, and Reports when running inside the desktop app.")}
     </div>
     ${switchRow("Dense production grid", "Keeps more rows visible on smaller screens.", "denseGrid", settings)}
-    ${switchRow(FRACTION_SWITCH_LABEL, "Reads 23 1/2, 23-1/2 and 1/2 in widths and lengths as 23.5, 23.5 and 0.5.", "fractionInput", settings)}`;
+    ${switchRow(FRACTION_SWITCH_LABEL, "Reads 23 1/2, 23-1/2 and 1/2 in widths and lengths as 23.5, 23.5 and 0.5; labels print sizes typed so as fractions.", "fractionInput", settings)}`;
 }
 
 function colourValue(value, fallback) {

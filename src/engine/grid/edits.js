@@ -96,17 +96,27 @@ export function changedRows(steps, rowCountBefore) {
 
 // Block paste: line i, value j lands in row start + i, column start + j; rows are appended as
 // needed, columns past the last are dropped, values are trimmed and a type value applies its
-// preset at once, so later edge values on the same line overwrite the preset's marks.
-export function pasteBlock(edit, block, start, settings) {
+// preset at once, so later edge values on the same line overwrite the preset's marks. With
+// `targets` (a header named the columns), value j lands in column targets[j] (none for null),
+// written in column order so that edge values still come after the type.
+export function pasteBlock(edit, block, start, settings, targets = null) {
+  const order = targets
+    ? targets
+        .map((col, j) => [col, j])
+        .filter(([col]) => col !== null)
+        .sort((a, b) => a[0] - b[0])
+    : null;
   block.forEach((values, i) => {
     const row = start.row + i;
     edit.appendBlankRowsUntil(row);
-    values.forEach((value, j) => {
-      const key = columns[start.col + j];
-      if (!key) return;
-      edit.set(row, key, value.trim());
-      if (key === "type") edit.applyPreset(row, value.trim(), settings);
-    });
+    const writes = order ?? values.map((_, j) => [start.col + j, j]);
+    for (const [col, j] of writes) {
+      const key = columns[col];
+      if (!key || j >= values.length) continue;
+      const value = values[j].trim();
+      edit.set(row, key, value);
+      if (key === "type") edit.applyPreset(row, value, settings);
+    }
   });
 }
 

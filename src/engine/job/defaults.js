@@ -30,8 +30,8 @@ export function defaultSettings() {
     accent2: "#0f766e",
     fontScale: 1,
     denseGrid: true,
-    // Off: sizes are read by their leading decimal number, as job files always were.
-    fractionInput: false,
+    // On: 23 1/2 reads as 23.5. Off: sizes are read by their leading decimal number.
+    fractionInput: true,
     autoDoorEdges: true,
     autoShelfFront: true,
     groupDxfByMaterial: true,

@@ -3,7 +3,7 @@
 // from this layout, the pictures draw it and a click on a piece finds its row through it.
 import { edgeText, pieceRuns } from "../cut-list.js";
 import { dxfFileName, materialName, uniqueFileName } from "../names.js";
-import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "../values.js";
+import { leadingWholeNumber, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
 
 // Between rows, on top of the spacing between pieces.
 const ROW_GAP = 3;
@@ -31,7 +31,7 @@ export function dxfLayoutSettings(settings = {}) {
 export function labelLines(piece) {
   const candidates = [
     piece.part === "" || piece.part === undefined ? "Part" : String(piece.part),
-    `${fmt(piece.width)} x ${fmt(piece.length)}`,
+    `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`,
     edgeText(piece),
     textOf(piece.notes),
   ];

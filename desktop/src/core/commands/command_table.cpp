@@ -30,6 +30,12 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
+std::vector<std::string_view> command_names() {
+  std::vector<std::string_view> names;
+  for (const Command& command : kCommands) names.push_back(command.name);
+  return names;
+}
+
 CommandAnswer invoke_command(std::string_view name, std::string_view args_json,
                              Platform& platform) {
   const Command* command = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/commands/command_answer.h"
 #include "core/platform.h"
@@ -10,5 +11,8 @@ namespace kerfwise {
 
 // Serves one request. `args_json` is the arguments object as JSON text. Never throws.
 CommandAnswer invoke_command(std::string_view name, std::string_view args_json, Platform& platform);
+
+// The names of the commands served, in the table's order (kerfwise-cli --help lists them).
+std::vector<std::string_view> command_names();
 
 }  // namespace kerfwise

@@ -1,0 +1,130 @@
+// Rows that would build something other than the user meant: a number not read as typed, a
+// negative or missing size, a part no sheet holds or longer than any shop cuts, a material
+// outside the list. "Build CNC Files" names them before building; the grid marks their cells
+// with the same reasons.
+import { materialByName } from "./cut-list.js";
+import {
+  FRACTION_SETTING_HINT,
+  fractionsOn,
+  numberColumns,
+  numberReading,
+  readsWithFractions,
+} from "./number-reading.js";
+import { cellText, columnLabels, columns, rowHasRealData } from "./row-record.js";
+import { fmt, textOf, toNumber } from "./values.js";
+
+// Longer than this is taken for a typing slip (1,000,000 for 100); no sheet comes near it.
+export const LONGEST_SIZE = 1000;
+// How many rows the build dialog names.
+export const NAMED_ROWS = 5;
+
+const labelOf = (key) => columnLabels[columns.indexOf(key)];
+
+function readingDoubt(key, text, value, fractions) {
+  const reason = `${labelOf(key)} "${text}" is read as ${fmt(value)}`;
+  let title = `${reason}.`;
+  if (value === 0 && key !== "qty") title += " This row makes no pieces.";
+  if (readsWithFractions(text, fractions)) title += ` ${FRACTION_SETTING_HINT}`;
+  return { keys: [key], reason, title };
+}
+
+function cellDoubt(key, reason) {
+  return { keys: [key], reason, title: `${reason}.` };
+}
+
+// The doubt about one size cell that is read whole, or null.
+function sizeDoubt(key, text, value, qtyText) {
+  const label = labelOf(key);
+  if (value < 0) return cellDoubt(key, `${label} ${text} is negative`);
+  if (value > LONGEST_SIZE) return cellDoubt(key, `${label} ${text} is over 1,000 in`);
+  if (value === 0 && qtyText !== "") {
+    const size = text === "" ? "empty" : text;
+    return cellDoubt(key, `${label} is ${size} but Qty is ${qtyText}`);
+  }
+  return null;
+}
+
+function sheetOf(state, material) {
+  const sheet = materialByName(state, material);
+  return { width: toNumber(sheet.width), length: toNumber(sheet.length) };
+}
+
+function fitsSheet(width, length, sheet) {
+  return (
+    (width <= sheet.width && length <= sheet.length) ||
+    (width <= sheet.length && length <= sheet.width)
+  );
+}
+
+function inMaterialList(state, material) {
+  const materials = state?.settings?.materials;
+  return (
+    Array.isArray(materials) && materials.some((entry) => entry && textOf(entry.name) === material)
+  );
+}
+
+// Every doubt about one row: [{ keys, reason, title }], cells in column order first, then the
+// row as a whole. `reason` follows "Row 3 " in the build dialog; `title` is the cell's
+// tooltip. A row with nothing but a material (a blank row) has none.
+export function rowDoubts(row, state, fractions = fractionsOn(state?.settings)) {
+  if (!rowHasRealData(row)) return [];
+  const doubts = [];
+  const qtyText = cellText(row, "qty").trim();
+  const sizes = {};
+  let sized = true;
+  for (const [key, kind] of Object.entries(numberColumns)) {
+    const text = cellText(row, key).trim();
+    const reading = numberReading(text, { kind, fractions });
+    if (kind === "size") sizes[key] = reading.value;
+    if (!reading.whole) {
+      doubts.push(readingDoubt(key, text, reading.value, fractions));
+      sized = false;
+      continue;
+    }
+    if (kind !== "size") continue;
+    const doubt = sizeDoubt(key, text, reading.value, qtyText);
+    if (doubt) {
+      doubts.push(doubt);
+      sized = false;
+    }
+  }
+  const material = cellText(row, "material");
+  if (material !== "" && !inMaterialList(state, material)) {
+    doubts.push(cellDoubt("material", `Material "${material}" is not in the materials list`));
+  }
+  if (sized && sizes.width > 0 && sizes.length > 0) {
+    const sheet = sheetOf(state, material);
+    if (sheet.width > 0 && sheet.length > 0 && !fitsSheet(sizes.width, sizes.length, sheet)) {
+      const reason = `is larger than its ${fmt(sheet.width)} x ${fmt(sheet.length)} sheet`;
+      doubts.push({ keys: ["width", "length"], reason, title: `This part ${reason}.` });
+    }
+  }
+  return doubts;
+}
+
+// The doubtful rows of the cut list, in grid order: [{ row (index), doubts }].
+export function doubtfulRows(state) {
+  const fractions = fractionsOn(state?.settings);
+  const found = [];
+  const rows = Array.isArray(state?.rows) ? state.rows : [];
+  rows.forEach((row, index) => {
+    const doubts = rowDoubts(row, state, fractions);
+    if (doubts.length > 0) found.push({ row: index, doubts });
+  });
+  return found;
+}
+
+// What the build dialog says about the doubtful rows: a heading, one line for each of the
+// first few rows (its first doubt), a line for the rest, and the cell "Show First" goes to.
+export function doubtSummary(found) {
+  const count = found.length;
+  const heading =
+    count === 1 ? "1 row may not build as typed" : `${count} rows may not build as typed`;
+  const lines = found
+    .slice(0, NAMED_ROWS)
+    .map(({ row, doubts }) => `Row ${row + 1} ${doubts[0].reason}`);
+  const more = count > NAMED_ROWS ? `and ${count - NAMED_ROWS} more` : "";
+  const first = count === 0 ? null : found[0];
+  const target = first ? { row: first.row, col: columns.indexOf(first.doubts[0].keys[0]) } : null;
+  return { heading, lines, more, target };
+}
