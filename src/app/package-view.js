@@ -10,6 +10,7 @@ import { askBeforeBuilding } from "./build-check-dialog.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
   dxfPicture,
+  layoutPicture,
   pictureCardMarkup,
   undrawnCardMarkup,
 } from "./dxf-picture.js";
@@ -167,9 +168,25 @@ function drawPictures(doc) {
   setMarkup(document.getElementById("package-previews"), html`${cards}`);
 }
 
+// The layout of the stored package while it is what the job builds now, kept with the package
+// it belongs to; null for a package the page did not lay out (from an earlier job file).
+let laidOut = null;
+
+function layoutOfStoredPackage(doc) {
+  if (laidOut?.generated === doc.generated) return laidOut.layout;
+  const layout = packageIsCurrent(doc) ? packageRules.storedPackageLayout(doc) : null;
+  laidOut = { generated: doc.generated, layout };
+  return layout;
+}
+
 function drawnCard(fileName) {
-  const text = jobDocument().generated?.dxf?.[fileName] ?? "";
-  return pictureCardMarkup(fileName, dxfPicture(text), { unit: " in" });
+  const doc = jobDocument();
+  const layout = layoutOfStoredPackage(doc);
+  const file = layout?.files.find((entry) => entry.fileName === fileName);
+  const picture = file
+    ? layoutPicture(file.placed, layout.labelsOf)
+    : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
+  return pictureCardMarkup(fileName, picture, { unit: " in" });
 }
 
 // A click on a piece: its row in the cut list, when the package is still what the cut list

@@ -9,9 +9,9 @@ import {
   pieceRuns,
   sheetEstimate,
 } from "./cut-list.js";
-import { writeCamDxf } from "./dxf/cam-writer.js";
+import { camLabel, writeCamDxf } from "./dxf/cam-writer.js";
 import { dxfReadBackProblem } from "./dxf/read-back.js";
-import { writeDxf } from "./dxf/writer.js";
+import { labelPlacement, writeDxf } from "./dxf/writer.js";
 import { packageLayout } from "./layout/package-layout.js";
 import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
 import { sameLabelCells } from "./row-record.js";
@@ -137,6 +137,19 @@ function assemblePackage(state) {
   }
   const generated = { dxf, labels: buildLabels(state, pieces), report: buildReport(state, files) };
   return { generated, pieceCounts };
+}
+
+// The package's layout for its pictures: the files with their placed pieces, and where each
+// placed piece's label lines go in the chosen DXF form; null when the cut list makes no
+// package.
+export function storedPackageLayout(state) {
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return null;
+  const { layout, files } = packageLayout(state, runs);
+  const place = truthy(state.settings?.dxfForCam) ? camLabel : labelPlacement;
+  const labelsOf = ({ piece, x, y }) =>
+    layout.includeText ? place(piece, x, y, piece.width, piece.length, layout) : [];
+  return { files, labelsOf };
 }
 
 // { fileName: [row index in the cut list, one per piece in the order the DXF draws them] },

@@ -5,7 +5,10 @@ import assert from "node:assert/strict";
 import { buildDxf } from "../../src/engine/dxf/writer.js";
 import { buildCamDxf } from "../../src/engine/dxf/cam-writer.js";
 import { readDxfShapes } from "../../src/engine/dxf/shapes-reader.js";
-import { dxfPicture, MAX_PICTURE_TEXTS } from "../../src/app/dxf-picture.js";
+import { dxfPicture, layoutPicture, MAX_PICTURE_TEXTS } from "../../src/app/dxf-picture.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import { buildPackage, storedPackageLayout } from "../../src/engine/package.js";
+import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 import { jobPicture } from "../../src/app/parts/job-picture.js";
 
 function piece(width, cells = {}) {
@@ -95,6 +98,52 @@ describe("cut-list pictures", () => {
       String(picture.svg),
       /<text class="dxf-text" x="0.75" y="-10.25" font-size="1.25">Upper Door<\/text>/,
     );
+  });
+
+  test("a package drawn from its layout shows what its DXF text holds, in both forms", () => {
+    const rows = [
+      cutListRow({ part: "Upper Door", material: "MDF", qty: "3", width: "14.75", length: "30" }),
+      cutListRow({ part: "Shelf {A}", material: "MDF", qty: "2", width: "11 1/4", length: "34.5" }),
+      cutListRow({ part: "Side", material: "Oak", qty: "1", width: "0.4", length: "0.3" }),
+      // A negative size is drawn below its corner.
+      cutListRow({ part: "Back", material: "Oak", qty: "1", width: "-5", length: "20" }),
+    ];
+    // Texts as drawn, with positions to a thousandth: the DXF writes them so.
+    const textsOf = (svg) =>
+      [
+        ...String(svg).matchAll(
+          /<text class="dxf-text" x="([^"]+)" y="([^"]+)" font-size="([^"]+)">([^<]*)</g,
+        ),
+      ].map(([, x, y, size, text]) => [
+        Number(x).toFixed(3),
+        Number(y).toFixed(3),
+        Number(size).toFixed(3),
+        text,
+      ]);
+    for (const settings of [
+      { dxfForCam: false, includeDxfText: true, partsPerRow: 2 },
+      { dxfForCam: true, includeDxfText: true },
+      { dxfForCam: false, includeDxfText: false },
+    ]) {
+      const doc = freshDocument(fixedClock());
+      Object.assign(doc.settings, settings);
+      doc.rows = rows;
+      const generated = buildPackage(doc);
+      const { files, labelsOf } = storedPackageLayout(doc);
+      assert.deepEqual(
+        files.map((file) => file.fileName),
+        Object.keys(generated.dxf),
+      );
+      for (const file of files) {
+        const drawn = layoutPicture(file.placed, labelsOf);
+        const read = dxfPicture(generated.dxf[file.fileName]);
+        const form = `${file.fileName} ${JSON.stringify(settings)}`;
+        assert.deepEqual(hitRectangles(drawn.svg), hitRectangles(read.svg), form);
+        assert.deepEqual(textsOf(drawn.svg), textsOf(read.svg), form);
+        const rounded = (extents) => Object.values(extents).map((v) => v.toFixed(3));
+        assert.deepEqual(rounded(drawn.extents), rounded(read.extents), form);
+      }
+    }
   });
 
   test("texts are escaped into the SVG, never taken as markup", () => {

@@ -98,6 +98,18 @@ function placedLabel(left, tails) {
   return entities;
 }
 
+// Where the lines of a piece's label go: { text, x, y, height } each, as the TEXTs write them.
+export function labelPlacement(piece, x, y, w, l, layout) {
+  const fit = labelFit(piece, w, l, layout);
+  if (fit === null) return [];
+  let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
+  return fit.texts.map((text, index) => {
+    if (index > 0) baseline -= fit.h * fit.s;
+    const height = Number(index === 0 ? fit.firstHeight : fit.height);
+    return { text, x: x + fit.inset, y: baseline, height };
+  });
+}
+
 // The TEXT entities of one piece's label at (x, y), or "" when it gets none.
 export function dxfLabelEntities(piece, x, y, w, l, layout) {
   const fit = labelFit(piece, w, l, layout);
