@@ -61,7 +61,13 @@ const replacements = [
     "Sample job loaded.",
     "Sample Cabinet Shop",
   ],
-  ["Open Job File", openJobFile, "Job file opened.", "Lee"],
+  [
+    "Open Job File",
+    openJobFile,
+    "Job file opened. Its output settings match this computer's. " +
+      "This computer's company name stayed.",
+    "Lee",
+  ],
 ];
 
 const broughtBack = ' Ctrl+Z brings back the job "Acme - Kitchen" and its 2 rows.';

@@ -157,13 +157,21 @@ describe("appearance applies at once", () => {
   });
 });
 
-test("an opened job file's settings are drawn and applied", async () => {
+test("a job file from another computer brings its materials and keeps this computer's settings", async () => {
   const page = await openSettings();
   await screen(page).getByLabel("Company Name").fill("Old Shop");
+  await screen(page).getByLabel("Default File Location").fill("D:/CNC");
   const file = {
-    job: { customer: "Birch", name: "Bath", material: "Maple Plywood" },
-    rows: [],
-    settings: { companyName: "Birch & Co", theme: "Shop Green", accent: "#0f766e" },
+    job: { customer: "Birch", name: "Bath", material: "Baltic Birch" },
+    rows: [row("Vanity Side", "Baltic Birch")],
+    settings: {
+      companyName: "Birch & Co",
+      outputFolder: "C:/Users/birch/Jobs",
+      theme: "Shop Green",
+      accent: "#0f766e",
+      materials: [{ name: "Baltic Birch", width: 60, length: 60 }],
+      defaultMaterial: "Baltic Birch",
+    },
   };
   await showScreen(page, "Home");
   const chooser = page.waitForEvent("filechooser");
@@ -175,12 +183,22 @@ test("an opened job file's settings are drawn and applied", async () => {
     mimeType: "application/json",
     buffer: Buffer.from(JSON.stringify(file)),
   });
-  await page.locator("#toast", { hasText: "Job file opened." }).waitFor();
+  await page
+    .locator("#toast", {
+      hasText:
+        "Job file opened. Its default material and materials settings came with it. " +
+        "This computer's company name, output folder and appearance stayed.",
+    })
+    .waitFor();
+  const settings = (await stored(page)).settings;
+  assert.equal(settings.outputFolder, "D:/CNC");
+  assert.equal(settings.defaultMaterial, "Baltic Birch");
   await showScreen(page, "Settings");
-  assert.equal(await screen(page).getByLabel("Company Name").inputValue(), "Birch & Co");
-  assert.equal(await rootVariable(page, "--accent"), "#0f766e");
-  await tab(page, "Appearance");
-  assert.equal(await screen(page).getByLabel("Theme Preset").inputValue(), "Shop Green");
+  assert.equal(await screen(page).getByLabel("Company Name").inputValue(), "Old Shop");
+  assert.equal(await screen(page).getByLabel("Default File Location").inputValue(), "D:/CNC");
+  assert.equal(await rootVariable(page, "--accent"), "#2563eb");
+  await tab(page, "Materials");
+  assert.match(await materialEntry(page, "Baltic Birch").textContent(), /60 x 60 - Default/);
   assert.deepEqual(page.problems, []);
 });
 
