@@ -334,10 +334,10 @@ describe("materials editor", () => {
 
     page.once("dialog", (dialog) => (questions.push(dialog.message()), dialog.accept()));
     await page.getByRole("button", { name: "Delete Material" }).click();
-    assert.deepEqual(questions, [
-      "Delete White Melamine? Existing rows using it will switch to the default material.",
-      "Delete White Melamine? Existing rows using it will switch to the default material.",
-    ]);
+    const question =
+      "Delete White Melamine? The 1 row using it will switch to the default material, " +
+      "Maple Plywood.";
+    assert.deepEqual(questions, [question, question]);
     assert.equal(await notice(page), "Material deleted.");
     const document = await stored(page);
     assert.equal(document.settings.defaultMaterial, "Maple Plywood");
@@ -347,6 +347,24 @@ describe("materials editor", () => {
     );
     assert.equal(document.rows.filter((row) => row.material === "White Melamine").length, 0);
     assert.match(await materialEntry(page, "Maple Plywood").textContent(), /- Default/);
+
+    // One Ctrl+Z brings back the material, the default and every row's material.
+    await page.keyboard.press("Control+z");
+    await materialEntry(page, "White Melamine").waitFor();
+    const restored = await stored(page);
+    assert.equal(restored.settings.defaultMaterial, "White Melamine");
+    assert.deepEqual(restored.rows, storedDocument().rows);
+    assert.deepEqual(
+      restored.settings.materials.map((material) => material.name),
+      ["White Melamine", "Maple Plywood", "Rift White Oak", "MDF"],
+    );
+    assert.deepEqual(await gridMaterials(page).then((list) => list.slice(0, 4)), [
+      "MDF",
+      "MDF",
+      "White Melamine",
+      "White Melamine",
+    ]);
+    assert.deepEqual(page.problems, []);
   });
 
   test("deleting the last entry selects the new last one; the only material cannot be deleted", async () => {
