@@ -20,6 +20,7 @@ import {
 } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import {
+  editingJobText,
   newJob,
   replacedJobNotice,
   replacedJobText,
@@ -484,6 +485,23 @@ test("the notice of a replacement names the job with rows it took away", () => {
   doc.job.name = "";
   doc.rows = doc.rows.slice(0, 1);
   assert.equal(replacedJobText(doc), "the previous job and its 1 row");
+});
+
+test("the job screen names the open job by its name, else its customer, with its rows", () => {
+  const cases = [
+    // [customer, job name, rows with data, line]
+    ["", "", 0, ""],
+    ["Acme", "Smith Kitchen", 40, "Editing Smith Kitchen · 40 rows"],
+    ["Acme", "", 1, "Editing Acme · 1 row"],
+    ["", "", 2, "Editing the open job · 2 rows"],
+    ["", "Den", 0, "Editing Den · 0 rows"],
+  ];
+  for (const [customer, name, count, line] of cases) {
+    const doc = freshDocument(clock);
+    Object.assign(doc.job, { customer, name });
+    for (let i = 0; i < count; i += 1) doc.rows[i] = dataRow(`P${i}`);
+    assert.equal(editingJobText(doc), line);
+  }
 });
 
 test("a replaced job comes back whole with one undo, and redo keeps what was done since", () => {
