@@ -65,7 +65,7 @@ export function selectTextOnFocus(input) {
     justFocused = true;
   });
   input.addEventListener("mouseup", (event) => {
-    if (justFocused && input.selectionStart === input.selectionEnd) event.preventDefault();
+    if (justFocused) event.preventDefault();
     justFocused = false;
   });
 }
