@@ -79,7 +79,8 @@ TEST_F(PartLibraryJobCli, WorkedExampleGivesExactlyItsNumbers) {
                             {"pieces", 3},
                             {"uniqueParts", 1},
                             {"savedPath", path},
-                            {"bytesWritten", content.size()}}));
+                            {"bytesWritten", content.size()},
+                            {"replaced", false}}));
   EXPECT_EQ(read_bytes(path_from_text(path)), content);
 
   // Nine copies: the ninth starts the second row at cursor (0, 10).

@@ -136,14 +136,16 @@ TEST_F(PartLibraryJobBuild, WorkedExampleGivesExactlyItsNumbers) {
                                    copy_text("26", "0", "36", "31", "5") + "0\nENDSEC\n0\nEOF\n");
   std::vector<std::string> members;
   for (const auto& item : record.items()) members.push_back(item.key());
-  EXPECT_EQ(members, (std::vector<std::string>{"material", "fileName", "content", "pieces",
-                                               "uniqueParts", "savedPath", "bytesWritten"}));
+  EXPECT_EQ(members,
+            (std::vector<std::string>{"material", "fileName", "content", "pieces", "uniqueParts",
+                                      "savedPath", "bytesWritten", "replaced"}));
   EXPECT_EQ(record["material"], "Maple Plywood");
   EXPECT_EQ(record["fileName"], "Smith Cabinets - Kitchen - Part Library - Maple Plywood.dxf");
   EXPECT_EQ(record["pieces"], 3);
   EXPECT_EQ(record["uniqueParts"], 1);
   EXPECT_TRUE(record["savedPath"].is_null());
   EXPECT_EQ(record["bytesWritten"], 0);
+  EXPECT_EQ(record["replaced"], false);
   EXPECT_FALSE(fs::exists(output()));
 }
 
@@ -270,6 +272,7 @@ TEST_F(PartLibraryJobBuild, SavesCheckedFilesUnderCustomerJobAndDxf) {
     EXPECT_EQ(record["savedPath"], saved.string());
     const std::string content = record["content"];
     EXPECT_EQ(record["bytesWritten"], content.size());
+    EXPECT_EQ(record["replaced"], false);
     EXPECT_EQ(read_utf8_file(saved).value(), content);
   }
 
@@ -280,9 +283,10 @@ TEST_F(PartLibraryJobBuild, SavesCheckedFilesUnderCustomerJobAndDxf) {
                                     "Customer - Job - Part Library - MDF.dxf")
                                        .string());
 
-  // Building again replaces the first build's files.
+  // Building again replaces the first build's files, and says so.
   const Json again = build(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string()));
   EXPECT_EQ(read_utf8_file(again[0]["savedPath"].get<std::string>()).value(), again[0]["content"]);
+  EXPECT_EQ(again[0]["replaced"], true);
 
   // An output folder of blanks only saves nothing.
   const Json unsaved = build(job({request("a.dxf", "A", 1, "MDF")}, 3, " \t"));

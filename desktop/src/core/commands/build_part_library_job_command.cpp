@@ -33,6 +33,7 @@ CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platfo
     record["savedPath"] =
         file.saved_path ? nlohmann::ordered_json(*file.saved_path) : nlohmann::ordered_json();
     record["bytesWritten"] = file.bytes_written;
+    record["replaced"] = file.replaced;
     records.push_back(std::move(record));
   }
   return answer_result(std::move(records));

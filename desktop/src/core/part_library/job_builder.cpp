@@ -125,6 +125,7 @@ std::optional<std::string> add_cam_head(std::string& text, const std::vector<Pro
 struct SavedFile {
   std::string path;
   std::uintmax_t size = 0;
+  bool replaced = false;  // a file of the same name was there before
 };
 
 // Writes one job DXF into the output folder tree and checks the file system's report of it.
@@ -136,6 +137,8 @@ Expected<SavedFile> save_job_file(const fs::path& folder, const std::string& fil
   }
   const fs::path file = folder / sanitized_path_part(file_name);
   const std::string shown = path_to_text(file);
+  std::error_code unknown;
+  const bool replaced = path_info(file, unknown).kind == PathInfo::Kind::file && !unknown;
   if (const std::optional<std::string> write_error = write_file_atomically(file, text)) {
     return fail("Could not save " + shown + ": " + *write_error);
   }
@@ -150,7 +153,7 @@ Expected<SavedFile> save_job_file(const fs::path& folder, const std::string& fil
                 ", but Windows did not report a file at that path.");
   }
   if (info.size == 0) return fail("Kerfwise created " + shown + ", but the file is empty.");
-  return SavedFile{shown, info.size};
+  return SavedFile{shown, info.size, replaced};
 }
 
 }  // namespace
@@ -202,6 +205,7 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
       if (!saved) return fail(saved.error());
       file.saved_path = saved->path;
       file.bytes_written = saved->size;
+      file.replaced = saved->replaced;
     }
     file.content = std::move(group.text);
     file.pieces = group.pieces;

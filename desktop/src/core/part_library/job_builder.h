@@ -42,6 +42,7 @@ struct GeneratedFile {
   std::uint64_t unique_parts = 0;
   std::optional<std::string> saved_path;  // nullopt when no output folder was given
   std::uint64_t bytes_written = 0;
+  bool replaced = false;  // the save replaced an earlier file of the same name
 };
 
 // Answers one generated file per material in byte order of the material text, or the first
