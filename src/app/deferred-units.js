@@ -21,7 +21,7 @@ export const deferredUnits = {
   production: { module: "./grid/grid.js", start: (grid) => grid.initGrid({ generatePackage }) },
   job: {
     module: "./job-view.js",
-    start: (view) => view.initJobScreen({ startBuilding }),
+    start: (view) => view.initJobScreen({ startBuilding, newJob }),
   },
   // A piece picked in a preview is shown in the grid at once.
   package: {

@@ -77,7 +77,7 @@ export async function importJobClick() {
     return;
   }
   if (!chosen) return;
-  const result = openJobFile(chosen.text);
+  const result = openJobFile(chosen.text, jobDocument());
   if (!result.ok) {
     toast(result.notice);
     return;

@@ -2,6 +2,7 @@
 // lists it shares with the setup dialog.
 import { materialChoices, materialNames } from "../engine/material-choices.js";
 import { todayDate } from "../engine/job/clock.js";
+import { editingJobText } from "../engine/job/operations.js";
 import { html, setMarkup } from "./markup.js";
 import { go } from "./shell.js";
 import { onChange } from "./store.js";
@@ -48,6 +49,37 @@ function drawJobFields(doc) {
   drawSetupMaterials(settings);
 }
 
+// Says whether the fields edit the open job, with the way to a blank one.
+function drawEditingLine(doc) {
+  const text = editingJobText(doc);
+  document.getElementById("job-editing").hidden = text === "";
+  document.getElementById("job-editing-text").textContent = text;
+}
+
+// A field's text is highlighted when it takes the focus, so typing replaces it instead of
+// adding to it. The click that gave the focus would drop the caret and undo that.
+export function selectTextOnFocus(input) {
+  let justFocused = false;
+  input.addEventListener("focus", () => {
+    input.select();
+    justFocused = true;
+  });
+  input.addEventListener("mouseup", (event) => {
+    if (justFocused) event.preventDefault();
+    justFocused = false;
+  });
+}
+
+// Enter in a field of the form (not on one of its buttons) runs `submit`.
+export function submitOnEnter(form, submit) {
+  form.addEventListener("keydown", (event) => {
+    if (event.key !== "Enter" || event.isComposing) return;
+    if (!event.target.matches?.("input, select")) return;
+    event.preventDefault();
+    submit();
+  });
+}
+
 // The six fields as typed, for startBuilding.
 export function readJobFields() {
   const values = {};
@@ -55,8 +87,16 @@ export function readJobFields() {
   return values;
 }
 
-export function initJobScreen({ startBuilding }) {
+export function initJobScreen({ startBuilding, newJob }) {
   document.getElementById("job-cancel").addEventListener("click", () => go("home"));
   document.getElementById("job-start").addEventListener("click", () => startBuilding());
+  document.getElementById("job-blank").addEventListener("click", () => newJob());
+  for (const key of ["customer", "name", "sheet", "user", "date"]) selectTextOnFocus(field(key));
+  submitOnEnter(document.querySelector("#page-job .fields"), () => startBuilding());
   onChange(["job", "settings"], drawJobFields);
+  // Counting a large cut list at every keystroke in the grid would slow typing: the line is
+  // drawn when the screen is shown or the job changes.
+  onChange(["job", "rows", "page"], (doc) => {
+    if (doc.activePage === "job") drawEditingLine(doc);
+  });
 }

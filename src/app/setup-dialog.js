@@ -1,7 +1,7 @@
 // The first-run setup dialog.
 import { DEFAULT_MATERIAL, DEFAULT_SHEET_TEXT, defaultSettings } from "../engine/job/defaults.js";
 import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
-import { chooseMaterial } from "./job-view.js";
+import { chooseMaterial, selectTextOnFocus, submitOnEnter } from "./job-view.js";
 import { toast } from "./notices.js";
 import { browseOutputFolder } from "./settings/output-folder.js";
 import { change, jobDocument } from "./store.js";
@@ -59,4 +59,8 @@ export function initSetup() {
   field("setup-skip").addEventListener("click", skipSetup);
   field("setup-save").addEventListener("click", completeSetup);
   field("setup-browse").addEventListener("click", () => browseOutputFolder("setup-folder"));
+  for (const id of ["setup-user", "setup-company", "setup-sheet", "setup-folder"]) {
+    selectTextOnFocus(field(id));
+  }
+  submitOnEnter(field("setup-overlay"), completeSetup);
 }

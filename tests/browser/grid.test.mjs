@@ -126,6 +126,57 @@ describe("moving with the keyboard", () => {
     await close(page);
   });
 
+  test("spreadsheet keys: Shift+Arrow from a highlighted cell, Ctrl jumps, pages and F2", async () => {
+    const parts = Array.from({ length: 6 }, (_, i) => ({
+      part: `P${i}`,
+      qty: "2",
+      width: "10",
+      length: "20",
+    }));
+    const page = await openGrid({ rows: parts, count: 40 });
+    const cases = [
+      // [start cell, keys, focused cell after, selection text after]
+      [[0, col.width], ["Shift+ArrowRight"], [0, col.length], "Selected 1 rows x 2 columns"],
+      [[1, col.length], ["Shift+ArrowLeft"], [1, col.width], "Selected 1 rows x 2 columns"],
+      [[0, col.part], ["Control+ArrowDown"], [5, col.part], "Selected Part"],
+      [[5, col.part], ["Control+ArrowDown"], [39, col.part], null],
+      [[39, col.part], ["Control+ArrowUp"], [5, col.part], null],
+      [[3, col.width], ["Control+Shift+ArrowUp"], [0, col.width], "Selected 4 rows x 1 columns"],
+      [[0, col.part], ["Control+ArrowRight", "Control+ArrowRight"], [0, col.qty], null],
+      [[20, col.qty], ["Control+Home"], [0, col.qty], null],
+      [[2, col.qty], ["Control+End"], [39, col.qty], null],
+      [[2, col.qty], ["PageDown", "PageUp"], [2, col.qty], null],
+      [[38, col.qty], ["PageDown"], [39, col.qty], null],
+    ];
+    for (const [[row, column], presses, want, text] of cases) {
+      await clickCell(page, row, column);
+      for (const key of presses) await page.keyboard.press(key);
+      assert.deepEqual(await focused(page), want, presses.join(" "));
+      if (text) assert.equal(await selectionInfo(page), text, presses.join(" "));
+    }
+    // A page is more than one row and never grows the grid.
+    await clickCell(page, 0, col.qty);
+    await page.keyboard.press("PageDown");
+    const [paged] = await focused(page);
+    assert.ok(paged > 3 && paged < 39, `Page Down went to row ${paged}`);
+    assert.equal((await storedRows(page)).length, 40);
+
+    // F2 edits the text: the caret starts at its end and the arrows stay inside the cell
+    // until Enter.
+    await clickCell(page, 1, col.part);
+    await page.keyboard.press("F2");
+    await page.keyboard.type("x");
+    for (const key of ["ArrowLeft", "ArrowLeft", "y", "ArrowRight", "ArrowRight", "ArrowRight"]) {
+      await page.keyboard.press(key);
+    }
+    assert.deepEqual(await focused(page), [1, col.part]);
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await focused(page), [2, col.part]);
+    assert.equal((await storedRows(page))[1].part, "Py1x");
+    await close(page);
+  });
+
   test("the focused cell is never hidden under the sticky header or the sticky columns", async () => {
     const page = await openGrid({ count: 80 });
     await clickCell(page, 0, col.notes);

@@ -291,9 +291,9 @@ describe("with the desktop bridge", () => {
     await page.close();
   });
 
-  test("build and save: requests, spacing, notices, generated files, Save DXF, the folder", async () => {
+  test("build and save: names, requests, spacing, notices, generated files, Save DXF, the folder", async () => {
     const page = await newPage(session.browser);
-    const built = (savedPath) => [
+    const built = (savedPath, replaced = false) => [
       {
         fileName: "Customer - Part Library Job - Part Library - Maple Plywood.dxf",
         content: "0\nEOF\n",
@@ -302,6 +302,7 @@ describe("with the desktop bridge", () => {
         uniqueParts: 2,
         savedPath,
         bytesWritten: savedPath ? 12345 : 0,
+        replaced,
         // Four of k1 in a row, then three of k3 (spacing 3, the square's corner at 0, 8).
         copies: [0, 1, 2, 3, 4, 5, 6].map((i) => ({
           libraryKey: i < 4 ? "k1" : "k3",
@@ -322,8 +323,30 @@ describe("with the desktop bridge", () => {
     await row(page, 2).locator("select").waitFor();
     await qty(page, 0).fill("4");
     await qty(page, 2).fill("3");
+    // Without customer and job name the build asks for them, offering the fallbacks; a
+    // cancelled question builds nothing.
+    const questions = [];
+    page.once("dialog", (dialog) => (questions.push(dialog.message()), dialog.dismiss()));
+    await page.locator('[data-parts-action="build"]').click();
+    await page
+      .locator("#toast", { hasText: "Build cancelled: the files need a customer and a job name." })
+      .waitFor();
+    assert.equal((await calls(page, "build_part_library_job")).length, 0);
+    const answer = (dialog) => {
+      questions.push(`${dialog.message()} [${dialog.defaultValue()}]`);
+      return dialog.accept(dialog.defaultValue());
+    };
+    page.on("dialog", answer);
     await page.locator('[data-parts-action="build"]').click();
     await page.locator("#part-generated li strong").first().waitFor();
+    page.off("dialog", answer);
+    assert.deepEqual(questions, [
+      "Customer for the Part Library DXFs:",
+      "Customer for the Part Library DXFs: [Customer]",
+      "Job name for the Part Library DXFs: [Part Library Job]",
+    ]);
+    const header = (await storedDocument(page)).job;
+    assert.deepEqual([header.customer, header.name], ["Customer", "Part Library Job"]);
     const [call] = await calls(page, "build_part_library_job");
     const material = (await storedDocument(page)).settings.defaultMaterial;
     assert.deepEqual(call.args, {
@@ -371,7 +394,7 @@ describe("with the desktop bridge", () => {
 
     // With an output folder the builder saves; the list shows where, and the folder opens.
     await changeSettings(page, { dxfSpacing: "0.1", outputFolder: "/shop/out", dxfForCam: true });
-    await setAnswer(page, "build_part_library_job", built("/shop/out/C/J/DXF/a.dxf"));
+    await setAnswer(page, "build_part_library_job", built("/shop/out/C/J/DXF/a.dxf", true));
     await page.locator('[data-parts-action="build"]').click();
     await page.locator("#part-generated .tag", { hasText: "Saved ✓" }).waitFor();
     const second = (await calls(page, "build_part_library_job"))[1].args;
@@ -379,7 +402,8 @@ describe("with the desktop bridge", () => {
     assert.equal(second.dxfForCam, true);
     assert.equal(
       await notice(page).textContent(),
-      "Built, saved, and verified 1 DXF file(s) with 7 pieces.",
+      "Built, saved, and verified 1 DXF file(s) with 7 pieces. " +
+        "Replaced 1 earlier file(s) of the same name.",
     );
     assert.match(
       await entry.textContent(),
@@ -529,6 +553,11 @@ describe("with the desktop bridge", () => {
     assert.equal(await row(page, 0).locator(".size").textContent(), "12.5 x 8mm");
     for (const index of [0, 1, 2]) await qty(page, index).fill("1");
     const material = (await storedDocument(page)).settings.defaultMaterial;
+    // The blank customer and job name are asked for once, and the fallbacks taken.
+    page.on(
+      "dialog",
+      (dialog) => dialog.type() === "prompt" && dialog.accept(dialog.defaultValue()),
+    );
 
     let question = answerConfirm(page, false);
     await page.locator('[data-parts-action="build"]').click();

@@ -61,7 +61,13 @@ const replacements = [
     "Sample job loaded.",
     "Sample Cabinet Shop",
   ],
-  ["Open Job File", openJobFile, "Job file opened.", "Lee"],
+  [
+    "Open Job File",
+    openJobFile,
+    "Job file opened. Its output settings match this computer's. " +
+      "This computer's company name stayed.",
+    "Lee",
+  ],
 ];
 
 const broughtBack = ' Ctrl+Z brings back the job "Acme - Kitchen" and its 2 rows.';
@@ -159,6 +165,52 @@ describe("replacing a job with rows", () => {
       [["Acme", "Kitchen", kitchenPackage.labels]],
     );
     assert.deepEqual(downloads, []);
+    await closeClean(page);
+  });
+});
+
+describe("the job screen over an open job", () => {
+  test("names the job, replaces a field's text when typed into, starts with Enter, and offers a blank job", async () => {
+    const page = await openSeeded(session, kitchen());
+    page.on("dialog", (dialog) => assert.fail(`asked: ${dialog.message()}`));
+    const line = page.locator("#job-editing");
+    await nav(page, "job");
+    await line.locator("text=Editing Kitchen · 2 rows").waitFor();
+
+    // Typing into a prefilled field replaces its text instead of adding to it.
+    await page.click("#job-customer");
+    await page.keyboard.type("Lee");
+    await page.click("#job-name");
+    await page.keyboard.type("Bath");
+    await page.keyboard.press("Enter");
+    await page.locator("#page-production.current").waitFor();
+    const header = (await stored(page)).job;
+    assert.deepEqual([header.customer, header.name], ["Lee", "Bath"]);
+
+    await nav(page, "job");
+    await line.locator("text=Editing Bath · 2 rows").waitFor();
+    await page.click("#job-blank");
+    await notice(
+      page,
+      'New blank job started. Ctrl+Z brings back the job "Lee - Bath" and its 2 rows.',
+    );
+    assert.equal(await line.isHidden(), true);
+    assert.equal(await page.inputValue("#job-customer"), "");
+    await page.keyboard.press("Control+z");
+    await line.locator("text=Editing Bath · 2 rows").waitFor();
+    assert.equal((await stored(page)).rows[0].part, "Side");
+    await closeClean(page);
+  });
+
+  test("Enter in the first-run setup saves it", async () => {
+    const page = await openSeeded(session, seededDocument({ settings: { setupComplete: false } }));
+    await page.locator("#setup-overlay").waitFor({ state: "visible" });
+    await page.fill("#setup-company", "Birch & Bolt");
+    await page.keyboard.press("Enter");
+    await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+    await notice(page, "Kerfwise setup saved.");
+    const { settings } = await stored(page);
+    assert.deepEqual([settings.companyName, settings.setupComplete], ["Birch & Bolt", true]);
     await closeClean(page);
   });
 });

@@ -346,6 +346,18 @@ describe("in the desktop window's place, with a bridge that records its calls", 
       opened.args.path,
       new RegExp(`^${job}/DXF/Sample Cabinet Shop - Smith Kitchen - .*\\.dxf$`),
     );
+
+    // On a desktop without a file manager the command fails, and the notice says so.
+    const failure = "No file manager was found (xdg-open exit status 3).";
+    await page.evaluate((text) => {
+      const invoke = globalThis.kerfwiseBridge.invoke;
+      globalThis.kerfwiseBridge.invoke = (name, args) =>
+        name === "open_containing_folder" ? Promise.reject(text) : invoke(name, args);
+    }, failure);
+    await page.click("#package-open-folder");
+    await notice(page)
+      .filter({ hasText: `Could not open output folder: ${failure}` })
+      .waitFor();
   });
 });
 

@@ -157,13 +157,21 @@ describe("appearance applies at once", () => {
   });
 });
 
-test("an opened job file's settings are drawn and applied", async () => {
+test("a job file from another computer brings its materials and keeps this computer's settings", async () => {
   const page = await openSettings();
   await screen(page).getByLabel("Company Name").fill("Old Shop");
+  await screen(page).getByLabel("Default File Location").fill("D:/CNC");
   const file = {
-    job: { customer: "Birch", name: "Bath", material: "Maple Plywood" },
-    rows: [],
-    settings: { companyName: "Birch & Co", theme: "Shop Green", accent: "#0f766e" },
+    job: { customer: "Birch", name: "Bath", material: "Baltic Birch" },
+    rows: [row("Vanity Side", "Baltic Birch")],
+    settings: {
+      companyName: "Birch & Co",
+      outputFolder: "C:/Users/birch/Jobs",
+      theme: "Shop Green",
+      accent: "#0f766e",
+      materials: [{ name: "Baltic Birch", width: 60, length: 60 }],
+      defaultMaterial: "Baltic Birch",
+    },
   };
   await showScreen(page, "Home");
   const chooser = page.waitForEvent("filechooser");
@@ -175,12 +183,22 @@ test("an opened job file's settings are drawn and applied", async () => {
     mimeType: "application/json",
     buffer: Buffer.from(JSON.stringify(file)),
   });
-  await page.locator("#toast", { hasText: "Job file opened." }).waitFor();
+  await page
+    .locator("#toast", {
+      hasText:
+        "Job file opened. Its default material and materials settings came with it. " +
+        "This computer's company name, output folder and appearance stayed.",
+    })
+    .waitFor();
+  const settings = (await stored(page)).settings;
+  assert.equal(settings.outputFolder, "D:/CNC");
+  assert.equal(settings.defaultMaterial, "Baltic Birch");
   await showScreen(page, "Settings");
-  assert.equal(await screen(page).getByLabel("Company Name").inputValue(), "Birch & Co");
-  assert.equal(await rootVariable(page, "--accent"), "#0f766e");
-  await tab(page, "Appearance");
-  assert.equal(await screen(page).getByLabel("Theme Preset").inputValue(), "Shop Green");
+  assert.equal(await screen(page).getByLabel("Company Name").inputValue(), "Old Shop");
+  assert.equal(await screen(page).getByLabel("Default File Location").inputValue(), "D:/CNC");
+  assert.equal(await rootVariable(page, "--accent"), "#2563eb");
+  await tab(page, "Materials");
+  assert.match(await materialEntry(page, "Baltic Birch").textContent(), /60 x 60 - Default/);
   assert.deepEqual(page.problems, []);
 });
 
@@ -316,10 +334,10 @@ describe("materials editor", () => {
 
     page.once("dialog", (dialog) => (questions.push(dialog.message()), dialog.accept()));
     await page.getByRole("button", { name: "Delete Material" }).click();
-    assert.deepEqual(questions, [
-      "Delete White Melamine? Existing rows using it will switch to the default material.",
-      "Delete White Melamine? Existing rows using it will switch to the default material.",
-    ]);
+    const question =
+      "Delete White Melamine? The 1 row using it will switch to the default material, " +
+      "Maple Plywood.";
+    assert.deepEqual(questions, [question, question]);
     assert.equal(await notice(page), "Material deleted.");
     const document = await stored(page);
     assert.equal(document.settings.defaultMaterial, "Maple Plywood");
@@ -329,6 +347,24 @@ describe("materials editor", () => {
     );
     assert.equal(document.rows.filter((row) => row.material === "White Melamine").length, 0);
     assert.match(await materialEntry(page, "Maple Plywood").textContent(), /- Default/);
+
+    // One Ctrl+Z brings back the material, the default and every row's material.
+    await page.keyboard.press("Control+z");
+    await materialEntry(page, "White Melamine").waitFor();
+    const restored = await stored(page);
+    assert.equal(restored.settings.defaultMaterial, "White Melamine");
+    assert.deepEqual(restored.rows, storedDocument().rows);
+    assert.deepEqual(
+      restored.settings.materials.map((material) => material.name),
+      ["White Melamine", "Maple Plywood", "Rift White Oak", "MDF"],
+    );
+    assert.deepEqual(await gridMaterials(page).then((list) => list.slice(0, 4)), [
+      "MDF",
+      "MDF",
+      "White Melamine",
+      "White Melamine",
+    ]);
+    assert.deepEqual(page.problems, []);
   });
 
   test("deleting the last entry selects the new last one; the only material cannot be deleted", async () => {

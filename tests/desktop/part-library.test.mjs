@@ -94,6 +94,10 @@ test("add drawings, type and import quantities, build and save, open the folder,
     await row(page, "dxfjs__lwpolylines").locator(".thumb").hover();
     await app.screenshot(join(testOutput, "screenshots", "part-library-window.png"));
 
+    // The job has no customer or job name yet: the build asks for both, and the fallbacks
+    // offered are taken.
+    app.answerDialog({ accept: true, text: "Customer" });
+    app.answerDialog({ accept: true, text: "Part Library Job" });
     await page.click('[data-parts-action="build"]');
     await page
       .locator("#toast", { hasText: "Built, saved, and verified 2 DXF file(s) with 9 pieces." })

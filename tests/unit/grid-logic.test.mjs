@@ -12,7 +12,7 @@ import {
   selectionText,
   rectBetween,
 } from "../../src/engine/grid/selection.js";
-import { gridKeyAction } from "../../src/engine/grid/keys.js";
+import { gridKeyAction, jumpTarget } from "../../src/engine/grid/keys.js";
 import {
   parseBlock,
   blockText,
@@ -30,6 +30,7 @@ import {
   deleteRowsOf,
 } from "../../src/engine/grid/edits.js";
 import { createHistory } from "../../src/engine/grid/history.js";
+import { removalQuestion, removeMaterial } from "../../src/engine/job/material-removal.js";
 import { cutListRow } from "../support/fixtures.mjs";
 
 const blank = () => cutListRow({ part: "", material: "MDF", qty: "", width: "", length: "" });
@@ -128,6 +129,91 @@ describe("keys", () => {
       assert.equal(action.kind, "move", event.key);
       for (const [name, value] of Object.entries(want))
         assert.equal(action[name], value, event.key);
+    }
+  });
+
+  test("Shift+Arrow grows from a wholly highlighted text; F2 keeps the arrows in the text", () => {
+    const whole = { dropDown: false, caretStart: 0, caretEnd: 4, textLength: 4, pageRows: 12 };
+    const caret = (at) => ({ ...whole, caretStart: at, caretEnd: at });
+    const editing = { ...caret(4), editing: true };
+    const shift = { shiftKey: true };
+    const cases = [
+      // [key, modifiers, cell, action wanted (null: the control's own reaction)]
+      ["ArrowRight", shift, whole, { kind: "move", colStep: 1, extend: true }],
+      ["ArrowLeft", shift, whole, { kind: "move", colStep: -1, extend: true }],
+      ["ArrowRight", shift, caret(2), null],
+      ["ArrowRight", shift, caret(4), { kind: "move", colStep: 1, extend: true }],
+      // Without Shift a highlighted text is typed over or stepped into, as specified.
+      ["ArrowRight", {}, whole, null],
+      ["ArrowRight", shift, { ...whole, caretEnd: 3 }, null],
+      ["F2", {}, whole, { kind: "edit" }],
+      ["F2", {}, { dropDown: true, caretStart: null, textLength: 0 }, null],
+      ["ArrowRight", {}, editing, null],
+      ["ArrowLeft", shift, { ...editing, caretStart: 0 }, null],
+      ["ArrowDown", {}, editing, null],
+      ["Delete", {}, editing, null],
+      ["c", { ctrlKey: true }, editing, null],
+      ["Escape", {}, editing, { kind: "stopEditing" }],
+      ["Escape", {}, whole, null],
+      ["Enter", {}, editing, { kind: "move", rowStep: 1, toEnterColumn: true }],
+      ["Tab", {}, editing, { kind: "move", colStep: 1 }],
+      ["Home", { ctrlKey: true }, whole, { kind: "jump", to: "first", extend: false }],
+      ["End", { ctrlKey: true, shiftKey: true }, whole, { kind: "jump", to: "last", extend: true }],
+      ["ArrowDown", { ctrlKey: true }, whole, { kind: "jump", to: "edge", rowStep: 1, colStep: 0 }],
+      ["ArrowLeft", { metaKey: true }, whole, { kind: "jump", to: "edge", colStep: -1 }],
+      ["ArrowUp", { ctrlKey: true, shiftKey: true }, whole, { kind: "jump", extend: true }],
+      ["PageDown", {}, whole, { kind: "jump", to: "page", rowStep: 12, extend: false }],
+      ["PageUp", shift, whole, { kind: "jump", to: "page", rowStep: -12, extend: true }],
+      ["Home", {}, whole, null],
+    ];
+    for (const [key, modifiers, cell, want] of cases) {
+      const name = `${JSON.stringify(modifiers)} ${key} ${JSON.stringify(cell)}`;
+      const action = gridKeyAction(press(key, modifiers), cell);
+      if (want === null) {
+        assert.equal(action, null, name);
+        continue;
+      }
+      for (const [member, value] of Object.entries(want)) {
+        assert.equal(action?.[member], value, name);
+      }
+    }
+  });
+
+  test("jumps land on the grid's ends, the edge of the data and a screen away", () => {
+    // A Part column with data in rows 0-2 and 5-6 of 10; row 8 holds data in Qty only.
+    const parts = new Set([0, 1, 2, 5, 6]);
+    const filled = (row, col) => (col === 0 ? parts.has(row) : col === 3 && row === 8);
+    const jump = (to, rowStep, colStep) => ({ kind: "jump", to, rowStep, colStep });
+    const cases = [
+      // [action, from, lands on]
+      [jump("first", 0, 0), [7, 4], [0, 4]],
+      [jump("last", 0, 0), [3, 4], [9, 4]],
+      [jump("edge", 1, 0), [0, 0], [2, 0]],
+      [jump("edge", 1, 0), [2, 0], [5, 0]],
+      [jump("edge", 1, 0), [3, 0], [5, 0]],
+      [jump("edge", 1, 0), [6, 0], [9, 0]],
+      [jump("edge", 1, 0), [9, 0], [9, 0]],
+      [jump("edge", -1, 0), [6, 0], [5, 0]],
+      [jump("edge", -1, 0), [5, 0], [2, 0]],
+      [jump("edge", -1, 0), [4, 0], [2, 0]],
+      [jump("edge", 0, 1), [8, 0], [8, 3]],
+      [jump("edge", 0, 1), [8, 3], [8, 10]],
+      [jump("edge", 0, -1), [8, 10], [8, 3]],
+      [jump("edge", 0, -1), [1, 0], [1, 0]],
+      [jump("page", 4, 0), [3, 2], [7, 2]],
+      [jump("page", 4, 0), [8, 2], [9, 2]],
+      [jump("page", -4, 0), [2, 2], [0, 2]],
+    ];
+    for (const [action, [row, col], [wantRow, wantCol]] of cases) {
+      const name = `${action.to} ${action.rowStep},${action.colStep} from ${row},${col}`;
+      assert.deepEqual(
+        jumpTarget(action, { row, col }, 10, 11, filled),
+        {
+          row: wantRow,
+          col: wantCol,
+        },
+        name,
+      );
     }
   });
 
@@ -329,5 +415,84 @@ describe("edits", () => {
     history.undo(rows);
     assert.equal(rows[0].width, "");
     assert.equal(history.undo(rows), null);
+  });
+});
+
+describe("deleting a material", () => {
+  // A shop with MDF as the job's material: two MDF parts, a blank MDF row and an Oak part.
+  function shop(defaultMaterial) {
+    const doc = {
+      job: { material: "MDF" },
+      rows: [
+        cutListRow({ part: "Side", material: "MDF" }),
+        cutListRow({ part: "Top", material: "Rift White Oak" }),
+        blank(),
+        cutListRow({ part: "Back", material: "MDF" }),
+      ],
+      settings: { ...defaultSettings(), defaultMaterial },
+    };
+    return doc;
+  }
+  const mdf = 3;
+
+  test("the question counts the rows with data and names where they go", () => {
+    const cases = [
+      // [default material, index deleted, question]
+      [
+        "White Melamine",
+        mdf,
+        "Delete MDF? The 2 rows using it will switch to the default material, White Melamine.",
+      ],
+      [
+        "MDF",
+        mdf,
+        "Delete MDF? The 2 rows using it will switch to the default material, White Melamine.",
+      ],
+      [
+        "White Melamine",
+        2,
+        "Delete Rift White Oak? The 1 row using it will switch to the default material, " +
+          "White Melamine.",
+      ],
+      ["MDF", 0, "Delete White Melamine? No rows use it."],
+    ];
+    for (const [defaultMaterial, index, question] of cases) {
+      assert.equal(removalQuestion(shop(defaultMaterial), index), question);
+    }
+    const many = shop("MDF");
+    many.rows = Array.from({ length: 1244 }, () => cutListRow({ part: "P", material: "MDF" }));
+    assert.match(removalQuestion(many, mdf), /^Delete MDF\? The 1,244 rows using it/);
+  });
+
+  test("one undo brings back the material, the default, the job's material and every row", () => {
+    const doc = shop("MDF");
+    const original = structuredClone(doc);
+    const history = createHistory();
+    history.record([{ op: "set", row: 1, key: "notes", before: "", after: "x" }], null, null);
+    const edit = createEdit(doc.rows, blank);
+    const change = removeMaterial(doc, mdf, edit);
+    history.record(edit.steps, null, null, change);
+    const deleted = structuredClone(doc);
+    assert.deepEqual(
+      doc.settings.materials.map((m) => m.name),
+      ["White Melamine", "Maple Plywood", "Rift White Oak"],
+    );
+    assert.equal(doc.settings.defaultMaterial, "White Melamine");
+    assert.equal(doc.job.material, "White Melamine");
+    assert.deepEqual(
+      doc.rows.map((row) => row.material),
+      ["White Melamine", "Rift White Oak", "White Melamine", "White Melamine"],
+    );
+
+    const undone = history.undo(doc.rows);
+    undone.document.put(doc, undone.document.state);
+    assert.deepEqual(doc, original);
+    const redone = history.redo(doc.rows);
+    redone.document.put(doc, redone.document.state);
+    assert.deepEqual(doc, deleted);
+    assert.equal(
+      removeMaterial({ ...doc, settings: { materials: [{ name: "MDF" }] } }, 0, edit),
+      null,
+    );
   });
 });

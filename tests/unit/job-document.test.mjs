@@ -20,6 +20,7 @@ import {
 } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import {
+  editingJobText,
   newJob,
   replacedJobNotice,
   replacedJobText,
@@ -30,6 +31,7 @@ import {
   membersReplacedByFile,
   swapJobMembers,
 } from "../../src/engine/job/job-swap.js";
+import { settingHomes } from "../../src/engine/job/local-settings.js";
 import { createHistory } from "../../src/engine/grid/history.js";
 import { todayDate } from "../../src/engine/job/clock.js";
 import { builtInMessages } from "../../src/engine/messages.js";
@@ -323,6 +325,81 @@ test("a job file saved and opened again gives the same document", () => {
   assert.deepEqual(reopened.state, doc);
 });
 
+test("a job file from another computer brings the job and its output settings only", () => {
+  const here = freshDocument(clock);
+  Object.assign(here.settings, {
+    companyName: "Here Shop",
+    setupComplete: true,
+    defaultUser: "Dana",
+    outputFolder: "D:/CNC",
+    theme: "Graphite",
+    accent: "#111111",
+    fontScale: 1.2,
+    denseGrid: false,
+    dxfSpacing: 2,
+  });
+  here.partLibrary = [{ libraryKey: "here-1", partNumber: "PN-1" }];
+  here.recentJobs = [{ label: "Here - Job", date: "d", pieces: 1 }];
+  here.activePage = "home";
+  // [setting, value in the file, whose value the opened document holds]
+  const cases = [
+    ["companyName", "There Shop", "here"],
+    ["setupComplete", false, "here"],
+    ["defaultUser", "Sam", "here"],
+    ["outputFolder", "C:/Users/sam/Jobs", "here"],
+    ["theme", "Shop Green", "here"],
+    ["accent", "#0f766e", "here"],
+    ["fontScale", 0.9, "here"],
+    ["denseGrid", true, "here"],
+    ["quotes", ["Their message"], "here"],
+    ["materials", [{ name: "Baltic Birch", width: 60, length: 60 }], "file"],
+    ["defaultMaterial", "Baltic Birch", "file"],
+    ["fractionInput", !defaultSettings().fractionInput, "file"],
+    ["dxfSpacing", "0.5", "file"],
+    ["labelFormat", "length x width", "file"],
+    ["futureSetting", "theirs", "file"],
+  ];
+  const file = {
+    activePage: "settings",
+    job: { customer: "Lee", name: "Bath", material: "" },
+    rows: [dataRow("Top", "Baltic Birch")],
+    partJob: { quantities: { "there-1": 4 } },
+    partLibrary: [{ libraryKey: "there-1", partNumber: "PN-9" }],
+    recentJobs: [],
+    settings: Object.fromEntries(cases.map(([key, value]) => [key, value])),
+  };
+  const before = structuredClone(here);
+  const result = openJobFile(JSON.stringify(file), here);
+  assert.equal(result.ok, true);
+  const opened = result.state;
+  for (const [key, value, whose] of cases) {
+    const want = whose === "here" ? here.settings[key] : value;
+    assert.deepEqual(opened.settings[key], want, key);
+  }
+  assert.deepEqual(here, before, "the document in use is not touched");
+  assert.deepEqual(opened.job.customer, "Lee");
+  assert.deepEqual(opened.partJob, file.partJob);
+  assert.equal(opened.rows[1].material, "Baltic Birch", "blank rows take the file's default");
+  assert.deepEqual(opened.partLibrary, here.partLibrary);
+  assert.deepEqual(opened.recentJobs, here.recentJobs);
+  assert.equal(opened.activePage, "home");
+  // A job setting the file lacks is the built-in default, not this computer's.
+  assert.equal(openJobFile("{}", here).state.settings.dxfSpacing, defaultSettings().dxfSpacing);
+  assert.equal(
+    result.notice,
+    "Job file opened. Its default material, size reading, DXF output, labels, materials and " +
+      "other settings came with it. This computer's company name, user name, output " +
+      "folder, appearance and assistant messages stayed.",
+  );
+  // Every setting is either this computer's or the job's; a new one needs the decision.
+  for (const key of Object.keys(defaultSettings())) assert.ok(key in settingHomes, key);
+  // Its own job file, opened again on the computer that saved it, changes no setting.
+  assert.equal(
+    openJobFile(jobFileText(here), here).notice,
+    "Job file opened. Its output settings match this computer's.",
+  );
+});
+
 test("a job file that cannot be applied is refused with one notice", () => {
   const texts = [
     ["unreadable", "{not json"],
@@ -410,13 +487,33 @@ test("the notice of a replacement names the job with rows it took away", () => {
   assert.equal(replacedJobText(doc), "the previous job and its 1 row");
 });
 
+test("the job screen names the open job by its name, else its customer, with its rows", () => {
+  const cases = [
+    // [customer, job name, rows with data, line]
+    ["", "", 0, ""],
+    ["Acme", "Smith Kitchen", 40, "Editing Smith Kitchen · 40 rows"],
+    ["Acme", "", 1, "Editing Acme · 1 row"],
+    ["", "", 2, "Editing the open job · 2 rows"],
+    ["", "Den", 0, "Editing Den · 0 rows"],
+  ];
+  for (const [customer, name, count, line] of cases) {
+    const doc = freshDocument(clock);
+    Object.assign(doc.job, { customer, name });
+    for (let i = 0; i < count; i += 1) doc.rows[i] = dataRow(`P${i}`);
+    assert.equal(editingJobText(doc), line);
+  }
+});
+
 test("a replaced job comes back whole with one undo, and redo keeps what was done since", () => {
   // An opened file brings members of its own and drops others: undo takes them away again.
   const openFile = (doc) => {
-    const { state } = openJobFile(JSON.stringify({ job: { customer: "Lee" }, zeta: 1 }));
-    delete state.partLibrary;
+    const { state } = openJobFile(JSON.stringify({ job: { customer: "Lee" }, zeta: 1 }), doc);
     const members = membersReplacedByFile(doc, state);
-    return [members, () => Object.assign(doc, state) && delete doc.partLibrary];
+    const replace = () => {
+      for (const key of Object.keys(doc)) delete doc[key];
+      Object.assign(doc, state);
+    };
+    return [members, replace];
   };
   const cases = [
     ["new job", (doc) => [["job", "rows", "generated", "partJob"], () => newJob(doc, clock)]],
@@ -431,6 +528,7 @@ test("a replaced job comes back whole with one undo, and redo keeps what was don
     doc.rows[0] = cutListRow({ part: "Side" });
     doc.generated.labels = "Acme labels";
     doc.partLibrary = [{ libraryKey: "k1" }];
+    doc.legacy = "a member the opened file lacks";
     const history = createHistory();
     const edit = [{ op: "set", row: 0, key: "part", before: "", after: "Side" }];
     history.record(edit, null, null);

@@ -245,6 +245,17 @@ test("the build notice reports saved, partly saved and in-memory builds", () => 
       "",
       "Built 0 DXF file(s) with 0 pieces. Set an Output Folder in Settings for automatic saving.",
     ],
+    // Saves that replaced files of the same name are counted; an answer without the member
+    // (an older desktop app) replaced nothing it could tell.
+    [
+      [
+        { ...saved[0], replaced: true },
+        { ...saved[1], replaced: false },
+      ],
+      "D:/CNC",
+      "Built, saved, and verified 2 DXF file(s) with 15 pieces. " +
+        "Replaced 1 earlier file(s) of the same name.",
+    ],
   ];
   for (const [records, outputFolder, notice] of cases) {
     assert.equal(partBuildNotice(records, { outputFolder }), notice);

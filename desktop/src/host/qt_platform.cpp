@@ -1,11 +1,9 @@
 #include "qt_platform.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
-#include <QUrl>
 
 #include "core/app_identity.h"
 #include "core/files/start_file_manager.h"
@@ -54,17 +52,10 @@ std::vector<std::filesystem::path> QtPlatform::pick_files(std::string_view title
 }
 
 std::optional<std::string> QtPlatform::open_file_manager(const std::filesystem::path& folder) {
-#ifdef Q_OS_WIN
-  // The engine's own start: explorer from the Windows folder, the path quoted as one argument,
-  // and the system's error text when it cannot start.
+  // The engine's own start: explorer from the Windows folder with the path quoted as one
+  // argument; elsewhere the desktop's opener, watched briefly so that a desktop without a file
+  // manager is reported instead of passing in silence.
   return start_file_manager(std::filesystem::path(folder).make_preferred());
-#else
-  // The desktop's own file manager, started without waiting for it.
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(to_qstring(folder)))) {
-    return std::string("The file manager could not be started.");
-  }
-  return std::nullopt;
-#endif
 }
 
 std::filesystem::path QtPlatform::app_data_folder() { return default_app_data_folder(); }

@@ -1,6 +1,7 @@
 // Runs the real kerfwise-cli binary as a shop's script would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -116,6 +117,26 @@ TEST_F(Cli, ExitStatusTellsResultFailureAndRefusal) {
     EXPECT_EQ(result.err, c.err) << where;
   }
 }
+
+#if !defined(_WIN32)
+// A desktop without a file manager: its opener exits with status 3 at once. The command used
+// to answer success all the same.
+TEST_F(Cli, OpenContainingFolderAnswersAFileManagerThatCannotStart) {
+  const auto bin = folder / "bin";
+  std::filesystem::create_directories(bin);
+  write_bytes(bin / "xdg-open", "#!/bin/sh\necho 'no method available' >&2\nexit 3\n");
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  const auto result =
+      run({"open_containing_folder", nlohmann::json{{"path", folder.path().string()}}.dump()});
+  setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "no method available\nNo file manager was found (xdg-open exit status 3).\n");
+}
+#endif
 
 TEST_F(Cli, HelpAndWrongCommandLines) {
   const auto help = run({"--help"});

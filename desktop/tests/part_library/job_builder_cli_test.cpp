@@ -81,6 +81,7 @@ TEST_F(PartLibraryJobCli, WorkedExampleGivesExactlyItsNumbers) {
                   {"uniqueParts", 1},
                   {"savedPath", path},
                   {"bytesWritten", content.size()},
+                  {"replaced", false},
                   {"copies", Json::array({{{"libraryKey", key}, {"x", -2}, {"y", -3}},
                                           {{"libraryKey", key}, {"x", 11}, {"y", -3}},
                                           {{"libraryKey", key}, {"x", 24}, {"y", -3}}})}}));

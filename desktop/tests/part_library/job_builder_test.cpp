@@ -138,7 +138,7 @@ TEST_F(PartLibraryJobBuild, WorkedExampleGivesExactlyItsNumbers) {
   for (const auto& item : record.items()) members.push_back(item.key());
   EXPECT_EQ(members,
             (std::vector<std::string>{"material", "fileName", "content", "pieces", "uniqueParts",
-                                      "savedPath", "bytesWritten", "copies"}));
+                                      "savedPath", "bytesWritten", "replaced", "copies"}));
   // The offsets that put each copy's lower-left corner on the cursor.
   EXPECT_EQ(record["copies"], Json::parse(R"([{"libraryKey":"1-0-Bracket.dxf","x":-2,"y":-3},
     {"libraryKey":"1-0-Bracket.dxf","x":11,"y":-3},{"libraryKey":"1-0-Bracket.dxf","x":24,"y":-3}])"));
@@ -148,6 +148,7 @@ TEST_F(PartLibraryJobBuild, WorkedExampleGivesExactlyItsNumbers) {
   EXPECT_EQ(record["uniqueParts"], 1);
   EXPECT_TRUE(record["savedPath"].is_null());
   EXPECT_EQ(record["bytesWritten"], 0);
+  EXPECT_EQ(record["replaced"], false);
   EXPECT_FALSE(fs::exists(output()));
 }
 
@@ -279,6 +280,7 @@ TEST_F(PartLibraryJobBuild, SavesCheckedFilesUnderCustomerJobAndDxf) {
     EXPECT_EQ(record["savedPath"], saved.string());
     const std::string content = record["content"];
     EXPECT_EQ(record["bytesWritten"], content.size());
+    EXPECT_EQ(record["replaced"], false);
     EXPECT_EQ(read_utf8_file(saved).value(), content);
   }
 
@@ -289,9 +291,10 @@ TEST_F(PartLibraryJobBuild, SavesCheckedFilesUnderCustomerJobAndDxf) {
                                     "Customer - Job - Part Library - MDF.dxf")
                                        .string());
 
-  // Building again replaces the first build's files.
+  // Building again replaces the first build's files, and says so.
   const Json again = build(job({request("a.dxf", "A", 1, "MDF")}, 3, output().string()));
   EXPECT_EQ(read_utf8_file(again[0]["savedPath"].get<std::string>()).value(), again[0]["content"]);
+  EXPECT_EQ(again[0]["replaced"], true);
 
   // An output folder of blanks only saves nothing.
   const Json unsaved = build(job({request("a.dxf", "A", 1, "MDF")}, 3, " \t"));

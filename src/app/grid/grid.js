@@ -2,10 +2,10 @@
 // into the row member; every other change runs as one recorded edit, which redraws only the
 // lines it touched and can be undone. Each ends in the page's one change path: "cells" when
 // only values inside the rows changed, "rows" when rows were added or removed.
-import { columns, columnLabels, cellText } from "../../engine/row-record.js";
+import { columns, columnLabels, cellText, rowHasRealData } from "../../engine/row-record.js";
 import { blankRow } from "../../engine/cut-list.js";
 import * as selection from "../../engine/grid/selection.js";
-import { gridKeyAction } from "../../engine/grid/keys.js";
+import { gridKeyAction, jumpTarget } from "../../engine/grid/keys.js";
 import {
   blockText,
   headerPasteNotice,
@@ -54,6 +54,8 @@ let wrap = null;
 let ownFocusMove = false;
 let pressFocus = false;
 let ignoredClick = null;
+// The cell being edited after F2: its arrows move the caret within its text.
+let editing = null;
 // A type chosen by typing letters into its drop-down gets its preset once the typing stops.
 let typeAhead = { until: 0, pending: null, timer: null };
 
@@ -117,6 +119,25 @@ function runEdit(change) {
   if (result.notice) toast(result.notice);
 }
 
+// A change made outside the grid that rewrites rows as well (deleting a material): the rows
+// change through `change(edit)`, which answers the document change for the history
+// ({ put, before, after }) or null for none. One undo step takes back both. The grid may not
+// be drawn yet; it draws the rows when it is.
+export function runDocumentEdit(change, names) {
+  const before = selection.selectionSnapshot(gridRuntime);
+  const countBefore = rows().length;
+  const edit = createEdit(rows(), makeBlankRow);
+  const documentChange = change(edit);
+  if (!documentChange) return false;
+  history.record(edit.steps, before, selection.selectionSnapshot(gridRuntime), documentChange);
+  if (sheet) {
+    redrawAfter(edit.steps, countBefore);
+    paintSelection();
+  }
+  commit(names);
+  return true;
+}
+
 function headerHeight() {
   return document.getElementById("sheet-head").offsetHeight;
 }
@@ -139,6 +160,7 @@ function moveFocusTo(control, highlightText) {
 // Moves the keyboard focus to a cell: the column wraps into the next or previous row, a row
 // past the end adds blank rows ten at a time, and the cell's whole text is highlighted.
 export function focusCell(row, col, extend = false) {
+  editing = null;
   const target = selection.resolveMove(row, col, rows().length, columns.length);
   if (target.missingRows > 0) runEdit((edit) => edit.appendBlankRows(target.missingRows));
   sheet.revealRow(target.row, headerHeight());
@@ -328,6 +350,12 @@ function replay(step, emptyNotice) {
   selection.restoreSelection(gridRuntime, result.selection, rows().length);
   paintSelection();
   refocusActive();
+  if (result.document) {
+    // A material deleted or restored: the lists, the job screen and every row's list change.
+    result.document.put(jobDocument(), result.document.state);
+    commit(["settings", "job", "rows"]);
+    return;
+  }
   commitSteps(result.steps);
 }
 
@@ -396,6 +424,20 @@ function onGridKeyDown(event) {
   if (cellOf(document.activeElement)) onKeyDown(event, document.activeElement);
 }
 
+// A cell holds data for Ctrl+Arrow when its row has real data and the cell is not blank.
+function filled(row, col) {
+  const record = rows()[row];
+  return Boolean(record) && rowHasRealData(record) && cellText(record, columns[col]).trim() !== "";
+}
+
+// F2 puts the caret at the end of the cell's text; Escape ends the edit with the whole text
+// highlighted again, as after a move.
+function setEditing(target, control) {
+  editing = target ? { row: target.row, col: target.col } : null;
+  if (editing) control.setSelectionRange(control.value.length, control.value.length);
+  else control.select();
+}
+
 function onKeyDown(event, element = event.target) {
   const target = cellOf(element);
   if (!target || event.isComposing) return;
@@ -407,7 +449,10 @@ function onKeyDown(event, element = event.target) {
   const action = gridKeyAction(event, {
     dropDown,
     caretStart: dropDown ? null : control.selectionStart,
+    caretEnd: dropDown ? null : control.selectionEnd,
     textLength: control.value.length,
+    editing: editing !== null && editing.row === target.row && editing.col === target.col,
+    pageRows: sheet.pageRows(headerHeight()),
   });
   if (!action) return;
   event.preventDefault();
@@ -415,6 +460,15 @@ function onKeyDown(event, element = event.target) {
     const { row, col } = gridRuntime.activeCell;
     const targetCol = action.toEnterColumn ? gridRuntime.enterAnchorColumn : col + action.colStep;
     focusCell(row + action.rowStep, targetCol, action.extend);
+    return;
+  }
+  if (action.kind === "jump") {
+    const cell = jumpTarget(action, gridRuntime.activeCell, rows().length, columns.length, filled);
+    focusCell(cell.row, cell.col, action.extend);
+    return;
+  }
+  if (action.kind === "edit" || action.kind === "stopEditing") {
+    setEditing(action.kind === "edit" ? target : null, control);
     return;
   }
   const commands = {
@@ -523,6 +577,9 @@ function onFocusIn(event) {
 
 function onFocusOut(event) {
   const target = cellOf(event.target);
+  if (target && editing && editing.row === target.row && editing.col === target.col) {
+    editing = null;
+  }
   if (target && target.col === typeCol && typeAhead.pending !== null) commitTypeAhead();
 }
 

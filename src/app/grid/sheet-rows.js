@@ -249,6 +249,10 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
       }
       return layout();
     },
+    // How many whole rows fit below the header: what Page Up and Page Down move by.
+    pageRows(headerHeight) {
+      return Math.max(1, Math.floor((wrap.clientHeight - headerHeight) / rowHeight));
+    },
     control(row, col) {
       return lines[row - first]?.controls[col] ?? null;
     },

@@ -88,6 +88,21 @@ export function validatePartJob() {
   return rows;
 }
 
+// The files are named and filed by customer and job: a blank one is asked for first, its
+// fallback offered, and the answers go into the job header. False when the user cancels.
+function askBuildNames() {
+  const answers = {};
+  for (const { key, question, fallback } of partJob.missingBuildNames(jobDocument())) {
+    const answer = window.prompt(question, fallback);
+    if (answer === null) return false;
+    answers[key] = answer.trim() || fallback;
+  }
+  if (Object.keys(answers).length > 0) {
+    change("job", (doc) => Object.assign(doc.job, answers));
+  }
+  return true;
+}
+
 export async function buildPartLibraryDxfs() {
   const rows = validatePartJob();
   const refusal = partJob.partBuildRefusal(rows);
@@ -102,6 +117,10 @@ export async function buildPartLibraryDxfs() {
   const mixed = mixedUnitMaterials(rows);
   if (mixed.length > 0 && !window.confirm(mixedUnitsQuestion(mixed))) {
     toast("Build cancelled: drawings of different units share a material.");
+    return;
+  }
+  if (!askBuildNames()) {
+    toast("Build cancelled: the files need a customer and a job name.");
     return;
   }
   const doc = jobDocument();

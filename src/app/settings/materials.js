@@ -2,6 +2,8 @@
 // rename or deletion carries through to the default material, the job header and the cut-list
 // rows; library parts keep the material text they hold.
 import { DEFAULT_SHEET } from "../../engine/job/defaults.js";
+import { removalQuestion, removeMaterial } from "../../engine/job/material-removal.js";
+import { runDocumentEdit } from "../grid/grid.js";
 import { toast } from "../notices.js";
 import { change, jobDocument } from "../store.js";
 import { materialList } from "./materials-panel.js";
@@ -68,23 +70,22 @@ export function setSelectedMaterialDefault() {
   toast(`${material.name} set as default.`);
 }
 
+// Deleting a material moves its rows to the default; the confirmation says how many, and one
+// Ctrl+Z brings the material back with its rows.
 export function deleteSelectedMaterial() {
   const index = selectedMaterialIndex();
-  const materials = materialList(jobDocument().settings);
-  const material = materials[index];
-  if (!material) return;
+  const doc = jobDocument();
+  const materials = materialList(doc.settings);
+  if (!materials[index]) return;
   if (materials.length <= 1) {
     toast("Keep at least one material.");
     return;
   }
-  const name = material.name;
-  const question = `Delete ${name}? Existing rows using it will switch to the default material.`;
-  if (!window.confirm(question)) return;
-  change(materialTopics, (doc) => {
-    materials.splice(index, 1);
-    if (doc.settings.defaultMaterial === name) doc.settings.defaultMaterial = materials[0].name;
-    renameEverywhere(doc, name, doc.settings.defaultMaterial);
-    setSelectedMaterialIndex(Math.min(index, materials.length - 1));
-  });
-  toast("Material deleted.");
+  if (!window.confirm(removalQuestion(doc, index))) return;
+  const removed = runDocumentEdit((edit) => {
+    const change = removeMaterial(doc, index, edit);
+    if (change) setSelectedMaterialIndex(Math.min(index, materialList(doc.settings).length - 1));
+    return change;
+  }, materialTopics);
+  if (removed) toast("Material deleted.");
 }

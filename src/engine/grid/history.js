@@ -2,9 +2,18 @@
 // selection before and after it. Typing into one cell is a single entry however many
 // keystrokes it takes, until the user moves on or does anything else. An entry may instead be
 // a whole job replaced by another (`job`, kept by job-swap.js), which the caller swaps back.
+// An entry may also carry a change of the document outside the rows made in the same action
+// (`document`: { put(doc, state), before, after }, such as a deleted material): undo and redo
+// answer the state the caller puts back with the rows.
 import { redoSteps, undoSteps } from "./edits.js";
 
 export const historyLimit = 200;
+
+// What undo (`before`) or redo (`after`) puts back outside the rows, or null.
+function documentState(entry, which) {
+  const change = entry.document;
+  return change ? { put: change.put, state: change[which] } : null;
+}
 
 export function createHistory(limit = historyLimit) {
   let undoStack = [];
@@ -19,10 +28,10 @@ export function createHistory(limit = historyLimit) {
   }
 
   return {
-    record(steps, selectionBefore, selectionAfter) {
+    record(steps, selectionBefore, selectionAfter, document = null) {
       typing = null;
-      if (steps.length === 0) return;
-      push({ steps, selectionBefore, selectionAfter });
+      if (steps.length === 0 && !document) return;
+      push({ steps, selectionBefore, selectionAfter, document });
     },
     // Another job took the document's place; `job` is what it replaced.
     recordJob(job) {
@@ -56,7 +65,11 @@ export function createHistory(limit = historyLimit) {
       redoStack.push(entry);
       if (entry.job) return { job: entry.job };
       undoSteps(rows, entry.steps);
-      return { steps: entry.steps, selection: entry.selectionBefore };
+      return {
+        steps: entry.steps,
+        selection: entry.selectionBefore,
+        document: documentState(entry, "before"),
+      };
     },
     redo(rows) {
       typing = null;
@@ -65,7 +78,11 @@ export function createHistory(limit = historyLimit) {
       undoStack.push(entry);
       if (entry.job) return { job: entry.job };
       redoSteps(rows, entry.steps);
-      return { steps: entry.steps, selection: entry.selectionAfter };
+      return {
+        steps: entry.steps,
+        selection: entry.selectionAfter,
+        document: documentState(entry, "after"),
+      };
     },
     clear() {
       undoStack = [];

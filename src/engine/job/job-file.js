@@ -10,6 +10,7 @@ import {
   settingsKeys,
 } from "./defaults.js";
 import { isPlainObject, overlay, setMember, settleShapes } from "./document-shape.js";
+import { keepComputerSettings, openedNotice } from "./local-settings.js";
 import { addRecentJob } from "./recent-jobs.js";
 
 export const JOB_FILE_OPEN_FAILED = "That job file could not be opened.";
@@ -49,8 +50,10 @@ function refusal() {
 }
 
 // Opens a job file's text as a new document. The current document is never touched: on
-// success the caller makes `state` the job document; on refusal it keeps the one in use.
-export function openJobFile(text) {
+// success the caller makes `state` the job document; on refusal it keeps the one in use. Given
+// the document in use (`current`), the new one keeps this computer's settings and members
+// from it, and the notice says which settings came with the job.
+export function openJobFile(text, current = null) {
   let file;
   try {
     file = JSON.parse(String(text));
@@ -72,6 +75,9 @@ export function openJobFile(text) {
     if (!(key in doc.job)) doc.job[key] = "";
   }
   if (!("rows" in file)) doc.rows = [];
+  const notice = current
+    ? openedNotice(keepComputerSettings(doc, current, fileSettings))
+    : "Job file opened.";
   settleShapes(doc);
-  return { ok: true, state: doc, notice: "Job file opened.", page: "production" };
+  return { ok: true, state: doc, notice, page: "production" };
 }

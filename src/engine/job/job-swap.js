@@ -3,6 +3,7 @@
 // document afterwards reaches the kept copy. Undo and redo each swap the kept members with the
 // ones in the document, so whatever was done in between comes back with a redo.
 import { setMember } from "./document-shape.js";
+import { computerMembers } from "./local-settings.js";
 
 function membersText(doc, members) {
   const picked = {};
@@ -29,10 +30,11 @@ export function swapJobMembers(doc, kept) {
   kept.text = current;
 }
 
-// An opened job file brings its own settings, Part Library list and recent jobs: it replaces
-// every member of the document but the screen shown.
+// An opened job file replaces every member of the document but this computer's own (the screen
+// shown, the recent jobs and the Part Library); its settings record is replaced whole, this
+// computer's settings copied into it.
 export function membersReplacedByFile(current, opened) {
   const members = new Set([...Object.keys(current), ...Object.keys(opened)]);
-  members.delete("activePage");
+  for (const member of computerMembers) members.delete(member);
   return members;
 }

@@ -71,3 +71,13 @@ export function replacedJobText(state) {
 export function replacedJobNotice(notice, replaced) {
   return replaced === "" ? notice : `${notice} Ctrl+Z brings back ${replaced}.`;
 }
+
+// The job screen's line over an open job ("Editing Smith Kitchen · 40 rows"), or "" when the
+// job has no name, customer or rows yet and the screen starts it afresh.
+export function editingJobText(state) {
+  const rows = (Array.isArray(state?.rows) ? state.rows : []).filter(rowHasRealData).length;
+  const name = textOf(state?.job?.name).trim() || textOf(state?.job?.customer).trim();
+  if (name === "" && rows === 0) return "";
+  const count = rows === 1 ? "1 row" : `${rows} rows`;
+  return `Editing ${name || "the open job"} · ${count}`;
+}

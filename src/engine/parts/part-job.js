@@ -158,9 +158,17 @@ export function buildPartLibraryJobArgs(state, requests) {
   };
 }
 
-// The notice after a successful build, from the returned generated-file records.
+// The notice after a successful build, from the returned generated-file records. Saves that
+// replaced earlier files of the same name are counted at the end.
 export function partBuildNotice(records, settings) {
   const list = Array.isArray(records) ? records : [];
+  const replaced = list.filter((record) => record?.replaced === true).length;
+  const replacedText =
+    replaced > 0 ? ` Replaced ${replaced} earlier file(s) of the same name.` : "";
+  return builtText(list, settings) + replacedText;
+}
+
+function builtText(list, settings) {
   const count = list.length;
   const pieces = list.reduce((sum, record) => sum + (Number(record?.pieces) || 0), 0);
   const saved = list.filter((record) => textOf(record?.savedPath) !== "").length;
@@ -171,6 +179,24 @@ export function partBuildNotice(records, settings) {
     return `Built ${count} DXF file(s); ${saved} saved automatically. Check the generated-file details.`;
   }
   return `Built ${count} DXF file(s) with ${pieces} pieces. Set an Output Folder in Settings for automatic saving.`;
+}
+
+// The job header's names a Part Library build needs and lacks, each with the question asked
+// for it and the name the build would otherwise use.
+export function missingBuildNames(state) {
+  const asks = [
+    {
+      key: "customer",
+      question: "Customer for the Part Library DXFs:",
+      fallback: DEFAULT_CUSTOMER,
+    },
+    {
+      key: "name",
+      question: "Job name for the Part Library DXFs:",
+      fallback: DEFAULT_PART_LIBRARY_JOB,
+    },
+  ];
+  return asks.filter(({ key }) => textOf(state.job?.[key]).trim() === "");
 }
 
 // Takes a part out of the library together with its Job Qty; returns it, or null.

@@ -33,6 +33,7 @@ CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platfo
     record["savedPath"] =
         file.saved_path ? nlohmann::ordered_json(*file.saved_path) : nlohmann::ordered_json();
     record["bytesWritten"] = file.bytes_written;
+    record["replaced"] = file.replaced;
     nlohmann::ordered_json copies = nlohmann::ordered_json::array();
     for (const PlacedCopy& copy : file.copies) {
       nlohmann::ordered_json entry;

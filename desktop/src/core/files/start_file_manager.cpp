@@ -6,8 +6,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+
+#include <thread>
 extern char** environ;
 #endif
 
@@ -62,18 +66,65 @@ std::optional<std::string> start_file_manager(const std::filesystem::path& folde
 
 #else
 
+namespace {
+
+// The spawn's file actions, released when done.
+class SpawnActions {
+ public:
+  SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+};
+
+std::string program_name(const ProcessCommand& command) {
+  return command.program.filename().string();
+}
+
+// The text of a start that ended with `status` (from waitpid), or nothing when it succeeded.
+std::optional<std::string> ended_text(const ProcessCommand& command, int status) {
+  if (WIFEXITED(status)) {
+    const int code = WEXITSTATUS(status);
+    if (code == 0) return std::nullopt;
+    // xdg-open's status 3: no program that opens folders was found.
+    const std::string what =
+        code == 3 ? "No file manager was found" : "The file manager could not open the folder";
+    return what + " (" + program_name(command) + " exit status " + std::to_string(code) + ").";
+  }
+  return "The file manager could not open the folder (" + program_name(command) +
+         " ended by signal " + std::to_string(WTERMSIG(status)) + ").";
+}
+
+}  // namespace
+
 std::optional<std::string> start_detached(const ProcessCommand& command) {
   std::vector<char*> argv;
   std::vector<std::string> arguments = command.arguments;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // The program's own output must not mix into ours (the command line tool answers on its
+  // standard output).
+  SpawnActions actions;
+  posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  // posix_spawnp reports a program that cannot be started; nothing waits for the child.
-  if (int error =
-          posix_spawnp(&child, command.program.c_str(), nullptr, nullptr, argv.data(), environ)) {
+  // posix_spawnp reports a program that cannot be started at all.
+  if (int error = posix_spawnp(&child, command.program.c_str(), actions.get(), nullptr, argv.data(),
+                               environ)) {
     return errno_text(error);
   }
-  return std::nullopt;
+  using clock = std::chrono::steady_clock;
+  const auto until = clock::now() + command.watch;
+  while (true) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return ended_text(command, status);
+    if (ended == -1 || clock::now() >= until) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 std::optional<std::string> start_file_manager(const std::filesystem::path& folder,
@@ -83,7 +134,7 @@ std::optional<std::string> start_file_manager(const std::filesystem::path& folde
 #else
   const std::string program = "xdg-open";
 #endif
-  return start(ProcessCommand{program, {program, folder.native()}});
+  return start(ProcessCommand{program, {program, folder.native()}, std::chrono::seconds(2)});
 }
 
 #endif

@@ -2,6 +2,7 @@
 // Windows, "open" on macOS, "xdg-open" elsewhere.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,11 +19,17 @@ struct ProcessCommand {
   std::wstring command_line;  // as CreateProcessW takes it: the program's name, then arguments
 #else
   std::vector<std::string> arguments;  // the program's name first
+  // How long to watch the started program for an early failure. "open" and "xdg-open" hand
+  // the folder to the desktop and exit; without a file manager they exit at once with a
+  // failure status, which is the only sign of it. A program still running when the time is
+  // up counts as started.
+  std::chrono::milliseconds watch{0};
 #endif
 };
 
-// Starts the program and returns at once; answers the system's error text when it cannot be
-// started.
+// Starts the program and returns without waiting for it to end; answers the system's error
+// text when it cannot be started, and on POSIX systems a text naming the exit status when it
+// fails within its watch time.
 std::optional<std::string> start_detached(const ProcessCommand& command);
 
 using ProcessStarter = std::function<std::optional<std::string>(const ProcessCommand&)>;

@@ -120,11 +120,16 @@ std::optional<std::string> add_cam_head(std::string& text, const std::vector<Pro
 struct SavedFile {
   std::string path;
   std::uintmax_t size = 0;
+  bool replaced = false;  // a file of the same name was there before
 };
 
 // Writes one job DXF into the output folder tree and checks the file system's report of it.
 Expected<SavedFile> save_job_file(const OutputFile& target, std::string_view text) {
   using Step = OutputWriteFailure::Step;
+  // Whether a file of that name was there is asked before the write replaces it.
+  std::error_code unknown;
+  const fs::path planned = output_category_folder(target) / sanitized_path_part(target.file_name);
+  const bool replaced = path_info(planned, unknown).kind == PathInfo::Kind::file && !unknown;
   auto written = write_output_file(target, text);
   if (const auto* failure = std::get_if<OutputWriteFailure>(&written)) {
     if (failure->step == Step::create_folder) {
@@ -146,7 +151,7 @@ Expected<SavedFile> save_job_file(const OutputFile& target, std::string_view tex
                 ", but Windows did not report a file at that path.");
   }
   if (info.size == 0) return fail("Kerfwise created " + shown + ", but the file is empty.");
-  return SavedFile{shown, info.size};
+  return SavedFile{shown, info.size, replaced};
 }
 
 }  // namespace
@@ -197,6 +202,7 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
       if (!saved) return fail(saved.error());
       file.saved_path = saved->path;
       file.bytes_written = saved->size;
+      file.replaced = saved->replaced;
     }
     file.content = std::move(group.text);
     file.pieces = group.pieces;

@@ -46,6 +46,7 @@ struct GeneratedFile {
   std::vector<PlacedCopy> copies;
   std::optional<std::string> saved_path;  // nullopt when no output folder was given
   std::uint64_t bytes_written = 0;
+  bool replaced = false;  // the save replaced an earlier file of the same name
 };
 
 // Answers one generated file per material in byte order of the material text, or the first
