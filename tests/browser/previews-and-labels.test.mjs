@@ -144,6 +144,8 @@ describe("DXF pictures of Part Library job files", () => {
   test("a click on a copy marks its part's row in the list", async () => {
     const doc = seededDocument({
       activePage: "parts",
+      // Named, so the build asks nothing first.
+      job: { ...seededDocument().job, customer: "Acme", name: "Kitchen" },
       partLibrary: [part("k1", "PN-1", 2), part("k2", "PN-2", 1)],
       partJob: { quantities: { k1: 2, k2: 1 } },
     });
