@@ -3,7 +3,7 @@
 // milliseconds and sizes; asserts nothing.
 //   node bench/dxf-picture.bench.mjs
 import { performance } from "node:perf_hooks";
-import { buildDxf } from "../src/engine/dxf-writer.js";
+import { buildDxf } from "../src/engine/dxf/writer.js";
 import { labelStock } from "../src/engine/labels/label-stock.js";
 import { dxfPicture } from "../src/app/dxf-picture.js";
 import { labelSheetsMarkup } from "../src/app/labels/label-sheets.js";

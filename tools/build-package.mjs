@@ -5,7 +5,8 @@
 import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { JOB_FILE_OPEN_FAILED, openJobFile } from "../src/engine/job/job-file.js";
-import { checkedPackage, labelsFileName, reportFileName } from "../src/engine/package.js";
+import { labelsFileName, reportFileName } from "../src/engine/names.js";
+import { checkedPackage } from "../src/engine/package.js";
 
 function fail(message) {
   process.stderr.write(`${message}\n`);

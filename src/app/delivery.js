@@ -10,7 +10,7 @@ import {
   saveOutputFileArgs,
   savedNotice,
   FOLDER_SAVE_FAILED_LOG,
-} from "../engine/package.js";
+} from "../engine/delivery.js";
 
 const savedListeners = [];
 
@@ -18,9 +18,6 @@ const savedListeners = [];
 export function onSavedIntoOutputFolder(listener) {
   savedListeners.push(listener);
 }
-
-// The desktop host offers the page no save dialog of its own, so that step never runs here.
-const hostSaveDialog = false;
 
 async function saveIntoOutputFolder(fileName, text) {
   try {
@@ -43,7 +40,6 @@ export async function downloadText(fileName, text) {
   const steps = deliverySteps({
     bridgePresent: bridgeAvailable(),
     outputFolder: jobDocument().settings?.outputFolder,
-    hostSaveDialog,
   });
   for (const step of steps) {
     if (step === "folder") {

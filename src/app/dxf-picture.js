@@ -1,8 +1,8 @@
-// The picture of a generated DXF as SVG markup, built from the DXF text alone: every shape,
-// the label texts, the layout's extents as a dashed frame, and per piece (a cut-list rectangle
-// or one copy of a library drawing) a group with a hit area that a click can name. DXF's Y
-// axis points up and SVG's down, so every Y is negated. Pure: no DOM.
-import { copiesByEntityCount, cutListPieces, readDxfShapes } from "../engine/dxf-shapes.js";
+// The picture of a cut-list DXF as SVG markup, drawn from the package's layout, or read from
+// the DXF text when the page did not lay it out: every shape, the label texts, the extents as
+// a dashed frame, and per piece a group with a hit area that a click can name. DXF's Y axis
+// points up and SVG's down, so every Y is negated. Pure: no DOM.
+import { cutListPieces, readDxfShapes, shapeExtents } from "../engine/dxf/shapes-reader.js";
 import { fmt } from "../engine/values.js";
 import { html } from "./markup.js";
 
@@ -132,32 +132,69 @@ function viewBoxOf(extents) {
   };
 }
 
-// Reads a DXF text and draws it. `copies`: for a file of repeated drawings, the number of
-// entities of each copy in order; without it, the pieces are the cut-list rectangles.
-// Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg }.
-export function dxfPicture(text, { copies } = {}) {
-  const read = readDxfShapes(text);
-  const pieces = (copies ? copiesByEntityCount(read, copies) : cutListPieces(read.shapes)) ?? [];
-  const extents = read.extents ?? { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+// Draws shapes, grouped per piece ({ x, y, length, width, shapes }) with what no piece holds
+// drawn loose. Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg }.
+function picture({ shapes, pieces, extents, notDrawn }) {
   const box = viewBoxOf(extents);
   const dot = Math.max(box.width, box.height) * 0.004;
   const budget = { left: MAX_PICTURE_TEXTS };
   const inPieces = new Set(pieces.flatMap((piece) => piece.shapes));
-  const loose = read.shapes.filter((shape) => !inPieces.has(shape));
+  const loose = shapes.filter((shape) => !inPieces.has(shape));
   const groups = pieces.map(
     (piece, index) =>
       html`<g class="dxf-piece" data-piece="${index}"><rect class="dxf-hit" x="${n(piece.x)}" y="${n(-(piece.y + piece.width))}" width="${n(piece.length)}" height="${n(piece.width)}"></rect>${outlines(piece.shapes, dot)}${texts(piece.shapes, budget)}</g>`,
   );
-  const textCount = read.shapes.filter((shape) => shape.kind === "text" && shape.text !== "");
+  const textCount = shapes.filter((shape) => shape.kind === "text" && shape.text !== "");
   const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><rect class="dxf-extents" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${groups}<g class="dxf-loose">${outlines(loose, dot)}${texts(loose, budget)}</g></svg>`;
   return {
     pieces,
     extents,
-    notDrawn: read.notDrawn,
+    notDrawn,
     textsLeftOut: Math.max(0, textCount.length - MAX_PICTURE_TEXTS),
     viewBox: box,
     svg,
   };
+}
+
+const NO_EXTENTS = { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+
+// Reads a cut-list DXF text and draws it; its pieces are the cut-list rectangles. For a DXF
+// the page did not lay out itself (a package kept from an earlier job file).
+export function dxfPicture(text) {
+  const read = readDxfShapes(text);
+  return picture({
+    shapes: read.shapes,
+    pieces: cutListPieces(read.shapes),
+    extents: read.extents ?? NO_EXTENTS,
+    notDrawn: read.notDrawn,
+  });
+}
+
+// Draws laid-out pieces ({ piece, x, y } each) as the DXF writers write them: each piece's
+// rectangle and the label lines `labelsOf(placed)` answers ({ text, x, y, height } each).
+export function layoutPicture(placed, labelsOf) {
+  const shapes = [];
+  const pieces = placed.map((entry) => {
+    const { piece, x, y } = entry;
+    const corners = [
+      { x, y },
+      { x: x + piece.length, y },
+      { x: x + piece.length, y: y + piece.width },
+      { x, y: y + piece.width },
+    ];
+    const own = [{ kind: "polyline", closed: true, points: corners }];
+    for (const line of labelsOf(entry)) own.push({ kind: "text", rotation: 0, ...line });
+    shapes.push(...own);
+    // A negative size draws left of or below the corner; the hit area covers it the same.
+    return {
+      x: Math.min(x, x + piece.length),
+      y: Math.min(y, y + piece.width),
+      length: Math.abs(piece.length),
+      width: Math.abs(piece.width),
+      shapes: own,
+    };
+  });
+  return picture({ shapes, pieces, extents: shapeExtents(shapes) ?? NO_EXTENTS, notDrawn: {} });
 }
 
 // As tall as the layout's shape asks at the card's usual width, within limits, so a long

@@ -8,7 +8,7 @@ import { pageStorage } from "../adapters/storage.js";
 import { later } from "../adapters/timers.js";
 import {
   addDxfParts,
-  deferredParts,
+  deferredUnits,
   generatePackage,
   importJobClick,
   loadProductionListFile,
@@ -19,11 +19,11 @@ import {
   saveSettings,
   startBuilding,
   undo,
-} from "./deferred-parts.js";
+} from "./deferred-units.js";
 import { documentWritten, keepDurableCopy, readDurableCopy } from "./durable-copy.js";
 import { initHome } from "./home-view.js";
 import { toast } from "./notices.js";
-import { defineParts, loadOnIntent, loadPart, startedPart } from "./screen-loader.js";
+import { defineUnits, loadOnIntent, loadUnit, startedUnit } from "./screen-loader.js";
 import { applySettings } from "./settings/appearance.js";
 import { go, initShell } from "./shell.js";
 import { initShortcuts } from "./shortcuts.js";
@@ -99,14 +99,14 @@ async function takeNewerDurableCopy(localSequence) {
   if (copy && copy.sequence > localSequence && writtenSequence() === localSequence + 1) {
     copy.document.activePage = copy.document.activePage || "home";
     adoptNewerCopy(copy.document, copy.sequence);
-    startedPart("setup")?.renderSetupOptions();
+    startedUnit("setup")?.renderSetupOptions();
   }
   keepDurableCopy();
 }
 
 function offerSetup() {
   if (jobDocument().settings.setupComplete !== true) {
-    loadPart("setup").then(
+    loadUnit("setup").then(
       (dialog) => {
         if (jobDocument().settings.setupComplete !== true) dialog.showSetup();
       },
@@ -123,13 +123,13 @@ const quickParts = {
   parts: ["parts"],
 };
 
-// The parts a button leads to: a screen in the navigation, a quick start, or a top-bar action.
-function partsOf(button) {
+// The screen units a button leads to: a screen in the navigation, a quick start, or a top-bar action.
+function unitsOf(button) {
   if (button.dataset.page) return [button.dataset.page];
   if (button.dataset.quick) return quickParts[button.dataset.quick] ?? [];
   if (button.dataset.actionIndex) {
     const action = pageActions[jobDocument().activePage]?.[Number(button.dataset.actionIndex)];
-    return action?.[2].part ? [action[2].part] : [];
+    return action?.[2].unit ? [action[2].unit] : [];
   }
   return [];
 }
@@ -137,18 +137,18 @@ function partsOf(button) {
 async function init() {
   const localSequence = storedSequence(storage);
   keepIn(storage, documentKept, localSequence);
-  defineParts(deferredParts);
+  defineUnits(deferredUnits);
   registerStartViews();
   const doc = loadState(storage);
   doc.activePage = doc.activePage || "home";
   // The remembered screen is drawn with the rest at start (it holds the page's load event).
-  await loadPart(doc.activePage).catch(() => {
+  await loadUnit(doc.activePage).catch(() => {
     doc.activePage = "home";
   });
   replaceDocument(doc);
   if (jobDocument().settings.setupComplete !== true) later(120, offerSetup);
   takeNewerDurableCopy(localSequence);
-  loadOnIntent(document, partsOf);
+  loadOnIntent(document, unitsOf);
 }
 
 init();

@@ -3,12 +3,14 @@ import * as packageRules from "../engine/package.js";
 import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
 import { invoke } from "../adapters/bridge.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
+import { outputPlace } from "../engine/delivery.js";
+import { labelsFileName, reportFileName } from "../engine/names.js";
 import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
-import { dxfPieceRows } from "../engine/package-pieces.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
   dxfPicture,
+  layoutPicture,
   pictureCardMarkup,
   undrawnCardMarkup,
 } from "./dxf-picture.js";
@@ -87,13 +89,13 @@ let lastSavedPath = null;
 let savedPlace = null;
 
 function showSavedFolderOf(doc) {
-  const shown = lastSavedPath !== null && packageRules.outputPlace(doc) === savedPlace;
+  const shown = lastSavedPath !== null && outputPlace(doc) === savedPlace;
   document.getElementById("package-saved").hidden = !shown;
 }
 
 function showSavedFolder(savedPath) {
   lastSavedPath = savedPath;
-  savedPlace = packageRules.outputPlace(jobDocument());
+  savedPlace = outputPlace(jobDocument());
   document.getElementById("package-saved-folder").textContent = savedFolderLine(
     containingFolder(savedPath),
   );
@@ -117,11 +119,11 @@ function downloadStored(member, fileName) {
 }
 
 export function downloadLabels() {
-  downloadStored("labels", packageRules.labelsFileName);
+  downloadStored("labels", labelsFileName);
 }
 
 export function downloadReport() {
-  downloadStored("report", packageRules.reportFileName);
+  downloadStored("report", reportFileName);
 }
 
 // Whether the stored package is what the job builds now.
@@ -166,9 +168,25 @@ function drawPictures(doc) {
   setMarkup(document.getElementById("package-previews"), html`${cards}`);
 }
 
+// The layout of the stored package while it is what the job builds now, kept with the package
+// it belongs to; null for a package the page did not lay out (from an earlier job file).
+let laidOut = null;
+
+function layoutOfStoredPackage(doc) {
+  if (laidOut?.generated === doc.generated) return laidOut.layout;
+  const layout = packageIsCurrent(doc) ? packageRules.storedPackageLayout(doc) : null;
+  laidOut = { generated: doc.generated, layout };
+  return layout;
+}
+
 function drawnCard(fileName) {
-  const text = jobDocument().generated?.dxf?.[fileName] ?? "";
-  return pictureCardMarkup(fileName, dxfPicture(text), { unit: " in" });
+  const doc = jobDocument();
+  const layout = layoutOfStoredPackage(doc);
+  const file = layout?.files.find((entry) => entry.fileName === fileName);
+  const picture = file
+    ? layoutPicture(file.placed, layout.labelsOf)
+    : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
+  return pictureCardMarkup(fileName, picture, { unit: " in" });
 }
 
 // A click on a piece: its row in the cut list, when the package is still what the cut list
@@ -179,7 +197,7 @@ function showPieceRow(fileName, pieceIndex) {
     toast(packageRules.STALE_PACKAGE_NOTICE);
     return;
   }
-  const row = dxfPieceRows(doc)[fileName]?.[pieceIndex];
+  const row = packageRules.dxfPieceRows(doc)[fileName]?.[pieceIndex];
   if (row === undefined) return;
   go("production");
   focusCell(row, 0);

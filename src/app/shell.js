@@ -3,7 +3,7 @@
 // A screen not loaded yet is shown once it has loaded and drawn itself; until then the screen
 // before it stays.
 import { html, setMarkup } from "./markup.js";
-import { loadPart, partReady } from "./screen-loader.js";
+import { loadUnit, unitReady } from "./screen-loader.js";
 import { change, jobDocument, onChange } from "./store.js";
 import { shortcutTitle } from "../engine/shortcuts.js";
 
@@ -52,11 +52,11 @@ function showPage(page) {
 }
 
 function showPageWhenDrawn(page) {
-  if (partReady(page)) {
+  if (unitReady(page)) {
     showPage(page);
     return;
   }
-  loadPart(page).then(
+  loadUnit(page).then(
     () => {
       if (jobDocument().activePage === page) showPage(page);
     },

@@ -6,10 +6,11 @@ import {
   readQuantity,
   readRowNumbers,
   readSize,
-  rowReadWhole,
   typedFractionText,
 } from "./number-reading.js";
+import { materialName } from "./names.js";
 import { addRepeated } from "./repeated-sum.js";
+import { homeStatus, productionStatus } from "./screen-status.js";
 import { textOf, toNumber, truthy } from "./values.js";
 
 export const rowTypes = Object.freeze(["", "Door", "Shelf", "Panel", "Part", "Drawer", "Back"]);
@@ -129,10 +130,6 @@ export function materialByName(state, name) {
   return found ?? { name: text, ...DEFAULT_SHEET };
 }
 
-export function markedEdges(row) {
-  return EDGES.filter((edge) => truthy(row?.[edge.key]));
-}
-
 // Written for every piece of a package, twice: one pass, no lists.
 export function edgeText(row) {
   let names = "";
@@ -165,15 +162,6 @@ export function presetFor(type, settings) {
   const preset = Object.prototype.hasOwnProperty.call(PRESETS, type) ? PRESETS[type] : null;
   if (!preset || !truthy(settings?.[preset.setting])) return null;
   return preset;
-}
-
-// Writes the type preset into row r. Returns the preset's notice, or "" when nothing applied.
-export function applyPresetNoRender(state, r, type) {
-  const row = state?.rows?.[r];
-  const preset = presetFor(type, state?.settings);
-  if (!row || !preset) return "";
-  Object.assign(row, preset.cells);
-  return preset.notice;
 }
 
 // The inches one piece of a row adds to the banding, edge by edge in order, into `into`
@@ -223,7 +211,7 @@ export function materialNames(piecesOrRuns) {
   const names = [];
   for (const item of piecesOrRuns) {
     const piece = runPiece(item);
-    const name = piece.material === "" ? "Unspecified" : piece.material;
+    const name = materialName(piece.material);
     if (!names.includes(name)) names.push(name);
   }
   return names;
@@ -265,7 +253,7 @@ function sheetsOfAreas(state, areas) {
     const sheetArea = sheetAreaOf(materialByName(state, material));
     const usable = sheetArea > 0;
     const groupSheets = usable ? Math.ceil(area / sheetArea) : 0;
-    if (!usable) materialsWithoutSheetSize.push(material === "" ? "Unspecified" : material);
+    if (!usable) materialsWithoutSheetSize.push(materialName(material));
     groups.push({ material, area, sheetArea, sheets: groupSheets, usable });
     sheets += groupSheets;
   }
@@ -275,43 +263,6 @@ function sheetsOfAreas(state, areas) {
 export function sheetSizeNotice(materialsWithoutSheetSize) {
   if (materialsWithoutSheetSize.length === 0) return "";
   return `No usable sheet size for ${materialsWithoutSheetSize.join(", ")}; set its width and length in Settings.`;
-}
-
-const STATUS_TEXTS = Object.freeze({
-  production: {
-    ready: ["Ready.", "The cut list has valid parts."],
-    waiting: ["Needs parts.", "Enter or paste a cut list."],
-  },
-  home: {
-    ready: ["Production is taking shape.", "Build CNC files when ready."],
-    waiting: ["Ready when you are.", "Start a job or paste a cut list."],
-  },
-});
-
-function statusBox(place, ready) {
-  const [title, detail] = STATUS_TEXTS[place][ready ? "ready" : "waiting"];
-  return { style: ready ? "ready" : "waiting", title, detail };
-}
-
-// Entered rows with a quantity, width or length whose text is not read whole as a number.
-export function misreadRowCount(state) {
-  const fractions = fractionsOn(settingsOf(state));
-  let count = 0;
-  for (const row of enteredRows(state)) {
-    if (!rowReadWhole(row, fractions)) count += 1;
-  }
-  return count;
-}
-
-// The production status counts the rows not read as typed instead of calling them ready.
-function productionStatus(ready, misreadRows) {
-  if (misreadRows === 0) return statusBox("production", ready);
-  const rows = misreadRows === 1 ? "1 row is" : `${misreadRows} rows are`;
-  return {
-    style: "waiting",
-    title: `${rows} not read as typed.`,
-    detail: "Point at a marked cell to see how it is read.",
-  };
 }
 
 // The figures of the rows in one pass, without making a piece or a run: this runs after every
@@ -339,7 +290,7 @@ function rowFigures(state) {
     if (!whole) misreadRows += 1;
     if (width === 0 || length === 0) continue;
     const material = cellText(row, "material");
-    const name = material === "" ? "Unspecified" : material;
+    const name = materialName(material);
     if (!named.has(name)) {
       named.add(name);
       materials.push(name);
@@ -381,6 +332,6 @@ export function shopStatistics(state) {
     ...figures.counts,
     misreadRows,
     productionStatus: productionStatus(ready, misreadRows),
-    homeStatus: statusBox("home", ready),
+    homeStatus: homeStatus(ready),
   };
 }

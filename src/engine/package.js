@@ -5,16 +5,17 @@ import { addRecentJob } from "./job/recent-jobs.js";
 import {
   edgeBandingTotals,
   edgeText,
-  piecesOfRuns,
   linearFeetText,
   pieceRuns,
   sheetEstimate,
 } from "./cut-list.js";
-import { buildCamDxf } from "./dxf-cam-writer.js";
-import { dxfReadBackProblem } from "./dxf-read-back.js";
-import { buildDxf } from "./dxf-writer.js";
+import { camLabel, writeCamDxf } from "./dxf/cam-writer.js";
+import { dxfReadBackProblem } from "./dxf/read-back.js";
+import { labelPlacement, writeDxf } from "./dxf/writer.js";
+import { packageLayout } from "./layout/package-layout.js";
+import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
 import { sameLabelCells } from "./row-record.js";
-import { fileSafe, orDefault, pieceSizeText, textOf, truthy } from "./values.js";
+import { pieceSizeText, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 
@@ -24,61 +25,6 @@ export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
 export const PIECE_LIMIT = 50000;
 const EQUALS_LINE = "=".repeat(23);
 const HYPHEN_LINE = "-".repeat(23);
-
-// Customer and job name for captions and the folder tree: as typed, or their stand-ins.
-export function packageCustomer(state) {
-  return orDefault(state.job?.customer, "Customer");
-}
-
-export function packageJobName(state) {
-  return orDefault(state.job?.name, "Job");
-}
-
-export function filePrefix(state) {
-  return `${fileSafe(packageCustomer(state))} - ${fileSafe(packageJobName(state))}`;
-}
-
-export function dxfFileName(state, groupName) {
-  return `${filePrefix(state)} - ${fileSafe(groupName)}.dxf`;
-}
-
-export function labelsFileName(state) {
-  return `${filePrefix(state)} - Labels.txt`;
-}
-
-export function reportFileName(state) {
-  return `${filePrefix(state)} - Report.txt`;
-}
-
-// Groups of pieces: one per material in order of first appearance (an empty material is
-// "Unspecified"), or one "All Materials" group when grouping is off.
-export function packageGroups(state, pieces) {
-  if (!truthy(state.settings?.groupDxfByMaterial)) {
-    return [{ name: "All Materials", pieces: [...pieces] }];
-  }
-  const groups = new Map();
-  for (const piece of pieces) {
-    const name = piece.material === "" ? "Unspecified" : piece.material;
-    if (!groups.has(name)) groups.set(name, { name, pieces: [] });
-    groups.get(name).pieces.push(piece);
-  }
-  return [...groups.values()];
-}
-
-// Two groups whose file-safe names coincide (Oak/Maple and Oak_Maple, or Oak and oak on a
-// file system that ignores case) must not overwrite each other: the later one is numbered.
-export function uniqueFileName(name, taken) {
-  const lower = (text) => text.toLowerCase();
-  const used = new Set([...taken].map(lower));
-  if (!used.has(lower(name))) return name;
-  const dot = name.lastIndexOf(".");
-  const stem = dot > 0 ? name.slice(0, dot) : name;
-  const ending = dot > 0 ? name.slice(dot) : "";
-  for (let number = 2; ; number += 1) {
-    const candidate = `${stem} (${number})${ending}`;
-    if (!used.has(lower(candidate))) return candidate;
-  }
-}
 
 // The size as the label sheet writes it: width first unless the setting asks for length first.
 export function labelSizeText(piece, labelFormat) {
@@ -180,19 +126,40 @@ function refusalOfRuns(state, runs) {
 function assemblePackage(state) {
   const runs = pieceRuns(state);
   if (refusalOfRuns(state, runs) !== "") return null;
-  const pieces = piecesOfRuns(runs);
-  const groups = packageGroups(state, pieces);
+  const { pieces, layout, files } = packageLayout(state, runs);
   // "DXF for CAM" chooses the form; off, every byte stays as the default writer makes it.
-  const writeDxf = truthy(state.settings?.dxfForCam) ? buildCamDxf : buildDxf;
+  const write = truthy(state.settings?.dxfForCam) ? writeCamDxf : writeDxf;
   const dxf = {};
   const pieceCounts = new Map();
-  for (const group of groups) {
-    const name = uniqueFileName(dxfFileName(state, group.name), Object.keys(dxf));
-    dxf[name] = writeDxf(group.pieces, state.settings);
-    pieceCounts.set(name, group.pieces.length);
+  for (const file of files) {
+    dxf[file.fileName] = write(file.placed, layout);
+    pieceCounts.set(file.fileName, file.placed.length);
   }
-  const generated = { dxf, labels: buildLabels(state, pieces), report: buildReport(state, groups) };
+  const generated = { dxf, labels: buildLabels(state, pieces), report: buildReport(state, files) };
   return { generated, pieceCounts };
+}
+
+// The package's layout for its pictures: the files with their placed pieces, and where each
+// placed piece's label lines go in the chosen DXF form; null when the cut list makes no
+// package.
+export function storedPackageLayout(state) {
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return null;
+  const { layout, files } = packageLayout(state, runs);
+  const place = truthy(state.settings?.dxfForCam) ? camLabel : labelPlacement;
+  const labelsOf = ({ piece, x, y }) =>
+    layout.includeText ? place(piece, x, y, piece.width, piece.length, layout) : [];
+  return { files, labelsOf };
+}
+
+// { fileName: [row index in the cut list, one per piece in the order the DXF draws them] },
+// so a click on a piece in a picture can show its row; empty when the cut list makes no
+// package.
+export function dxfPieceRows(state) {
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return {};
+  const { files } = packageLayout(state, runs);
+  return Object.fromEntries(files.map((file) => [file.fileName, file.placed.map((p) => p.row)]));
 }
 
 // The package for the current cut list, without storing it; null when the cut list makes no
@@ -267,53 +234,3 @@ export function generatePackage(state, clock = systemClock) {
     fileNames: [...Object.keys(generated.dxf), labelsFileName(state), reportFileName(state)],
   };
 }
-
-// The folder a file lands in. The name's own ending decides first, so a customer named
-// "Labelle" or "Reportage" does not steer the report or job file into the wrong folder.
-export function outputCategoryForName(fileName) {
-  const name = textOf(fileName).toLowerCase();
-  if (name.endsWith(".dxf")) return "DXF";
-  if (name.endsWith(" - labels.txt")) return "Labels";
-  if (name.endsWith(" - report.txt")) return "Reports";
-  if (name.endsWith(".json")) return "Jobs";
-  if (name.includes("label")) return "Labels";
-  if (name.includes("report")) return "Reports";
-  return "Jobs";
-}
-
-// The steps the delivery chain tries, in order: "folder" (save_output_file into the output
-// folder tree), "dialog" (the host's save dialog), then always "download".
-export function deliverySteps({ bridgePresent, outputFolder, hostSaveDialog }) {
-  const steps = [];
-  if (bridgePresent && textOf(outputFolder).trim() !== "") steps.push("folder");
-  if (hostSaveDialog) steps.push("dialog");
-  steps.push("download");
-  return steps;
-}
-
-// The folder of the output tree a job's files go into, as one text: two documents with the
-// same place deliver into the same folders.
-export function outputPlace(state) {
-  return JSON.stringify([
-    textOf(state.settings?.outputFolder),
-    packageCustomer(state),
-    packageJobName(state),
-  ]);
-}
-
-export function saveOutputFileArgs(state, fileName, content) {
-  return {
-    baseFolder: textOf(state.settings?.outputFolder),
-    customer: packageCustomer(state),
-    job: packageJobName(state),
-    category: outputCategoryForName(fileName),
-    fileName,
-    content,
-  };
-}
-
-export function savedNotice(fileName) {
-  return `Saved ${fileName}`;
-}
-
-export const FOLDER_SAVE_FAILED_LOG = "Desktop output save failed. Falling back to download.";

@@ -303,11 +303,18 @@ describe("with the desktop bridge", () => {
         savedPath,
         bytesWritten: savedPath ? 12345 : 0,
         replaced,
+        // Four of k1 in a row, then three of k3 (spacing 3, the square's corner at 0, 8).
+        copies: [0, 1, 2, 3, 4, 5, 6].map((i) => ({
+          libraryKey: i < 4 ? "k1" : "k3",
+          x: i * 15.5,
+          y: 0,
+        })),
       },
     ];
     await openParts(page, {
       pick_and_store_part_files: [stored("k1", "PN-1"), stored("k2", "PN-2"), stored("k3", "PN-3")],
       build_part_library_job: built(null),
+      preview_library_part: square,
     });
     await changeSettings(page, { dxfSpacing: "abc", outputFolder: "" });
     await page.locator('[data-parts-action="add"]').click();
@@ -359,6 +366,18 @@ describe("with the desktop bridge", () => {
     );
     const entry = page.locator("#part-generated li").first();
     assert.match(await entry.textContent(), /Maple Plywood · 7 pieces · 2 production line\(s\)/);
+
+    // The picture: each copy is its part's preview where the builder put it; a click on a
+    // copy of k3 finds k3's row, whatever the other copies are.
+    const copies = entry.locator(".dxf-piece");
+    await page.waitForFunction(() => document.querySelectorAll("#part-generated use").length === 7);
+    assert.equal(await copies.count(), 7);
+    assert.match(await entry.locator(".dxf-preview-facts").textContent(), /overall 105.5 x 8/);
+    const drawn = await copies.nth(5).locator("use").boundingBox();
+    assert.ok(drawn && drawn.width > 0 && drawn.height > 0, "the copy's drawing is shown");
+    await copies.nth(5).locator(".dxf-hit").click();
+    await page.locator('#library-body tr[data-index="2"].row-found').waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.qtyIndex), "2");
     assert.match(
       await entry.textContent(),
       /Built in memory only because no Output Folder is set\./,

@@ -122,15 +122,14 @@ describe("DXF pictures on the package screen", () => {
 });
 
 describe("DXF pictures of Part Library job files", () => {
-  // A stored LINE and CIRCLE (two entities, 10 by 7) made twice, then a stored rectangle (one
-  // entity, 5 by 4) once, 3 apart, as the builder lays them out.
-  const lineAndCircle = (dx) =>
-    `0\nLINE\n8\n0\n10\n${dx}\n20\n0\n11\n${10 + dx}\n21\n0\n` +
-    `0\nCIRCLE\n8\n0\n10\n${5 + dx}\n20\n5\n40\n2\n`;
-  const rectangle = (dx) =>
-    `0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n${dx}\n20\n0\n10\n${dx + 5}\n20\n0\n` +
-    `10\n${dx + 5}\n20\n4\n10\n${dx}\n20\n4\n`;
-  const content = `0\nSECTION\n2\nENTITIES\n${lineAndCircle(0)}${lineAndCircle(13)}${rectangle(26)}0\nENDSEC\n0\nEOF\n`;
+  // Every stored drawing's preview is 10 by 7; the builder placed two copies of k1 and one of
+  // k2, 3 apart, and says so with each copy's key and offset.
+  const preview = { minX: 0, minY: -7, width: 10, height: 7, path: "M 0 0 L 10 0" };
+  const copies = [
+    { libraryKey: "k1", x: 0, y: 0 },
+    { libraryKey: "k1", x: 13, y: 0 },
+    { libraryKey: "k2", x: 26, y: 0 },
+  ];
   const part = (libraryKey, partNumber, entityCount) => ({
     libraryKey,
     partNumber,
@@ -145,25 +144,30 @@ describe("DXF pictures of Part Library job files", () => {
   test("a click on a copy marks its part's row in the list", async () => {
     const doc = seededDocument({
       activePage: "parts",
+      // Named, so the build asks nothing first.
+      job: { ...seededDocument().job, customer: "Acme", name: "Kitchen" },
       partLibrary: [part("k1", "PN-1", 2), part("k2", "PN-2", 1)],
       partJob: { quantities: { k1: 2, k2: 1 } },
     });
     const record = {
       fileName: "Customer - Job - Part Library - MDF.dxf",
-      content,
+      content: "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n",
       material: "MDF",
       pieces: 3,
       uniqueParts: 2,
       savedPath: null,
       bytesWritten: 0,
+      copies,
     };
-    const page = await openSeeded(session, doc, { bridge: { build_part_library_job: [record] } });
+    const page = await openSeeded(session, doc, {
+      bridge: { build_part_library_job: [record], preview_library_part: preview },
+    });
     await page.locator('[data-parts-action="build"]').click();
     const picture = page.locator("#part-generated .dxf-preview");
-    await picture.waitFor();
+    await page.waitForFunction(() => document.querySelectorAll("#part-generated use").length === 3);
     assert.equal(
       await picture.locator(".dxf-preview-facts").textContent(),
-      "3 parts · overall 31 x 7",
+      "3 parts · overall 36 x 7",
     );
     await picture.locator('.dxf-piece[data-piece="2"] .dxf-hit').click();
     await page.locator('#library-body tr[data-index="1"].row-found').waitFor();

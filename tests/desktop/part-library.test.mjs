@@ -119,6 +119,16 @@ test("add drawings, type and import quantities, build and save, open the folder,
     }
     assert.equal(await page.locator("#part-generated .tag", { hasText: "Saved ✓" }).count(), 2);
 
+    // Each file names the copies it placed; its picture draws them from the stored drawings'
+    // previews, and a click on a copy finds its part's row.
+    for (const file of generated) assert.equal(file.copies.length, file.pieces);
+    const mdf = generated.find((file) => file.material === "MDF");
+    const mdfPicture = page.locator(`.dxf-preview[data-file="${mdf.fileName}"]`);
+    await mdfPicture.locator("use").nth(2).waitFor();
+    assert.equal(await mdfPicture.locator(".dxf-piece").count(), 3);
+    await mdfPicture.locator('.dxf-piece[data-piece="1"] .dxf-hit').click();
+    await row(page, "dxfjs__lwpolylines").and(page.locator(".row-found")).waitFor();
+
     await page.click("#part-open-folder");
     const opened = await app.waitFor((event) => event.event === "file-manager");
     assert.equal(opened.folder, dirname(generated[0].savedPath));

@@ -1,7 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  applyPresetNoRender,
   blankRow,
   edgeText,
   enteredRows,
@@ -9,6 +8,7 @@ import {
   materialByName,
   shopStatistics,
 } from "../../src/engine/cut-list.js";
+import { createEdit } from "../../src/engine/grid/edits.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import { fixedClock } from "../support/fixtures.mjs";
@@ -99,7 +99,8 @@ test("type presets mark edges for exact Door and Shelf when enabled", () => {
     const doc = freshDocument(clock);
     Object.assign(doc.settings, settings);
     doc.rows[2] = row({ back: "X", right: "X" });
-    assert.equal(applyPresetNoRender(doc, 2, type), notice, type);
+    const edit = createEdit(doc.rows, () => blankRow(doc));
+    assert.equal(edit.applyPreset(2, type, doc.settings), notice, type);
     const r = doc.rows[2];
     assert.deepEqual(
       [r.front, r.back, r.left, r.right],
@@ -107,7 +108,6 @@ test("type presets mark edges for exact Door and Shelf when enabled", () => {
       `${type} ${JSON.stringify(settings)}`,
     );
   }
-  assert.equal(applyPresetNoRender(freshDocument(clock), 99, "Door"), "");
 });
 
 test("the sample job gives the expected shop statistics", () => {

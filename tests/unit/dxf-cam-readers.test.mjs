@@ -12,7 +12,7 @@ import { expandedRows } from "../../src/engine/cut-list.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { jobFileText } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
-import { packageGroups } from "../../src/engine/package.js";
+import { packageGroups } from "../../src/engine/layout/package-layout.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));

@@ -1,12 +1,13 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { camText } from "../../src/engine/dxf-cam-text.js";
-import { buildCamDxf, camLabel } from "../../src/engine/dxf-cam-writer.js";
-import { dxfReadBackProblem } from "../../src/engine/dxf-read-back.js";
-import { buildDxf, dxfLayoutSettings } from "../../src/engine/dxf-writer.js";
+import { camText } from "../../src/engine/dxf/cam-text.js";
+import { buildCamDxf, camLabel } from "../../src/engine/dxf/cam-writer.js";
+import { dxfReadBackProblem } from "../../src/engine/dxf/read-back.js";
+import { buildDxf } from "../../src/engine/dxf/writer.js";
+import { dxfLayoutSettings, packageGroups } from "../../src/engine/layout/package-layout.js";
 import { defaultSettings, freshDocument } from "../../src/engine/job/defaults.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
-import { buildPackage, generatePackage, packageGroups } from "../../src/engine/package.js";
+import { buildPackage, generatePackage } from "../../src/engine/package.js";
 import { expandedRows } from "../../src/engine/cut-list.js";
 import { fixedClock } from "../support/fixtures.mjs";
 

@@ -2,10 +2,14 @@
 // piece, whatever form the file takes, and every text must reach the SVG as text.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { buildDxf } from "../../src/engine/dxf-writer.js";
-import { buildCamDxf } from "../../src/engine/dxf-cam-writer.js";
-import { readDxfShapes } from "../../src/engine/dxf-shapes.js";
-import { dxfPicture, MAX_PICTURE_TEXTS } from "../../src/app/dxf-picture.js";
+import { buildDxf } from "../../src/engine/dxf/writer.js";
+import { buildCamDxf } from "../../src/engine/dxf/cam-writer.js";
+import { readDxfShapes } from "../../src/engine/dxf/shapes-reader.js";
+import { dxfPicture, layoutPicture, MAX_PICTURE_TEXTS } from "../../src/app/dxf-picture.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import { buildPackage, storedPackageLayout } from "../../src/engine/package.js";
+import { cutListRow, fixedClock } from "../support/fixtures.mjs";
+import { jobPicture } from "../../src/app/parts/job-picture.js";
 
 function piece(width, cells = {}) {
   return { part: "P", material: "MDF", width, length: 20, notes: "", ...cells };
@@ -96,6 +100,52 @@ describe("cut-list pictures", () => {
     );
   });
 
+  test("a package drawn from its layout shows what its DXF text holds, in both forms", () => {
+    const rows = [
+      cutListRow({ part: "Upper Door", material: "MDF", qty: "3", width: "14.75", length: "30" }),
+      cutListRow({ part: "Shelf {A}", material: "MDF", qty: "2", width: "11 1/4", length: "34.5" }),
+      cutListRow({ part: "Side", material: "Oak", qty: "1", width: "0.4", length: "0.3" }),
+      // A negative size is drawn below its corner.
+      cutListRow({ part: "Back", material: "Oak", qty: "1", width: "-5", length: "20" }),
+    ];
+    // Texts as drawn, with positions to a thousandth: the DXF writes them so.
+    const textsOf = (svg) =>
+      [
+        ...String(svg).matchAll(
+          /<text class="dxf-text" x="([^"]+)" y="([^"]+)" font-size="([^"]+)">([^<]*)</g,
+        ),
+      ].map(([, x, y, size, text]) => [
+        Number(x).toFixed(3),
+        Number(y).toFixed(3),
+        Number(size).toFixed(3),
+        text,
+      ]);
+    for (const settings of [
+      { dxfForCam: false, includeDxfText: true, partsPerRow: 2 },
+      { dxfForCam: true, includeDxfText: true },
+      { dxfForCam: false, includeDxfText: false },
+    ]) {
+      const doc = freshDocument(fixedClock());
+      Object.assign(doc.settings, settings);
+      doc.rows = rows;
+      const generated = buildPackage(doc);
+      const { files, labelsOf } = storedPackageLayout(doc);
+      assert.deepEqual(
+        files.map((file) => file.fileName),
+        Object.keys(generated.dxf),
+      );
+      for (const file of files) {
+        const drawn = layoutPicture(file.placed, labelsOf);
+        const read = dxfPicture(generated.dxf[file.fileName]);
+        const form = `${file.fileName} ${JSON.stringify(settings)}`;
+        assert.deepEqual(hitRectangles(drawn.svg), hitRectangles(read.svg), form);
+        assert.deepEqual(textsOf(drawn.svg), textsOf(read.svg), form);
+        const rounded = (extents) => Object.values(extents).map((v) => v.toFixed(3));
+        assert.deepEqual(rounded(drawn.extents), rounded(read.extents), form);
+      }
+    }
+  });
+
   test("texts are escaped into the SVG, never taken as markup", () => {
     const text = dxf(lwRectangle(0, 0, 10, 5), [
       "0",
@@ -126,27 +176,39 @@ describe("cut-list pictures", () => {
 });
 
 describe("Part Library job pictures", () => {
-  // The stored drawing: a LINE from (2, 3) to (12, 3) and a CIRCLE at (7, 8) radius 2; three
-  // copies with spacing 3 are moved by (-2, -3), (11, -3) and (24, -3).
-  const copy = (dx, dy) => [
-    ["0", "LINE", "8", "0", "10", 2 + dx, "20", 3 + dy, "11", 12 + dx, "21", 3 + dy],
-    ["0", "CIRCLE", "8", "0", "10", 7 + dx, "20", 8 + dy, "40", "2"],
-  ];
-  const job = dxf(copy(-2, -3), copy(11, -3), copy(24, -3));
+  // The stored drawing: a LINE from (2, 3) to (12, 3) and a CIRCLE at (7, 8) radius 2, whose
+  // preview turns Y down; three copies with spacing 3 are moved by (-2, -3), (11, -3), (24, -3).
+  const bracket = { minX: 2, minY: -10, width: 10, height: 7, path: "M 2 -3 L 12 -3" };
+  const shelf = { minX: 0, minY: -1, width: 4, height: 1, path: "M 0 0 L 4 0", points: [[1, -1]] };
+  const at = (libraryKey, x, y) => ({ libraryKey, x, y });
+  const record = {
+    copies: [at("b", -2, -3), at("b", 11, -3), at("b", 24, -3), at("gone", 0, 0), at("s", 39, 0)],
+  };
+  const previews = { b: bracket, s: shelf };
+  const picture = jobPicture(record, (key) => previews[key] ?? null);
 
-  test("copies are told apart by their entity counts and framed by their extents", () => {
-    const picture = dxfPicture(job, { copies: [2, 2, 2] });
+  test("each copy is its drawing's preview moved by its offset, framed where it was placed", () => {
     assert.deepEqual(hitRectangles(picture.svg), [
       [0, 0, 10, 7],
       [13, 0, 10, 7],
       [26, 0, 10, 7],
+      [39, 0, 4, 1],
     ]);
+    const uses = [...String(picture.svg).matchAll(/<use href="#([^"]+)" transform="([^"]+)"/g)];
+    assert.deepEqual(
+      uses.map(([, , transform]) => transform),
+      ["translate(-2 3)", "translate(11 3)", "translate(24 3)", "translate(39 0)"],
+    );
+    // Each drawing is drawn once and used by all its copies.
+    assert.equal(String(picture.svg).match(/<path /g).length, 2);
+    assert.equal(new Set(uses.slice(0, 3).map(([, id]) => id)).size, 1);
+    assert.deepEqual(picture.extents, { minX: 0, minY: 0, maxX: 43, maxY: 7 });
   });
 
-  test("counts that do not add up to the file's entities name no copies", () => {
-    for (const copies of [[2, 2], [2, 2, 2, 2], [3, 3, 0], []]) {
-      assert.deepEqual(dxfPicture(job, { copies }).pieces, [], JSON.stringify(copies));
-    }
+  test("a copy whose preview is missing is left out but the others keep their numbers", () => {
+    const numbers = [...String(picture.svg).matchAll(/data-piece="(\d+)"/g)].map(([, i]) => i);
+    assert.deepEqual(numbers, ["0", "1", "2", "4"]);
+    assert.deepEqual(jobPicture({ copies: [] }, () => null).pieces, []);
   });
 });
 

@@ -3,12 +3,14 @@ import assert from "node:assert/strict";
 import {
   buildDxf,
   dxfLabelEntities,
-  dxfLayout,
-  dxfLayoutSettings,
   dxfSafeText,
   fitTextHeight,
   line,
-} from "../../src/engine/dxf-writer.js";
+} from "../../src/engine/dxf/writer.js";
+import {
+  dxfLayoutSettings,
+  layOutInRows as dxfLayout,
+} from "../../src/engine/layout/package-layout.js";
 import { defaultSettings } from "../../src/engine/job/defaults.js";
 
 function piece(cells) {

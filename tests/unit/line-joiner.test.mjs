@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { LineJoiner } from "../../src/engine/line-joiner.js";
+import { LineJoiner } from "../../src/engine/dxf/line-joiner.js";
 
 test("the joined text is every part in order with one line break between, at any count", () => {
   // Around the counts where a chunk of parts is joined on its own.

@@ -3,14 +3,16 @@ import assert from "node:assert/strict";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import {
-  buildPackage,
   deliverySteps,
-  generatePackage,
   outputCategoryForName,
+  saveOutputFileArgs,
+} from "../../src/engine/delivery.js";
+import { uniqueFileName } from "../../src/engine/names.js";
+import {
+  buildPackage,
+  generatePackage,
   packageMatches,
   packageRefusal,
-  saveOutputFileArgs,
-  uniqueFileName,
 } from "../../src/engine/package.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
@@ -184,19 +186,11 @@ test("the output category follows the file's own ending first", () => {
   for (const [name, category] of cases) assert.equal(outputCategoryForName(name), category, name);
 });
 
-test("the delivery chain tries the folder, the host dialog, then a download", () => {
+test("the delivery chain tries the folder when it can, then a download", () => {
   const cases = [
-    [
-      { bridgePresent: true, outputFolder: "D:/CNC", hostSaveDialog: false },
-      ["folder", "download"],
-    ],
-    [{ bridgePresent: true, outputFolder: "", hostSaveDialog: false }, ["download"]],
-    [{ bridgePresent: false, outputFolder: "D:/CNC", hostSaveDialog: false }, ["download"]],
-    [{ bridgePresent: false, outputFolder: "", hostSaveDialog: true }, ["dialog", "download"]],
-    [
-      { bridgePresent: true, outputFolder: "D:/CNC", hostSaveDialog: true },
-      ["folder", "dialog", "download"],
-    ],
+    [{ bridgePresent: true, outputFolder: "D:/CNC" }, ["folder", "download"]],
+    [{ bridgePresent: true, outputFolder: " \t" }, ["download"]],
+    [{ bridgePresent: false, outputFolder: "D:/CNC" }, ["download"]],
   ];
   for (const [inputs, steps] of cases)
     assert.deepEqual(deliverySteps(inputs), steps, JSON.stringify(inputs));

@@ -5,13 +5,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/files/output_names.h"
 #include "core/files/sanitize_path.h"
 
 namespace kerfwise::host {
 namespace {
 
-QString path_part(const QString& text, const QString& when_empty) {
-  const QString chosen = text.isEmpty() ? when_empty : text;
+QString path_part(const QString& text, std::string_view when_empty) {
+  const QString chosen =
+      text.isEmpty() ? QString::fromUtf8(when_empty.data(), when_empty.size()) : text;
   return QString::fromStdString(sanitize_path_part(chosen.toStdString()));
 }
 
@@ -23,8 +25,8 @@ QString job_files_folder(const JobPlace& place) {
   if (place.output_folder.trimmed().isEmpty()) return QDir::homePath();
   const QDir output(place.output_folder);
   const QString jobs =
-      output.filePath(path_part(place.customer, QStringLiteral("Customer")) + QLatin1Char('/') +
-                      path_part(place.job, QStringLiteral("Job")) + QStringLiteral("/Jobs"));
+      output.filePath(path_part(place.customer, kDefaultCustomer) + QLatin1Char('/') +
+                      path_part(place.job, kDefaultJob) + QStringLiteral("/Jobs"));
   if (is_folder(jobs)) return QDir::toNativeSeparators(jobs);
   if (is_folder(place.output_folder)) return place.output_folder;
   return QDir::homePath();

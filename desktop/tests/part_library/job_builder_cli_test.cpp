@@ -71,16 +71,20 @@ TEST_F(PartLibraryJobCli, WorkedExampleGivesExactlyItsNumbers) {
   const std::string path =
       path_to_text(folder / "CNC Output" / "Smith Cabinets" / "Kitchen" / "DXF" /
                    "Smith Cabinets - Kitchen - Part Library - Maple Plywood.dxf");
-  EXPECT_EQ(three[0], Json({{"material", "Maple Plywood"},
-                            {"fileName",
-                             "Smith Cabinets - Kitchen - Part Library - Maple "
-                             "Plywood.dxf"},
-                            {"content", content},
-                            {"pieces", 3},
-                            {"uniqueParts", 1},
-                            {"savedPath", path},
-                            {"bytesWritten", content.size()},
-                            {"replaced", false}}));
+  EXPECT_EQ(three[0],
+            Json({{"material", "Maple Plywood"},
+                  {"fileName",
+                   "Smith Cabinets - Kitchen - Part Library - Maple "
+                   "Plywood.dxf"},
+                  {"content", content},
+                  {"pieces", 3},
+                  {"uniqueParts", 1},
+                  {"savedPath", path},
+                  {"bytesWritten", content.size()},
+                  {"replaced", false},
+                  {"copies", Json::array({{{"libraryKey", key}, {"x", -2}, {"y", -3}},
+                                          {{"libraryKey", key}, {"x", 11}, {"y", -3}},
+                                          {{"libraryKey", key}, {"x", 24}, {"y", -3}}})}}));
   EXPECT_EQ(read_bytes(path_from_text(path)), content);
 
   // Nine copies: the ninth starts the second row at cursor (0, 10).

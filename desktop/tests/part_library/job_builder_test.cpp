@@ -138,7 +138,10 @@ TEST_F(PartLibraryJobBuild, WorkedExampleGivesExactlyItsNumbers) {
   for (const auto& item : record.items()) members.push_back(item.key());
   EXPECT_EQ(members,
             (std::vector<std::string>{"material", "fileName", "content", "pieces", "uniqueParts",
-                                      "savedPath", "bytesWritten", "replaced"}));
+                                      "savedPath", "bytesWritten", "replaced", "copies"}));
+  // The offsets that put each copy's lower-left corner on the cursor.
+  EXPECT_EQ(record["copies"], Json::parse(R"([{"libraryKey":"1-0-Bracket.dxf","x":-2,"y":-3},
+    {"libraryKey":"1-0-Bracket.dxf","x":11,"y":-3},{"libraryKey":"1-0-Bracket.dxf","x":24,"y":-3}])"));
   EXPECT_EQ(record["material"], "Maple Plywood");
   EXPECT_EQ(record["fileName"], "Smith Cabinets - Kitchen - Part Library - Maple Plywood.dxf");
   EXPECT_EQ(record["pieces"], 3);
@@ -178,6 +181,11 @@ TEST_F(PartLibraryJobBuild, RowsOfEightStackUpwardsAndConsecutivePartsShareRows)
   EXPECT_EQ(values_of(mixed_content, "LWPOLYLINE", "20"),
             (std::vector<std::string>{"7.5", "8.5", "7.5", "8.5", "7.5", "8.5", "7.5", "8.5"}));
   EXPECT_EQ(mixed[0]["pieces"], 16);
+  // The copies name their drawings in file order; the first B sits after four A in row two.
+  const Json& copies = mixed[0]["copies"];
+  ASSERT_EQ(copies.size(), 16u);
+  EXPECT_EQ(copies[11]["libraryKey"], "a.dxf");
+  EXPECT_EQ(copies[12], Json::parse(R"({"libraryKey":"b.dxf","x":-58,"y":-42.5})"));
   EXPECT_EQ(mixed[0]["uniqueParts"], 2);
 }
 

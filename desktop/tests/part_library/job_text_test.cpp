@@ -103,9 +103,9 @@ TEST(PartJobNames, FileNamesAndFoldersWithTheirDefaults) {
             "Smith _ Jones - Kitchen_ Phase 2_ - Part Library - A_B.dxf");
   // Blank customer and job: the file name says Customer and Job, the folder Part Library Job.
   EXPECT_EQ(part_job_file_name(" \t", "\u00a0", "MDF"), "Customer - Job - Part Library - MDF.dxf");
-  EXPECT_EQ(part_job_folder("out", "  ", ""),
+  EXPECT_EQ(output_category_folder(part_job_output_file("out", "  ", "", "a.dxf")),
             std::filesystem::path("out/Customer/Part Library Job/DXF"));
-  EXPECT_EQ(part_job_folder("out", "Smith/Jones", "Kitchen."),
+  EXPECT_EQ(output_category_folder(part_job_output_file("out", "Smith/Jones", "Kitchen.", "a.dxf")),
             std::filesystem::path("out/Smith_Jones/Kitchen/DXF"));
   // A name of only full stops is not blank: it is made safe to Untitled, not Customer.
   EXPECT_EQ(part_job_file_name("..", "Job 7", "MDF"), "Untitled - Job 7 - Part Library - MDF.dxf");

@@ -1,6 +1,5 @@
 // The grid's context menu: one list of entries, opened at the pointer, moved left or up so it
 // stays inside the window; any entry runs and closes it, a press outside closes it.
-export const menuWidth = 190;
 
 // The top left corner for a menu opened at (x, y): no further right than the window width
 // minus 210 px, no further down than the window height minus 180 px, and never so low that a

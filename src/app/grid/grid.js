@@ -33,7 +33,6 @@ import {
 } from "../../adapters/clipboard.js";
 import { cancel, later } from "../../adapters/timers.js";
 import { toast } from "../notices.js";
-import { generatePackage } from "../package-view.js";
 import { commit, jobDocument, onChange, topics } from "../store.js";
 import { cellOf, columnWidths, createSheetRows, rowNumberWidth } from "./sheet-rows.js";
 import { createSelectionPaint, scrollCellIntoView } from "./selection-paint.js";
@@ -590,7 +589,9 @@ function onContextMenu(event) {
   if (target) showContext(event, target);
 }
 
-export function initGrid() {
+// `generatePackage` comes from the page's start: the package screen needs the grid, so the grid
+// cannot import it.
+export function initGrid({ generatePackage }) {
   wrap = document.getElementById("sheet-wrap");
   wrap.tabIndex = -1;
   const body = document.getElementById("sheet-body");

@@ -5,6 +5,8 @@ import { bridgeAvailable, invoke } from "../../adapters/bridge.js";
 import { labelStock, labelsPerPage } from "../../engine/labels/label-stock.js";
 import { partLabels } from "../../engine/labels/part-labels.js";
 import * as packageRules from "../../engine/package.js";
+import { savedNotice } from "../../engine/delivery.js";
+import { filePrefix, packageCustomer, packageJobName } from "../../engine/names.js";
 import { html, setMarkup } from "../markup.js";
 import { toast } from "../notices.js";
 import { jobDocument } from "../store.js";
@@ -17,7 +19,7 @@ function byId(id) {
 }
 
 export function labelsPdfName(state) {
-  return `${packageRules.filePrefix(state)} - Labels.pdf`;
+  return `${filePrefix(state)} - Labels.pdf`;
 }
 
 export function closeLabelPrint() {
@@ -62,8 +64,8 @@ async function printLabels() {
   try {
     const path = await invoke("print_labels_to_pdf", {
       baseFolder: String(doc.settings?.outputFolder ?? ""),
-      customer: packageRules.packageCustomer(doc),
-      job: packageRules.packageJobName(doc),
+      customer: packageCustomer(doc),
+      job: packageJobName(doc),
       fileName,
       pageWidth: shownStock.page.width,
       pageHeight: shownStock.page.height,
@@ -73,7 +75,7 @@ async function printLabels() {
       String(path ?? "")
         .split(/[\\/]/)
         .pop() || fileName;
-    toast(packageRules.savedNotice(savedName));
+    toast(savedNotice(savedName));
   } catch (error) {
     toast(`Could not print the labels: ${String(error)}`);
   }

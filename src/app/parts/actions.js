@@ -14,7 +14,6 @@ import { downloadText } from "../delivery.js";
 import { toast } from "../notices.js";
 import { change, commit, jobDocument } from "../store.js";
 import { forgetPreview } from "./previews.js";
-import { libraryJobCopies } from "../../engine/parts/job-copies.js";
 import { renderPartGeneratedFiles, renderPartJobSummary } from "./render.js";
 import { emptyPartGenerated, partImportRuntime, setPartGenerated } from "./runtime.js";
 
@@ -127,7 +126,6 @@ export async function buildPartLibraryDxfs() {
   const doc = jobDocument();
   const requests = partJob.partBuildRequests(rows);
   const args = partJob.buildPartLibraryJobArgs(doc, requests);
-  const copies = libraryJobCopies(doc, requests);
   toast("Building Part Library DXFs...");
   let records;
   try {
@@ -136,7 +134,7 @@ export async function buildPartLibraryDxfs() {
     toast(`Part Library build failed: ${textOf(error)}`);
     return;
   }
-  setPartGenerated(records, copies);
+  setPartGenerated(records);
   renderPartGeneratedFiles();
   toast(partJob.partBuildNotice(partImportRuntime.generated, jobDocument().settings));
 }

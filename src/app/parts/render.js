@@ -15,14 +15,10 @@ import {
 } from "../../engine/parts/part-job.js";
 import { drawingUnits } from "../../engine/parts/units.js";
 import { fmt, textOf } from "../../engine/values.js";
-import {
-  DRAW_ON_REQUEST_LENGTH,
-  dxfPicture,
-  pictureCardMarkup,
-  undrawnCardMarkup,
-} from "../dxf-picture.js";
+import { DRAW_ON_REQUEST_LENGTH, pictureCardMarkup, undrawnCardMarkup } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
 import { jobDocument } from "../store.js";
+import { jobPicture, jobPictureKeys } from "./job-picture.js";
 import { previewOf, thumbnailMarkup } from "./previews.js";
 import { partImportRuntime } from "./runtime.js";
 
@@ -107,18 +103,23 @@ function generatedEntry(record, index) {
   </li>`;
 }
 
-// The picture of a job file, its copies told apart by the entity counts of their drawings.
+// The picture of a job file, drawn from its stored drawings' previews; a large file only when
+// asked for.
 function recordPicture(record) {
   const content = textOf(record?.content);
   if (content.length > DRAW_ON_REQUEST_LENGTH) return undrawnCardMarkup(textOf(record?.fileName));
   return drawnRecordPicture(record);
 }
 
+// The list is drawn again as each missing preview arrives.
+function readyPreview(key) {
+  const entry = previewOf(key, renderPartGeneratedFiles);
+  return entry.state === "ready" ? entry.preview : null;
+}
+
 function drawnRecordPicture(record) {
-  const copies = partImportRuntime.copies[textOf(record?.material)] ?? [];
-  const picture = dxfPicture(textOf(record?.content), {
-    copies: copies.map((copy) => copy.entities),
-  });
+  for (const key of jobPictureKeys(record)) readyPreview(key);
+  const picture = jobPicture(record, readyPreview);
   return pictureCardMarkup(textOf(record?.fileName), picture, {
     count: Number(record?.pieces) || 0,
   });
@@ -133,11 +134,11 @@ export function drawRecordCard(fileName) {
   return drawnRecordPicture(recordNamed(fileName));
 }
 
-// A click on a copy in a job file's picture: its row in the list, marked for a moment.
+// A click on a copy in a job file's picture: the row of its stored part, marked for a moment.
 export function showCopyRow(fileName, copyIndex) {
-  const record = recordNamed(fileName);
-  const copy = partImportRuntime.copies[textOf(record?.material)]?.[copyIndex];
-  const row = copy && document.querySelector(`#library-body tr[data-index="${copy.row}"]`);
+  const key = textOf(recordNamed(fileName)?.copies?.[copyIndex]?.libraryKey);
+  const index = libraryOf(jobDocument()).findIndex((part) => textOf(part?.libraryKey) === key);
+  const row = index >= 0 && document.querySelector(`#library-body tr[data-index="${index}"]`);
   if (!row) return;
   row.scrollIntoView({ block: "center" });
   row.classList.remove("row-found");

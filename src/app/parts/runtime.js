@@ -1,14 +1,12 @@
 // What the Part Library screen holds only while the page runs: the generated-file records of
-// the last successful build. Empty at page start; never persisted.
-// `copies`: per material, the library row and entity count of each copy the build placed.
-export const partImportRuntime = { generated: [], copies: {} };
+// the last successful build, each with the copies it placed. Empty at page start; never
+// persisted.
+export const partImportRuntime = { generated: [] };
 
-export function setPartGenerated(records, copies = {}) {
+export function setPartGenerated(records) {
   partImportRuntime.generated = Array.isArray(records) ? records : [];
-  partImportRuntime.copies = copies;
 }
 
 export function emptyPartGenerated() {
   partImportRuntime.generated = [];
-  partImportRuntime.copies = {};
 }

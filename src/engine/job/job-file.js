@@ -1,4 +1,5 @@
 // The job file: writing the whole document as a file, and opening one as a new document.
+import { DEFAULT_CUSTOMER, DEFAULT_JOB_FILE_NAME } from "../names.js";
 import { fileSafe, orDefault } from "../values.js";
 import { systemClock } from "./clock.js";
 import {
@@ -15,8 +16,8 @@ import { addRecentJob } from "./recent-jobs.js";
 export const JOB_FILE_OPEN_FAILED = "That job file could not be opened.";
 
 export function jobFileName(state) {
-  const customer = fileSafe(orDefault(state.job?.customer, "Customer"));
-  const name = fileSafe(orDefault(state.job?.name, "Kerfwise Job"));
+  const customer = fileSafe(orDefault(state.job?.customer, DEFAULT_CUSTOMER));
+  const name = fileSafe(orDefault(state.job?.name, DEFAULT_JOB_FILE_NAME));
   return `${customer} - ${name}.json`;
 }
 

@@ -1,6 +1,7 @@
 // What each printed part label says: one label per piece of the cut list, in cut-list order.
 import { edgeText, pieceRuns } from "../cut-list.js";
-import { labelSizeText, packageCustomer, packageJobName } from "../package.js";
+import { packageCustomer, packageJobName } from "../names.js";
+import { labelSizeText } from "../package.js";
 import { truthy } from "../values.js";
 
 // The text a label's QR code carries: job, part and the piece's number on the sheet, so a

@@ -2,6 +2,7 @@
 // status, and the build requests sent to the native job builder.
 import { textOf, toNumber, truthy, wholeQuantity } from "../values.js";
 import { setMember } from "../job/document-shape.js";
+import { DEFAULT_CUSTOMER, DEFAULT_PART_LIBRARY_JOB, UNSPECIFIED_MATERIAL } from "../names.js";
 import { libraryDuplicatePartNumbers, libraryOf, normalizePartNumber } from "./library.js";
 
 export function ensurePartJob(state) {
@@ -47,7 +48,7 @@ export function clearPartJobQuantities(state) {
 }
 
 function rowMaterial(state, part) {
-  return textOf(part.material) || textOf(state.settings?.defaultMaterial) || "Unspecified";
+  return textOf(part.material) || textOf(state.settings?.defaultMaterial) || UNSPECIFIED_MATERIAL;
 }
 
 // One row per library part with a Job Qty above 0, in library order, with its status.
@@ -148,8 +149,8 @@ export function partBuildRefusal(rows) {
 export function buildPartLibraryJobArgs(state, requests) {
   const outputFolder = textOf(state.settings?.outputFolder);
   return {
-    customer: textOf(state.job?.customer) || "Customer",
-    job: textOf(state.job?.name) || "Part Library Job",
+    customer: textOf(state.job?.customer) || DEFAULT_CUSTOMER,
+    job: textOf(state.job?.name) || DEFAULT_PART_LIBRARY_JOB,
     spacing: partBuildSpacing(state.settings),
     outputFolder: outputFolder === "" ? null : outputFolder,
     requests,
@@ -184,8 +185,16 @@ function builtText(list, settings) {
 // for it and the name the build would otherwise use.
 export function missingBuildNames(state) {
   const asks = [
-    { key: "customer", question: "Customer for the Part Library DXFs:", fallback: "Customer" },
-    { key: "name", question: "Job name for the Part Library DXFs:", fallback: "Part Library Job" },
+    {
+      key: "customer",
+      question: "Customer for the Part Library DXFs:",
+      fallback: DEFAULT_CUSTOMER,
+    },
+    {
+      key: "name",
+      question: "Job name for the Part Library DXFs:",
+      fallback: DEFAULT_PART_LIBRARY_JOB,
+    },
   ];
   return asks.filter(({ key }) => textOf(state.job?.[key]).trim() === "");
 }

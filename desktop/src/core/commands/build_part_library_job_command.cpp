@@ -34,6 +34,15 @@ CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platfo
         file.saved_path ? nlohmann::ordered_json(*file.saved_path) : nlohmann::ordered_json();
     record["bytesWritten"] = file.bytes_written;
     record["replaced"] = file.replaced;
+    nlohmann::ordered_json copies = nlohmann::ordered_json::array();
+    for (const PlacedCopy& copy : file.copies) {
+      nlohmann::ordered_json entry;
+      entry["libraryKey"] = file.line_keys[copy.line];
+      entry["x"] = copy.x;
+      entry["y"] = copy.y;
+      copies.push_back(std::move(entry));
+    }
+    record["copies"] = std::move(copies);
     records.push_back(std::move(record));
   }
   return answer_result(std::move(records));

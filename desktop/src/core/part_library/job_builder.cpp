@@ -59,11 +59,6 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
   return drawing;
 }
 
-std::string material_group_name(std::string_view material) {
-  const std::string_view trimmed = trim_white_space(material);
-  return trimmed.empty() ? std::string("Unspecified") : std::string(trimmed);
-}
-
 // Loads every request with a quantity, each stored drawing once, into its material group.
 Expected<Groups> load_production_lines(
     const PartLibraryJob& job, const fs::path& library_folder,
@@ -79,8 +74,8 @@ Expected<Groups> load_production_lines(
       if (!drawing) return fail(drawing.error());
       found = loaded.emplace(request.library_key, std::move(*drawing)).first;
     }
-    groups[material_group_name(request.material)].push_back(
-        {found->second.get(), request.quantity});
+    groups[part_job_material_group(request.material)].push_back(
+        {found->second.get(), request.quantity, request.library_key});
   }
   return groups;
 }
@@ -129,19 +124,22 @@ struct SavedFile {
 };
 
 // Writes one job DXF into the output folder tree and checks the file system's report of it.
-Expected<SavedFile> save_job_file(const fs::path& folder, const std::string& file_name,
-                                  std::string_view text) {
-  if (std::error_code error = create_folders(folder)) {
-    return fail("Could not create Part Library output folder " + path_to_text(folder) + ": " +
-                os_error_text(error));
-  }
-  const fs::path file = folder / sanitized_path_part(file_name);
-  const std::string shown = path_to_text(file);
+Expected<SavedFile> save_job_file(const OutputFile& target, std::string_view text) {
+  using Step = OutputWriteFailure::Step;
+  // Whether a file of that name was there is asked before the write replaces it.
   std::error_code unknown;
-  const bool replaced = path_info(file, unknown).kind == PathInfo::Kind::file && !unknown;
-  if (const std::optional<std::string> write_error = write_file_atomically(file, text)) {
-    return fail("Could not save " + shown + ": " + *write_error);
+  const fs::path planned = output_category_folder(target) / sanitized_path_part(target.file_name);
+  const bool replaced = path_info(planned, unknown).kind == PathInfo::Kind::file && !unknown;
+  auto written = write_output_file(target, text);
+  if (const auto* failure = std::get_if<OutputWriteFailure>(&written)) {
+    if (failure->step == Step::create_folder) {
+      return fail("Could not create Part Library output folder " + path_to_text(failure->path) +
+                  ": " + failure->error);
+    }
+    return fail("Could not save " + path_to_text(failure->path) + ": " + failure->error);
   }
+  const fs::path& file = std::get<fs::path>(written);
+  const std::string shown = path_to_text(file);
   std::error_code error;
   const PathInfo info = path_info(file, error);
   if (error) {
@@ -181,9 +179,7 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
   file_names = keep_file_names_apart(std::move(file_names));
 
   const bool saving = job.output_folder && !trim_white_space(*job.output_folder).empty();
-  const fs::path folder =
-      saving ? part_job_folder(path_from_text(*job.output_folder), job.customer, job.job)
-             : fs::path();
+  const fs::path output_folder = saving ? path_from_text(*job.output_folder) : fs::path();
 
   std::vector<GeneratedFile> files;
   std::size_t group_index = 0;
@@ -201,7 +197,8 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
       }
     }
     if (saving) {
-      const Expected<SavedFile> saved = save_job_file(folder, file.file_name, group.text);
+      const Expected<SavedFile> saved = save_job_file(
+          part_job_output_file(output_folder, job.customer, job.job, file.file_name), group.text);
       if (!saved) return fail(saved.error());
       file.saved_path = saved->path;
       file.bytes_written = saved->size;
@@ -210,6 +207,8 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
     file.content = std::move(group.text);
     file.pieces = group.pieces;
     file.unique_parts = lines.size();
+    for (const ProductionLine& line : lines) file.line_keys.emplace_back(line.library_key);
+    file.copies = std::move(group.copies);
     files.push_back(std::move(file));
   }
   return files;

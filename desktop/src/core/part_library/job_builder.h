@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "core/part_library/job_layout.h"
 #include "core/platform.h"
 
 namespace kerfwise {
@@ -40,6 +41,9 @@ struct GeneratedFile {
   std::string content;
   std::uint64_t pieces = 0;
   std::uint64_t unique_parts = 0;
+  // The library key of each production line, and each copy as placed, in file order.
+  std::vector<std::string> line_keys;
+  std::vector<PlacedCopy> copies;
   std::optional<std::string> saved_path;  // nullopt when no output folder was given
   std::uint64_t bytes_written = 0;
   bool replaced = false;  // the save replaced an earlier file of the same name

@@ -83,11 +83,15 @@ LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing
   group.text.reserve(static_cast<std::size_t>(estimate + estimate / 16));
   prefer_huge_pages(group.text.data(), group.text.capacity());
   group.text += kJobHead;
+  std::uint64_t total = 0;
+  for (const ProductionLine& line : lines) total += line.quantity;
+  group.copies.reserve(static_cast<std::size_t>(total));
   double cursor_x = 0;
   double cursor_y = 0;
   double row_height = 0;
   std::size_t column = 0;
-  for (const ProductionLine& line : lines) {
+  for (std::size_t line_index = 0; line_index < lines.size(); ++line_index) {
+    const ProductionLine& line = lines[line_index];
     const CopyTemplate& drawing = *line.drawing;
     for (std::uint32_t copy = 0; copy < line.quantity; ++copy) {
       if (column == kRowLength) {
@@ -97,7 +101,10 @@ LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing
         column = 0;
       }
       // Puts the lower-left corner of the drawing's extents on the cursor.
-      drawing.append_copy(group.text, cursor_x - drawing.min_x(), cursor_y - drawing.min_y());
+      const double dx = cursor_x - drawing.min_x();
+      const double dy = cursor_y - drawing.min_y();
+      drawing.append_copy(group.text, dx, dy);
+      group.copies.push_back({line_index, dx, dy});
       cursor_x += drawing.width() + spacing;
       row_height = std::max(row_height, drawing.height());
       ++column;

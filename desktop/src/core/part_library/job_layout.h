@@ -51,11 +51,21 @@ class CopyTemplate {
 struct ProductionLine {
   const CopyTemplate* drawing = nullptr;
   std::uint32_t quantity = 0;
+  std::string_view library_key;  // the stored drawing's key, as requested
+};
+
+// One copy as placed: its production line (an index into the group's lines) and the offset
+// added to that line's drawing's coordinates.
+struct PlacedCopy {
+  std::size_t line = 0;
+  double x = 0;
+  double y = 0;
 };
 
 struct LaidOutGroup {
-  std::string text;          // the whole job DXF
-  std::uint32_t pieces = 0;  // copies placed
+  std::string text;                // the whole job DXF
+  std::uint32_t pieces = 0;        // copies placed
+  std::vector<PlacedCopy> copies;  // in file order
 };
 
 // The size of a group's job DXF text from each copy's stored size; a double, since quantities

@@ -15,22 +15,27 @@ std::string safe_or(std::string_view text, std::string_view fallback) {
   return sanitize_path_part(text);
 }
 
-std::filesystem::path safe_path_or(std::string_view text, std::string_view fallback) {
-  return sanitized_path_part(trim_white_space(text).empty() ? fallback : text);
+std::string_view text_or(std::string_view text, std::string_view fallback) {
+  return trim_white_space(text).empty() ? fallback : text;
 }
 
 }  // namespace
 
-std::string part_job_file_name(std::string_view customer, std::string_view job,
-                               std::string_view material) {
-  return safe_or(customer, "Customer") + " - " + safe_or(job, "Job") + " - Part Library - " +
-         sanitize_path_part(material) + ".dxf";
+std::string part_job_material_group(std::string_view material) {
+  return std::string(text_or(trim_white_space(material), kUnspecifiedMaterial));
 }
 
-std::filesystem::path part_job_folder(const std::filesystem::path& output_folder,
-                                      std::string_view customer, std::string_view job) {
-  return output_folder / safe_path_or(customer, "Customer") /
-         safe_path_or(job, "Part Library Job") / "DXF";
+std::string part_job_file_name(std::string_view customer, std::string_view job,
+                               std::string_view material) {
+  return safe_or(customer, kDefaultCustomer) + " - " + safe_or(job, kDefaultJob) +
+         " - Part Library - " + sanitize_path_part(material) + ".dxf";
+}
+
+OutputFile part_job_output_file(const std::filesystem::path& output_folder,
+                                std::string_view customer, std::string_view job,
+                                std::string_view file_name) {
+  return {output_folder, text_or(customer, kDefaultCustomer), text_or(job, kDefaultJobFolder),
+          "DXF", file_name};
 }
 
 std::vector<std::string> keep_file_names_apart(std::vector<std::string> names) {

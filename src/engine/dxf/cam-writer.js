@@ -1,12 +1,10 @@
 // The cut-list DXF in the form CAM programs take without clean-up: an R12 file that declares
 // inches, names its layers with colours, draws every piece as one closed POLYLINE and keeps
 // each label inside its rectangle. Same layout and label lines as the default form.
-import { camText } from "./dxf-cam-text.js";
-import { dxfLayout, dxfLayoutSettings, labelLines } from "./dxf-writer.js";
-import { fmt } from "./values.js";
-
-const CHARACTER_WIDTH = 0.62;
-const FIRST_LINE_SCALE = 1.12;
+import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-layout.js";
+import { fmt } from "../values.js";
+import { camText } from "./cam-text.js";
+import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset } from "./label-metrics.js";
 
 // Layer colours (DXF colour numbers): cutting lines blue, label text red, so neither vanishes
 // on a white or a black background.
@@ -165,7 +163,7 @@ export function camFitHeight(drawnLengths, W, H, layout) {
 // Answers the placed lines, { text, x, y, height } each, all inside the rectangle.
 export function camLabel(piece, x, y, w, l, layout) {
   if (w <= 0 || l <= 0) return [];
-  const inset = Math.min(0.75, Math.max(0.25, Math.min(w, l) * 0.08));
+  const inset = labelInset(w, l);
   const W = l - inset * 2;
   const H = w - inset * 2;
   if (W <= 0 || H <= 0) return [];
@@ -199,11 +197,10 @@ export function camLabel(piece, x, y, w, l, layout) {
   });
 }
 
-function extentsOf(pieces, corners) {
-  if (pieces.length === 0) return { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+function extentsOf(placed) {
+  if (placed.length === 0) return { minX: 0, minY: 0, maxX: 0, maxY: 0 };
   const extents = { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity };
-  pieces.forEach((piece, index) => {
-    const { x, y } = corners[index];
+  placed.forEach(({ piece, x, y }) => {
     // Negative sizes draw left of or below the corner.
     for (const px of [x, x + piece.length]) {
       extents.minX = Math.min(extents.minX, px);
@@ -217,16 +214,20 @@ function extentsOf(pieces, corners) {
   return extents;
 }
 
+// A group's pieces in the usual rows, written.
 export function buildCamDxf(pieces, settings) {
   const layout = dxfLayoutSettings(settings);
-  const corners = dxfLayout(pieces, layout);
-  const parts = [
-    header(extentsOf(pieces, corners)),
-    tables(),
-    pairs("0", "SECTION", "2", "ENTITIES"),
-  ];
-  pieces.forEach((piece, index) => {
-    const { x, y } = corners[index];
+  const corners = layOutInRows(pieces, layout);
+  return writeCamDxf(
+    pieces.map((piece, index) => ({ piece, ...corners[index] })),
+    layout,
+  );
+}
+
+// The CAM form of laid-out pieces ({ piece, x, y } each) under the layout's label settings.
+export function writeCamDxf(placed, layout) {
+  const parts = [header(extentsOf(placed)), tables(), pairs("0", "SECTION", "2", "ENTITIES")];
+  placed.forEach(({ piece, x, y }) => {
     parts.push(rectanglePolyline(x, y, piece.width, piece.length));
     if (!layout.includeText) return;
     for (const line of camLabel(piece, x, y, piece.width, piece.length, layout)) {

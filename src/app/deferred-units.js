@@ -1,24 +1,24 @@
 // What the start leaves to the screen loader: every screen but home, the setup dialog and the
 // job operations, with how each starts, and the actions other screens hand out before these
 // are loaded.
-import { partAction } from "./screen-loader.js";
+import { unitAction } from "./screen-loader.js";
 
-export const newJob = partAction("jobActions", "newJob");
-export const loadSampleJob = partAction("jobActions", "loadSampleJob");
-export const importJobClick = partAction("jobActions", "importJobClick");
-export const saveJobFile = partAction("jobActions", "saveJobFile");
-export const startBuilding = partAction("jobActions", "startBuilding");
-export const generatePackage = partAction("package", "generatePackage");
-export const undo = partAction("production", "undo");
-export const redo = partAction("production", "redo");
-export const addDxfParts = partAction("parts", "addDxfParts");
-export const loadProductionListFile = partAction("parts", "loadProductionListFile");
-export const saveSettings = partAction("settings", "saveSettings");
+export const newJob = unitAction("jobActions", "newJob");
+export const loadSampleJob = unitAction("jobActions", "loadSampleJob");
+export const importJobClick = unitAction("jobActions", "importJobClick");
+export const saveJobFile = unitAction("jobActions", "saveJobFile");
+export const startBuilding = unitAction("jobActions", "startBuilding");
+export const generatePackage = unitAction("package", "generatePackage");
+export const undo = unitAction("production", "undo");
+export const redo = unitAction("production", "redo");
+export const addDxfParts = unitAction("parts", "addDxfParts");
+export const loadProductionListFile = unitAction("parts", "loadProductionListFile");
+export const saveSettings = unitAction("settings", "saveSettings");
 
 // Screens by the id the shell shows them under.
-export const deferredParts = {
+export const deferredUnits = {
   jobActions: { module: "./job-actions.js" },
-  production: { module: "./grid/grid.js", start: (grid) => grid.initGrid() },
+  production: { module: "./grid/grid.js", start: (grid) => grid.initGrid({ generatePackage }) },
   job: {
     module: "./job-view.js",
     start: (view) => view.initJobScreen({ startBuilding, newJob }),

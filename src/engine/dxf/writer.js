@@ -1,30 +1,10 @@
-// The cut-list DXF: every piece a closed rectangle of four LINEs on layer CUT, laid out in
-// rows, with optional label TEXT on layer TEXT fitted inside it.
-import { edgeText } from "./cut-list.js";
+// The cut-list DXF: every piece of a laid-out group a closed rectangle of four LINEs on layer
+// CUT, with optional label TEXT on layer TEXT fitted inside it.
+import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-layout.js";
+import { sameLabelCells } from "../row-record.js";
+import { fmt, textOf } from "../values.js";
+import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset } from "./label-metrics.js";
 import { LineJoiner } from "./line-joiner.js";
-import { sameLabelCells } from "./row-record.js";
-import { fmt, leadingWholeNumber, pieceSizeText, textOf, toNumber, truthy } from "./values.js";
-
-const ROW_GAP = 3;
-const CHARACTER_WIDTH = 0.62;
-
-// A numeric setting read with toNumber; 0 gives the fallback, then held at the floor.
-function numberSetting(value, fallback, floor = -Infinity) {
-  const number = toNumber(value) || fallback;
-  return Math.max(floor, number);
-}
-
-export function dxfLayoutSettings(settings = {}) {
-  const perRow = leadingWholeNumber(settings.partsPerRow);
-  return {
-    spacing: numberSetting(settings.dxfSpacing, 2),
-    partsPerRow: Math.max(1, perRow || 14),
-    includeText: truthy(settings.includeDxfText),
-    lineSpacing: numberSetting(settings.dxfLabelLineSpacing, 1.65, 1.25),
-    maxHeight: numberSetting(settings.dxfLabelMax, 1.25, 0.35),
-    minHeight: numberSetting(settings.dxfLabelMin, 0.22, 0.1),
-  };
-}
 
 export function line(x1, y1, x2, y2) {
   return lineOfTexts(fmt(x1), fmt(y1), fmt(x2), fmt(y2));
@@ -35,20 +15,11 @@ function lineOfTexts(x1, y1, x2, y2) {
   return `0\nLINE\n8\nCUT\n10\n${x1}\n20\n${y1}\n30\n0\n11\n${x2}\n21\n${y2}\n31\n0`;
 }
 
-export function textEntity(text, x, y, height) {
-  return textOfTexts(dxfSafeText(text), fmt(x), fmt(y), fmt(height));
-}
-
 // A TEXT up to its x coordinate, and what follows that coordinate: pieces laid side by side
 // share the rest of their labels' TEXTs.
 const TEXT_HEAD = "0\nTEXT\n8\nTEXT\n10\n";
 function textTail(safeText, y, height) {
   return `\n20\n${y}\n30\n0\n40\n${height}\n1\n${safeText}`;
-}
-
-// A TEXT from its cleaned text, position and height already written as text.
-function textOfTexts(safeText, x, y, height) {
-  return `${TEXT_HEAD}${x}${textTail(safeText, y, height)}`;
 }
 
 // Printable ASCII without braces: the text most labels are, which only needs trimming.
@@ -75,23 +46,13 @@ export function fitTextHeight(lines, W, H, s, m, M) {
   return Math.max(0.08, Math.min(M, byRows, byWidth, thirdCap));
 }
 
-export function labelLines(piece) {
-  const candidates = [
-    piece.part === "" || piece.part === undefined ? "Part" : String(piece.part),
-    `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`,
-    edgeText(piece),
-    textOf(piece.notes),
-  ];
-  return candidates.filter((text) => text !== "");
-}
-
 // How a piece's label fits its rectangle, wherever the rectangle lies: the cleaned lines, the
 // inset, the text height and the heights as written; null when the piece gets no label.
 function labelFit(piece, w, l, layout) {
   if (w <= 0 || l <= 0) return null;
   let lines = labelLines(piece);
   if (lines.length === 0) return null;
-  const inset = Math.min(0.75, Math.max(0.25, Math.min(w, l) * 0.08));
+  const inset = labelInset(w, l);
   const s = layout.lineSpacing;
   const M = layout.maxHeight;
   const m = layout.minHeight;
@@ -110,7 +71,7 @@ function labelFit(piece, w, l, layout) {
     s,
     blockHeight: lines.length * h * s,
     // The first line is taller; the others share one height.
-    firstHeight: fmt(Math.min(M, 1.12 * h)),
+    firstHeight: fmt(Math.min(M, FIRST_LINE_SCALE * h)),
     height: fmt(h),
   };
 }
@@ -137,32 +98,22 @@ function placedLabel(left, tails) {
   return entities;
 }
 
+// Where the lines of a piece's label go: { text, x, y, height } each, as the TEXTs write them.
+export function labelPlacement(piece, x, y, w, l, layout) {
+  const fit = labelFit(piece, w, l, layout);
+  if (fit === null) return [];
+  let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
+  return fit.texts.map((text, index) => {
+    if (index > 0) baseline -= fit.h * fit.s;
+    const height = Number(index === 0 ? fit.firstHeight : fit.height);
+    return { text, x: x + fit.inset, y: baseline, height };
+  });
+}
+
 // The TEXT entities of one piece's label at (x, y), or "" when it gets none.
 export function dxfLabelEntities(piece, x, y, w, l, layout) {
   const fit = labelFit(piece, w, l, layout);
   return fit === null ? "" : placedLabel(fmt(x + fit.inset), labelTails(fit, y, w));
-}
-
-// Lower left corners of the pieces, rows stacking upwards from y = 0.
-export function dxfLayout(pieces, layout) {
-  const corners = [];
-  let x = 0;
-  let y = 0;
-  let rowHeight = 0;
-  let rowCount = 0;
-  for (const piece of pieces) {
-    if (rowCount >= layout.partsPerRow) {
-      x = 0;
-      y += rowHeight + layout.spacing + ROW_GAP;
-      rowHeight = 0;
-      rowCount = 0;
-    }
-    corners.push({ x, y });
-    x += piece.length + layout.spacing;
-    rowHeight = Math.max(rowHeight, piece.width);
-    rowCount += 1;
-  }
-  return corners;
 }
 
 // The four LINEs of a rectangle from its sides written as text, anticlockwise from the
@@ -174,9 +125,18 @@ function rectangleLines(left, bottom, right, top) {
   );
 }
 
+// A group's pieces in the usual rows, written.
 export function buildDxf(pieces, settings) {
   const layout = dxfLayoutSettings(settings);
-  const corners = dxfLayout(pieces, layout);
+  const corners = layOutInRows(pieces, layout);
+  return writeDxf(
+    pieces.map((piece, index) => ({ piece, ...corners[index] })),
+    layout,
+  );
+}
+
+// The DXF of laid-out pieces ({ piece, x, y } each) under the layout's label settings.
+export function writeDxf(placed, layout) {
   const out = new LineJoiner();
   out.add("0\nSECTION\n2\nENTITIES");
   // What the piece before wrote that this one may share: the heights of its rectangle's sides
@@ -189,9 +149,8 @@ export function buildDxf(pieces, settings) {
   let fit = null;
   let tailsY = null;
   let tails = null;
-  for (let index = 0; index < pieces.length; index += 1) {
-    const piece = pieces[index];
-    const { x, y } = corners[index];
+  for (let index = 0; index < placed.length; index += 1) {
+    const { piece, x, y } = placed[index];
     const w = piece.width;
     const l = piece.length;
     if (y !== bottomY) {

@@ -335,31 +335,3 @@ export function cutListPieces(shapes) {
   }
   return pieces;
 }
-
-// Copies of drawings laid out one after another: `entityCounts` gives the number of entities
-// of each copy in order. Answers [{ x, y, length, width, shapes }] (the copy's extents), or
-// null when the counts do not add up to the file's entities.
-export function copiesByEntityCount(read, entityCounts) {
-  const total = entityCounts.reduce((sum, count) => sum + count, 0);
-  if (total !== read.entityCount || entityCounts.some((count) => !(count > 0))) return null;
-  const copies = [];
-  let first = 0;
-  let shapeIndex = 0;
-  for (const count of entityCounts) {
-    const shapes = [];
-    while (shapeIndex < read.shapes.length && read.shapes[shapeIndex].entity < first + count) {
-      shapes.push(read.shapes[shapeIndex]);
-      shapeIndex += 1;
-    }
-    const box = shapeExtents(shapes) ?? { minX: 0, minY: 0, maxX: 0, maxY: 0 };
-    copies.push({
-      x: box.minX,
-      y: box.minY,
-      length: box.maxX - box.minX,
-      width: box.maxY - box.minY,
-      shapes,
-    });
-    first += count;
-  }
-  return copies;
-}

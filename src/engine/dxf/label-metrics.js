@@ -1,0 +1,11 @@
+// How both DXF forms size a label's text inside its rectangle.
+
+// The width of one character as a share of the text height.
+export const CHARACTER_WIDTH = 0.62;
+// The first line (the part name) is drawn this much taller than the others.
+export const FIRST_LINE_SCALE = 1.12;
+
+// The margin between a rectangle's sides and its label: 8% of the smaller side, 0.25 to 0.75.
+export function labelInset(w, l) {
+  return Math.min(0.75, Math.max(0.25, Math.min(w, l) * 0.08));
+}
