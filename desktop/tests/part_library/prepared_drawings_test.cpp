@@ -183,6 +183,27 @@ TEST_F(PreparedDrawings, SizesMatchAnIndependentReaderAndJobsLandWhereLaidOut) {
   }
 }
 
+// The picture follows the same preparation: the block is drawn exploded, at its true size.
+TEST_F(PreparedDrawings, PreviewsDrawThePreparedDrawing) {
+  const std::vector<Case> all = cases();
+  const Case& nested = all[6];
+  store("nested", nested.text);
+  const Expected<AnalysedDrawing> prepared = prepare_part_drawing(nested.text);
+  ASSERT_TRUE(prepared.ok());
+  for (const bool prepare : {false, true}) {
+    Json args = {{"libraryKey", "nested"}};
+    if (prepare) args["prepareDrawings"] = true;
+    const CommandAnswer answer = invoke_command("preview_library_part", args.dump(), platform_);
+    ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+    EXPECT_EQ(answer.result["complete"], prepare);
+    EXPECT_EQ(answer.result["notDrawn"], prepare ? Json::array() : Json::array({"INSERT"}));
+    if (prepare) {
+      EXPECT_DOUBLE_EQ(answer.result["width"].get<double>(),
+                       prepared->analysis.max_x - prepared->analysis.min_x);
+    }
+  }
+}
+
 // The ninety-degree arc's size as the shop sees it: recorded by the store, and measured by the
 // specified approximation (its whole circle) when preparing is off.
 TEST_F(PreparedDrawings, TheStoreRecordsTrueSizesOnlyWhenAsked) {
