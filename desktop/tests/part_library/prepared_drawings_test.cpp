@@ -233,6 +233,13 @@ TEST_F(PreparedDrawings, WhatCannotBePreparedStaysUnsupported) {
        drawing("0\nINSERT\n8\n0\n2\nLOOP\n10\n0\n20\n0\n",
                block("LOOP", "10\n0\n20\n0\n", kLine + "0\nINSERT\n8\n0\n2\nLOOP\n10\n1\n20\n1\n")),
        "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+      {"arrays of arrays of a block that draws nothing",
+       drawing("0\nINSERT\n8\n0\n2\nGRID\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n",
+               block("DOT", "10\n0\n20\n0\n", "0\nHATCH\n8\n0\n") +
+                   block("GRID", "10\n0\n20\n0\n",
+                         "0\nINSERT\n8\n0\n2\nDOT\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n"
+                         "45\n1\n")),
+       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
       {"3D solid", drawing(kLine + "0\n3DSOLID\n8\n0\n"),
        "Part Library v1 cannot safely translate these DXF entity types yet: 3DSOLID."},
       {"only annotation", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), "Left out of jobs:"},

@@ -20,6 +20,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxBlockDepth = 16;
+// Entities visited while exploding one drawing: arrays of arrays of blocks that write little
+// (empty blocks, annotation only) must still end quickly.
+constexpr std::size_t kMaxExplodeSteps = 4'000'000;
 
 // Types a job never needs: what they show is for people reading the drawing, not for the router.
 constexpr std::array<std::string_view, 16> kAnnotationTypes{
@@ -56,7 +59,6 @@ struct Transform {
     const double tolerance = 1e-9 * std::max(n1, n2);
     return std::fabs(n1 - n2) <= tolerance && std::fabs(a * b + c * d) <= tolerance && n1 > 0;
   }
-  bool identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
 
   // This map after `inner` (first inner, then this).
   Transform after(const Transform& inner) const {
@@ -343,7 +345,9 @@ class Preparer {
 
   bool explode_block(const Block& block, const Transform& map, std::string_view layer, int depth) {
     std::optional<Transform> polyline_map;
+    if (++steps_ > kMaxExplodeSteps) return false;
     for (const DxfEntity& entity : block.entities) {
+      if (++steps_ > kMaxExplodeSteps) return false;
       const std::string type = upper(entity.raw_type());
       if (type == "VERTEX" || type == "SEQEND") {
         if (!polyline_map) continue;  // a stray record outside a polyline means nothing
@@ -485,6 +489,7 @@ class Preparer {
   }
 
   Blocks blocks_;
+  std::size_t steps_ = 0;
   std::string out_;
   std::vector<std::pair<std::string, std::size_t>> left_out_;
 };
