@@ -132,9 +132,9 @@ std::vector<Case> cases() {
       {"block mirrored by a negative scale: arc, bulge and ellipse arc turn the other way",
        drawing("0\nINSERT\n8\n0\n2\nCURVES\n10\n20\n20\n0\n41\n-1\n42\n1\n50\n10\n",
                block("CURVES", "10\n0\n20\n0\n",
-                     "0\nARC\n8\n0\n10\n0\n20\n0\n40\n4\n50\n10\n51\n100\n"
+                     "0\nARC\n8\n0\n10\n0\n20\n0\n40\n4\n50\n200\n51\n300\n"
                      "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n2\n70\n0\n"
-                     "10\n6\n20\n0\n42\n0.7\n10\n12\n20\n2\n"
+                     "10\n6\n20\n0\n42\n1\n10\n12\n20\n0\n"
                      "0\nELLIPSE\n100\nAcDbEntity\n8\n0\n100\nAcDbEllipse\n10\n3\n20\n-6\n"
                      "11\n4\n21\n1\n40\n0.4\n41\n0.5\n42\n3\n")),
        ""},
