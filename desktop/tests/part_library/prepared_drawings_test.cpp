@@ -214,7 +214,7 @@ TEST_F(PreparedDrawings, PreviewsDrawThePreparedDrawing) {
 }
 
 // The ninety-degree arc's size as the shop sees it: recorded by the store, and measured by the
-// specified approximation (its whole circle) when preparing is off.
+// coordinate-group measure (its whole circle) when preparing is off.
 TEST_F(PreparedDrawings, TheStoreRecordsTrueSizesOnlyWhenAsked) {
   const fs::path arc = root_ / "Arc.dxf";
   write_bytes(arc, cases()[0].text);

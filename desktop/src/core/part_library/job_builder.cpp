@@ -52,19 +52,18 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
   }
   const Expected<AnalysedDrawing> analysed =
       analyze_job_drawing(text ? text->view() : std::string_view(decoded->text), prepare);
-  const Expected<const DrawingAnalysis*> analysis =
-      analysed ? Expected<const DrawingAnalysis*>(&analysed->analysis) : fail(analysed.error());
-  if (!analysis) {
-    return fail("Could not read geometry for " + request.part_number + ": " + analysis.error());
+  if (!analysed) {
+    return fail("Could not read geometry for " + request.part_number + ": " + analysed.error());
   }
-  if (!(*analysis)->supported) {
+  const DrawingAnalysis* analysis = &analysed->analysis;
+  if (!analysis->supported) {
     std::string message =
         request.part_number + " contains geometry Part Library v1 cannot safely translate.";
-    for (const std::string& warning : (*analysis)->warnings) message += " " + warning;
+    for (const std::string& warning : analysis->warnings) message += " " + warning;
     return fail(std::move(message));
   }
-  auto drawing = std::make_unique<CopyTemplate>(**analysis);
-  if (cam_sources) cam_sources->emplace(drawing.get(), describe_cam_source(**analysis));
+  auto drawing = std::make_unique<CopyTemplate>(*analysis);
+  if (cam_sources) cam_sources->emplace(drawing.get(), describe_cam_source(*analysis));
   return drawing;
 }
 
