@@ -1,4 +1,5 @@
-// The DXF reader, the drawing analysis and the preview on arbitrary bytes.
+// The DXF reader, the drawing analysis, the preparation for cutting and the preview on
+// arbitrary bytes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <string_view>
 
 #include "core/dxf/drawing_analysis.h"
+#include "core/dxf/drawing_preparation.h"
 #include "core/dxf/drawing_preview.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,5 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (analysis->entity_codes.size() != analysis->drawing.entities.size()) std::abort();
   const kerfwise::DrawingPreview preview = kerfwise::preview_drawing(*analysis);
   if (preview.path.size() > kerfwise::kPreviewPathLimit + 1000) std::abort();
+
+  // Whatever the reader accepts, preparing accepts too, with extents as sound.
+  const kerfwise::Expected<kerfwise::AnalysedDrawing> prepared =
+      kerfwise::prepare_part_drawing(text);
+  if (!prepared) std::abort();
+  const kerfwise::DrawingAnalysis& p = prepared->analysis;
+  for (const double value : {p.min_x, p.min_y, p.max_x, p.max_y}) {
+    if (!std::isfinite(value)) std::abort();
+  }
+  if (p.supported && (p.max_x < p.min_x || p.max_y < p.min_y)) std::abort();
+  kerfwise::preview_drawing(p);
   return 0;
 }

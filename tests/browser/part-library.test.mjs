@@ -489,6 +489,55 @@ describe("with the desktop bridge", () => {
     await page.close();
   });
 
+  test("preparing drawings: the pick, pictures and build ask for it; a refused file is named", async () => {
+    const page = await newPage(session.browser);
+    const refused = {
+      fileName: "Old.dxf",
+      partNumber: "Old",
+      refused: "Could not read Old.dxf: stream did not contain valid UTF-8",
+    };
+    await openParts(page, {
+      pick_and_store_part_files: [stored("k1", "PN-1"), refused],
+      build_part_library_job: [],
+    });
+    await changeSettings(page, { prepareDrawings: true });
+    await page.locator('[data-parts-action="add"]').click();
+    await page
+      .locator("#toast", {
+        hasText:
+          "Added 1 DXF part(s); 1 could not be added. Could not read Old.dxf: stream did not contain valid UTF-8",
+      })
+      .waitFor();
+    assert.equal(await page.locator("#library-body tr").count(), 1);
+    assert.deepEqual((await calls(page, "pick_and_store_part_files"))[0].args, {
+      prepareDrawings: true,
+    });
+    await page.waitForFunction(() =>
+      globalThis.__bridgeCalls.some((c) => c.name === "preview_library_part"),
+    );
+    assert.deepEqual((await calls(page, "preview_library_part"))[0].args, {
+      libraryKey: "k1",
+      prepareDrawings: true,
+    });
+    await qty(page, 0).fill("2");
+    await page.locator('[data-parts-action="build"]').click();
+    await page.waitForFunction(() =>
+      globalThis.__bridgeCalls.some((c) => c.name === "build_part_library_job"),
+    );
+    assert.equal((await calls(page, "build_part_library_job"))[0].args.prepareDrawings, true);
+
+    // Switched off, the commands are asked exactly as without the setting.
+    await changeSettings(page, { prepareDrawings: false });
+    await page.locator('[data-parts-action="add"]').click();
+    await page.waitForFunction(
+      () =>
+        globalThis.__bridgeCalls.filter((c) => c.name === "pick_and_store_part_files").length === 2,
+    );
+    assert.deepEqual((await calls(page, "pick_and_store_part_files"))[1].args, {});
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   test("a quantity list merges quantities and materials by part number", async () => {
     const page = await newPage(session.browser);
     await openParts(page, {

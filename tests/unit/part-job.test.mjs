@@ -214,6 +214,9 @@ test("build arguments use stand-in names and null for no output folder", () => {
   });
   doc.settings.dxfForCam = true;
   assert.equal(buildPartLibraryJobArgs(doc, []).dxfForCam, true);
+  // Preparing drawings is asked for only when on, so the command is asked as before while off.
+  doc.settings.prepareDrawings = true;
+  assert.equal(buildPartLibraryJobArgs(doc, []).prepareDrawings, true);
   doc.settings.outputFolder = "D:/CNC";
   doc.job.customer = "Acme";
   assert.equal(buildPartLibraryJobArgs(doc, []).outputFolder, "D:/CNC");

@@ -55,6 +55,26 @@ test("stored parts are appended with the defaults of a new library part", () => 
   );
 });
 
+test("files refused on their own are not listed, and the notice gives their reasons", () => {
+  const doc = emptyLibrary();
+  const refused = {
+    fileName: "Old.dxf",
+    partNumber: "Old",
+    refused: "Could not read Old.dxf: stream did not contain valid UTF-8",
+  };
+  const result = mergeStoredParts(doc, [stored("k1", "PN-1"), refused]);
+  assert.deepEqual(
+    doc.partLibrary.map((part) => part.partNumber),
+    ["PN-1"],
+  );
+  assert.equal(
+    result.notice,
+    "Added 1 DXF part(s); 1 could not be added. Could not read Old.dxf: stream did not contain valid UTF-8",
+  );
+  assert.equal(mergeStoredParts(doc, [refused]).added, 0);
+  assert.equal(doc.partLibrary.length, 1);
+});
+
 test("a matching part number replaces the part in place and keeps its words", () => {
   const doc = emptyLibrary();
   mergeStoredParts(doc, [stored("k1", "PN-1"), stored("k2", "pn-1001")]);

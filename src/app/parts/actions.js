@@ -31,7 +31,10 @@ export async function addDxfParts() {
   }
   let records;
   try {
-    records = await invoke("pick_and_store_part_files");
+    records = await invoke(
+      "pick_and_store_part_files",
+      partJob.prepareDrawingsArg(jobDocument().settings),
+    );
   } catch (error) {
     toast(`Could not add DXF parts: ${textOf(error)}`);
     return;

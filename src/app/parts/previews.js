@@ -2,21 +2,27 @@
 // once and kept while the page runs, then drawn as an inline SVG thumbnail that grows while it
 // is hovered or after a click.
 import { bridgeAvailable, invoke } from "../../adapters/bridge.js";
+import { prepareDrawingsArg } from "../../engine/parts/part-job.js";
 import { html } from "../markup.js";
+import { jobDocument } from "../store.js";
 
-const previews = new Map(); // libraryKey -> { state: "loading" | "ready" | "failed", preview }
+// libraryKey -> { state: "loading" | "ready" | "failed", preview, prepared }
+const previews = new Map();
 
 // The preview of a key when it has arrived; otherwise, when `ask` is set, starts asking for it.
 // `arrived(key)` runs once the answer (or its failure) is in. Pictures are asked for only while
 // the screen is shown, so the page's start costs no native work for them.
 export function previewOf(key, arrived, ask = true) {
   if (!key || !bridgeAvailable()) return { state: "failed" };
+  const prepare = prepareDrawingsArg(jobDocument().settings);
+  const prepared = prepare.prepareDrawings === true;
   const known = previews.get(key);
-  if (known) return known;
-  if (!ask) return { state: "loading" };
-  const entry = { state: "loading" };
+  // A picture drawn before preparing was switched on or off is asked for again.
+  if (known && known.prepared === prepared) return known;
+  if (!ask) return known ?? { state: "loading" };
+  const entry = { state: "loading", prepared };
   previews.set(key, entry);
-  invoke("preview_library_part", { libraryKey: key }).then(
+  invoke("preview_library_part", { libraryKey: key, ...prepare }).then(
     (preview) => {
       entry.state = "ready";
       entry.preview = preview;

@@ -82,6 +82,8 @@ export function renderDxfSettings(settings) {
       ${textField("DXF Label Line Spacing", "dxfLabelLineSpacing", settings.dxfLabelLineSpacing)}
     </div>
     ${caption("VCarve sheet-size behavior is intentionally unchanged. Kerfwise still sends one parts dump for nesting; these settings only make the text inside each rectangle easier to read on printed job sheets.")}
+    <h3 class="settings-subheading">Part Library</h3>
+    ${switchRow("Prepare drawings for cutting", "Blocks exploded, hatches, dimensions and other annotation left out of jobs, sizes measured along arcs and curves, drawings from older CAD programs read in their code page, and each added file kept or refused on its own.", "prepareDrawings", settings)}
     <h3 class="settings-subheading">Edge Banding Presets</h3>
     ${switchRow("Door edge preset", "When Type is Door, check Front, Back, Left, and Right.", "autoDoorEdges", settings)}
     ${switchRow("Shelf edge preset", "When Type is Shelf, check Front only.", "autoShelfFront", settings)}`;

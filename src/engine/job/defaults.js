@@ -43,6 +43,7 @@ export function defaultSettings() {
     dxfSpacing: 2,
     partsPerRow: 14,
     dxfForCam: false,
+    prepareDrawings: false,
     labelFormat: "width x length",
     includeNotesOnLabels: true,
     labelStock: "avery5160",

@@ -76,6 +76,11 @@ export function libraryPartFromStored(record, settings) {
   };
 }
 
+function refusedNotice(addedCount, refused) {
+  const reasons = refused.map((record) => textOf(record?.refused)).join(" ");
+  return `Added ${addedCount} DXF part(s); ${refused.length} could not be added. ${reasons}`;
+}
+
 // Adds stored-part records to the library. A record whose part number matches an existing
 // part (in any letter case) replaces it in place, keeping its description and material; the
 // replaced part's stored copy is listed in `keysToDelete` when its key differs. A blank part
@@ -83,7 +88,10 @@ export function libraryPartFromStored(record, settings) {
 export function mergeStoredParts(state, records) {
   if (!Array.isArray(state.partLibrary)) state.partLibrary = [];
   const library = state.partLibrary;
-  const list = listOrEmpty(records);
+  const all = listOrEmpty(records);
+  // A file refused on its own (preparing drawings) comes back in its place with the reason.
+  const refused = all.filter((record) => record?.refused !== undefined);
+  const list = all.filter((record) => record?.refused === undefined);
   const keysToDelete = [];
   for (const record of list) {
     const part = libraryPartFromStored(record, state.settings);
@@ -104,11 +112,12 @@ export function mergeStoredParts(state, records) {
     library[index] = part;
   }
   const needAttention = list.filter((record) => record?.supported !== true).length;
-  const notice =
+  const added =
     needAttention > 0
       ? `Added ${list.length} DXF part(s); ${needAttention} need attention.`
       : `Added ${list.length} DXF part(s) to the Part Library.`;
-  return { added: list.length, needAttention, keysToDelete, notice };
+  const notice = refused.length > 0 ? refusedNotice(list.length, refused) : added;
+  return { added: list.length, needAttention, keysToDelete, notice, refused: refused.length };
 }
 
 // Sets one field of a library part to the trimmed value. Returns false when there is none.

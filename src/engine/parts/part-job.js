@@ -146,6 +146,12 @@ export function partBuildRefusal(rows) {
   return null;
 }
 
+// The native commands' optional argument: sent only when the shop turned preparing on, so the
+// commands are asked exactly as before while it is off.
+export function prepareDrawingsArg(settings) {
+  return truthy(settings?.prepareDrawings) ? { prepareDrawings: true } : {};
+}
+
 export function buildPartLibraryJobArgs(state, requests) {
   const outputFolder = textOf(state.settings?.outputFolder);
   return {
@@ -155,6 +161,7 @@ export function buildPartLibraryJobArgs(state, requests) {
     outputFolder: outputFolder === "" ? null : outputFolder,
     requests,
     dxfForCam: truthy(state.settings?.dxfForCam),
+    ...prepareDrawingsArg(state.settings),
   };
 }
 

@@ -17,6 +17,7 @@ CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platfo
     request.material = item.string("material");
   }
   job.dxf_for_cam = args.boolean_or("dxfForCam", false);
+  job.prepare_drawings = args.boolean_or("prepareDrawings", false);
   if (args.refusal()) return answer_refusal(*args.refusal());
 
   Expected<std::vector<GeneratedFile>> files = build_part_library_job(job, platform);

@@ -3,13 +3,22 @@
 
 namespace kerfwise {
 
-CommandAnswer pick_and_store_part_files_command(CommandArgs&, Platform& platform) {
-  const Expected<std::vector<StoredPart>> parts = pick_and_store_part_files(platform);
+CommandAnswer pick_and_store_part_files_command(CommandArgs& args, Platform& platform) {
+  const bool prepare = args.boolean_or("prepareDrawings", false);
+  if (args.refusal()) return answer_refusal(*args.refusal());
+  const Expected<std::vector<StoredPart>> parts = pick_and_store_part_files(platform, prepare);
   if (!parts) return answer_failure(parts.error());
 
   nlohmann::ordered_json records = nlohmann::ordered_json::array();
   for (const StoredPart& part : *parts) {
     nlohmann::ordered_json record;
+    if (part.refused) {
+      record["fileName"] = part.file_name;
+      record["partNumber"] = part.part_number;
+      record["refused"] = *part.refused;
+      records.push_back(std::move(record));
+      continue;
+    }
     record["libraryKey"] = part.library_key;
     record["fileName"] = part.file_name;
     record["partNumber"] = part.part_number;

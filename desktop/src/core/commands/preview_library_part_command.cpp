@@ -5,9 +5,10 @@ namespace kerfwise {
 
 CommandAnswer preview_library_part_command(CommandArgs& args, Platform& platform) {
   const std::string key = args.string("libraryKey");
+  const bool prepare = args.boolean_or("prepareDrawings", false);
   if (args.refusal()) return answer_refusal(*args.refusal());
 
-  const Expected<DrawingPreview> preview = preview_library_part(platform, key);
+  const Expected<DrawingPreview> preview = preview_library_part(platform, key, prepare);
   if (!preview) return answer_failure(preview.error());
 
   nlohmann::ordered_json record;

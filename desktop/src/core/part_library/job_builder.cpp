@@ -11,10 +11,12 @@
 #include <unordered_map>
 
 #include "core/dxf/drawing_analysis.h"
+#include "core/dxf/drawing_preparation.h"
 #include "core/files/file_io.h"
 #include "core/files/file_system.h"
 #include "core/files/os_error.h"
 #include "core/files/sanitize_path.h"
+#include "core/part_library/drawing_file.h"
 #include "core/part_library/job_cam_head.h"
 #include "core/part_library/job_layout.h"
 #include "core/part_library/job_names.h"
@@ -35,7 +37,7 @@ using CamSources = std::unordered_map<const CopyTemplate*, CamSource>;
 // job's head when `cam_sources` is given.
 Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library_folder,
                                                          const PartBuildRequest& request,
-                                                         CamSources* cam_sources) {
+                                                         CamSources* cam_sources, bool prepare) {
   const fs::path path = library_folder / sanitized_path_part(request.library_key);
   std::error_code error;
   if (path_info(path, error).kind == PathInfo::Kind::missing || error) {
@@ -43,11 +45,17 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
                 " is missing from the Part Library.");
   }
   Expected<FileBytes> text = read_utf8_file_bytes(path);
-  if (!text) return fail("Could not read " + request.part_number + ": " + text.error());
-  const Expected<DrawingAnalysis> analysis = analyze_part_drawing(text->view());
-  if (!analysis) {
-    return fail("Could not read geometry for " + request.part_number + ": " + analysis.error());
+  Expected<DrawingFileText> decoded = prepare && !text ? read_drawing_file(path) : fail("");
+  if (!text && !decoded) {
+    return fail("Could not read " + request.part_number + ": " +
+                (prepare ? decoded.error() : text.error()));
   }
+  const Expected<AnalysedDrawing> analysed =
+      analyze_job_drawing(text ? text->view() : std::string_view(decoded->text), prepare);
+  if (!analysed) {
+    return fail("Could not read geometry for " + request.part_number + ": " + analysed.error());
+  }
+  const DrawingAnalysis* analysis = &analysed->analysis;
   if (!analysis->supported) {
     std::string message =
         request.part_number + " contains geometry Part Library v1 cannot safely translate.";
@@ -70,7 +78,7 @@ Expected<Groups> load_production_lines(
     auto found = loaded.find(request.library_key);
     if (found == loaded.end()) {
       Expected<std::unique_ptr<CopyTemplate>> drawing =
-          load_stored_part(library_folder, request, cam_sources);
+          load_stored_part(library_folder, request, cam_sources, job.prepare_drawings);
       if (!drawing) return fail(drawing.error());
       found = loaded.emplace(request.library_key, std::move(*drawing)).first;
     }
@@ -196,6 +204,7 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
         return fail(*invalid);
       }
     }
+    if (job.prepare_drawings) declare_utf8_job_text(group.text);
     if (saving) {
       const Expected<SavedFile> saved = save_job_file(
           part_job_output_file(output_folder, job.customer, job.job, file.file_name), group.text);

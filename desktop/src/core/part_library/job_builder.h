@@ -28,6 +28,9 @@ struct PartLibraryJob {
   std::vector<PartBuildRequest> requests;
   // Each job DXF opens with a HEADER (version and units of its sources) and a LAYER table.
   bool dxf_for_cam = false;
+  // Drawings are prepared for cutting (dxf/drawing_preparation.h): blocks exploded, annotation
+  // left out, true sizes, code pages read.
+  bool prepare_drawings = false;
 };
 
 // Above this many bytes of DXF text a build is refused before anything is laid out or written,

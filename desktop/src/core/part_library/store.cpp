@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "core/dxf/drawing_analysis.h"
+#include "core/dxf/drawing_preparation.h"
 #include "core/files/file_io.h"
 #include "core/files/file_system.h"
 #include "core/files/os_error.h"
 #include "core/files/sanitize_path.h"
+#include "core/part_library/drawing_file.h"
 
 namespace kerfwise {
 namespace {
@@ -79,9 +81,35 @@ class CopiesOfOneCommand {
   bool completed_ = false;
 };
 
+// Stores one chosen file measured as prepared for cutting; the failure text names the file.
+Expected<StoredPart> store_prepared(const fs::path& chosen, const ChosenFile& file,
+                                    const fs::path& folder, const std::string& key) {
+  Expected<DrawingFileText> content = read_drawing_file(chosen);
+  if (!content) return fail("Could not read " + file.file_name + ": " + content.error());
+  const Expected<AnalysedDrawing> prepared = prepare_part_drawing(content->text);
+  if (!prepared) return fail(file.file_name + ": " + prepared.error());
+  // The stored copy is the file's own bytes, whatever page its text is in.
+  FileReplacement copy(folder / key, content->bytes);
+  if (const std::optional<std::string> failure = copy.commit()) {
+    return fail("Could not copy " + file.file_name + " into the Part Library: " + *failure);
+  }
+  const DrawingAnalysis& analysis = prepared->analysis;
+  return StoredPart{key,
+                    file.file_name,
+                    file.part_number,
+                    std::fabs(analysis.max_x - analysis.min_x),
+                    std::fabs(analysis.max_y - analysis.min_y),
+                    analysis.entity_count,
+                    analysis.entity_types,
+                    analysis.warnings,
+                    analysis.supported,
+                    std::string(analysis.units),
+                    std::nullopt};
+}
+
 }  // namespace
 
-Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) {
+Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform, bool prepare) {
   const std::vector<fs::path> chosen =
       platform.pick_files(kPickTitle, {FileFilter{"DXF Files", {"dxf", "DXF"}}});
   std::vector<StoredPart> parts;
@@ -91,6 +119,22 @@ Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) 
   if (!folder) return fail(folder.error());
   const std::int64_t millis = platform.now_millis();
   if (millis < 0) return fail(std::string(kClockBefore1970));
+  if (prepare) {
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      const ChosenFile file = describe_chosen_file(chosen[i], i);
+      Expected<StoredPart> part =
+          store_prepared(chosen[i], file, *folder, library_key(millis, i, file.part_number));
+      if (part) {
+        parts.push_back(std::move(*part));
+      } else {
+        StoredPart& refused = parts.emplace_back();
+        refused.file_name = file.file_name;
+        refused.part_number = file.part_number;
+        refused.refused = part.error();
+      }
+    }
+    return parts;
+  }
   CopiesOfOneCommand copies(std::move(*folder));
 
   for (std::size_t i = 0; i < chosen.size(); ++i) {
@@ -115,7 +159,7 @@ Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform) 
                                std::fabs(analysis->max_x - analysis->min_x),
                                std::fabs(analysis->max_y - analysis->min_y), analysis->entity_count,
                                analysis->entity_types, analysis->warnings, analysis->supported,
-                               std::string(analysis->units)});
+                               std::string(analysis->units), std::nullopt});
   }
   copies.complete();
   return parts;

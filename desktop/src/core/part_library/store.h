@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +38,17 @@ struct StoredPart {
   bool supported = false;
   // The drawing's $INSUNITS as "in", "mm", "cm", "m" or "ft"; "" when unknown or unstated.
   std::string units;
+  // When drawings are prepared for cutting, a file that could not be stored is answered in its
+  // place with the reason; nothing was stored for it and the other files are unaffected.
+  std::optional<std::string> refused;
 };
 
 // Asks for DXF files and stores a copy of each, in the order chosen: no parts when the dialog
 // is cancelled, or the first failure (the copies this command made before it are removed).
-Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform);
+// With `prepare` the drawings are measured as prepared for cutting (dxf/drawing_preparation.h),
+// drawings in a declared code page are read, and each file is stored or refused on its own.
+Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform,
+                                                            bool prepare = false);
 
 // Deletes one stored copy: true when a file was removed, false when there was none. The key is
 // made safe first, so only files directly inside the Part Library folder are ever touched.

@@ -1,0 +1,381 @@
+// Drawings prepared for cutting: sizes by the true geometry, blocks exploded, annotation left
+// out, mirrored entities moved the right way, and older code pages read. An independent reader
+// (ezdxf, Debian's python3-ezdxf) measures each drawing and reads back the job built from it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/commands/command_table.h"
+#include "core/dxf/drawing_preparation.h"
+#include "fake_platform.h"
+#include "temp_folder.h"
+
+namespace kerfwise {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string section(std::string_view name, std::string_view body) {
+  return "0\nSECTION\n2\n" + std::string(name) + "\n" + std::string(body) + "0\nENDSEC\n";
+}
+
+std::string drawing(std::string_view entities, std::string_view blocks = "") {
+  std::string text;
+  if (!blocks.empty()) text += section("BLOCKS", blocks);
+  return text + section("ENTITIES", entities) + "0\nEOF\n";
+}
+
+std::string block(std::string_view name, std::string_view base, std::string_view entities) {
+  return "0\nBLOCK\n8\n0\n2\n" + std::string(name) + "\n70\n0\n" + std::string(base) + "3\n" +
+         std::string(name) + "\n" + std::string(entities) + "0\nENDBLK\n8\n0\n";
+}
+
+const std::string kLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n4\n21\n3\n";
+
+#ifndef _WIN32
+Json read_with_ezdxf(const fs::path& file) {
+  const std::string command =
+      "/usr/bin/python3 '" KERFWISE_TEST_READERS "/ezdxf-bbox.py' '" + file.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return Json();
+  std::string out;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  Json read = Json::parse(out, nullptr, false);
+  if (read.is_discarded()) ADD_FAILURE() << out;
+  return read;
+}
+#endif
+
+class PreparedDrawings : public testing::Test {
+ protected:
+  PreparedDrawings() {
+    platform_.app_data = root_ / "app-data";
+    fs::create_directories(root_ / "app-data" / "part-library");
+  }
+
+  void store(const std::string& key, std::string_view text) {
+    write_bytes(root_ / "app-data" / "part-library" / key, text);
+  }
+
+  CommandAnswer build(const std::string& key, bool prepare) {
+    Json args = {
+        {"customer", "C"},
+        {"job", "J"},
+        {"spacing", 3},
+        {"outputFolder", nullptr},
+        {"requests",
+         Json::array(
+             {{{"libraryKey", key}, {"partNumber", key}, {"quantity", 1}, {"material", "MDF"}}})}};
+    if (prepare) args["prepareDrawings"] = true;
+    return invoke_command("build_part_library_job", args.dump(), platform_);
+  }
+
+  CommandAnswer pick(const std::vector<fs::path>& files, bool prepare) {
+    platform_.picks = files;
+    const Json args = prepare ? Json{{"prepareDrawings", true}} : Json::object();
+    return invoke_command("pick_and_store_part_files", args.dump(), platform_);
+  }
+
+  TempFolder root_;
+  FakePlatform platform_;
+};
+
+struct Case {
+  const char* name;
+  std::string text;
+  const char* left_out;  // the warning naming what is left out, or ""
+};
+
+// Each drawing's true size differs from the coordinate-group measure, so a wrong rule shows.
+std::vector<Case> cases() {
+  const std::string leg = block("LEG", "10\n1\n20\n0\n",
+                                "0\nLINE\n8\n0\n10\n1\n20\n0\n11\n6\n21\n0\n"
+                                "0\nARC\n8\n0\n10\n6\n20\n2\n40\n2\n50\n270\n51\n90\n");
+  const std::string frame = block("FRAME", "10\n0\n20\n0\n",
+                                  "0\nINSERT\n8\n0\n2\nLEG\n10\n0\n20\n0\n41\n2\n42\n2\n50\n30\n"
+                                  "0\nCIRCLE\n8\n0\n10\n10\n20\n10\n40\n1\n");
+  return {
+      {"arc of 90 degrees", drawing("0\nARC\n8\n0\n10\n5\n20\n5\n40\n10\n50\n0\n51\n90\n"), ""},
+      {"bulged polyline segment",
+       drawing("0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n3\n70\n0\n10\n0\n20\n0"
+               "\n42\n1\n10\n10\n20\n0\n42\n-0.4\n"
+               "10\n10\n20\n8\n"),
+       ""},
+      {"rotated ellipse arc",
+       drawing("0\nELLIPSE\n8\n0\n10\n2\n20\n1\n11\n6\n21\n3.4641\n40\n0.5\n41\n0.3\n42\n2.5\n"),
+       ""},
+      {"POLYLINE placeholder point and bulged vertices",
+       drawing("0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n70\n1\n"
+               "0\nVERTEX\n8\n0\n10\n100\n20\n100\n42\n0.5\n0\nVERTEX\n8\n0\n10\n110\n20\n100\n"
+               "0\nVERTEX\n8\n0\n10\n110\n20\n104\n0\nSEQEND\n8\n0\n"),
+       ""},
+      {"spline inside its control polygon",
+       drawing("0\nSPLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbSpline\n70\n8\n71\n3\n72\n8\n73\n4\n40\n"
+               "0\n40\n0\n40\n0\n40\n0\n40\n1\n"
+               "40\n1\n40\n1\n40\n1\n10\n0\n20\n0\n10\n2\n20\n10\n10\n8\n20\n-6\n10\n10\n20\n0\n"),
+       ""},
+      {"arc extruded along -Z",
+       drawing("0\nARC\n8\n0\n10\n10\n20\n0\n40\n5\n210\n0\n220\n0\n230\n-1\n50\n0\n51\n90\n"), ""},
+      {"nested block with scale, rotation and a 2 x 3 array",
+       drawing("0\nINSERT\n8\n0\n2\nFRAME\n10\n100\n20\n50\n41\n1.5\n42\n1.5\n50\n15\n70\n2\n71\n"
+               "3\n44\n40\n45\n30\n",
+               leg + frame),
+       ""},
+      {"block mirrored by a negative scale: arc, bulge and ellipse arc turn the other way",
+       drawing("0\nINSERT\n8\n0\n2\nCURVES\n10\n20\n20\n0\n41\n-1\n42\n1\n50\n10\n",
+               block("CURVES", "10\n0\n20\n0\n",
+                     "0\nARC\n8\n0\n10\n0\n20\n0\n40\n4\n50\n200\n51\n300\n"
+                     "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n2\n70\n0\n"
+                     "10\n6\n20\n0\n42\n1\n10\n12\n20\n0\n"
+                     "0\nELLIPSE\n100\nAcDbEntity\n8\n0\n100\nAcDbEllipse\n10\n3\n20\n-6\n"
+                     "11\n4\n21\n1\n40\n0.4\n41\n0.5\n42\n3\n")),
+       ""},
+      {"hatch beside lines",
+       drawing(kLine +
+               "0\nHATCH\n100\nAcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n"
+               "0\n230\n1\n2\nSOLID\n70\n1\n"
+               "71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n10\n50\n20\n50\n10\n60\n20\n50\n10\n60\n"
+               "20\n60\n97\n0\n75\n0\n76\n1\n98\n0\n"),
+       "Left out of jobs: HATCH \u00d71"},
+  };
+}
+
+TEST_F(PreparedDrawings, SizesMatchAnIndependentReaderAndJobsLandWhereLaidOut) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(c.text);
+    ASSERT_TRUE(prepared.ok()) << prepared.error();
+    const DrawingAnalysis& analysis = prepared->analysis;
+    EXPECT_TRUE(analysis.supported);
+    const std::vector<std::string> expected_warnings =
+        *c.left_out ? std::vector<std::string>{c.left_out} : std::vector<std::string>{};
+    EXPECT_EQ(analysis.warnings, expected_warnings);
+    const double width = analysis.max_x - analysis.min_x;
+    const double height = analysis.max_y - analysis.min_y;
+
+    store("part", c.text);
+    const CommandAnswer job = build("part", true);
+    ASSERT_EQ(job.kind, CommandAnswer::Kind::ok) << job.error;
+    const std::string content = job.result[0]["content"];
+    EXPECT_EQ(content.find("HATCH"), std::string::npos);
+    EXPECT_EQ(content.find("INSERT"), std::string::npos);
+#ifndef _WIN32
+    const fs::path source = root_ / "source.dxf";
+    write_bytes(source, c.text);
+    const Json measured = read_with_ezdxf(source);
+    ASSERT_TRUE(measured["box"].is_array()) << measured.dump();
+    const double tolerance = 1e-3 * std::max({width, height, 1.0});
+    EXPECT_NEAR(width, measured["box"][2].get<double>() - measured["box"][0].get<double>(),
+                tolerance);
+    EXPECT_NEAR(height, measured["box"][3].get<double>() - measured["box"][1].get<double>(),
+                tolerance);
+
+    // The one copy is moved so that its lower-left corner lies on the origin.
+    const fs::path job_file = root_ / "job.dxf";
+    write_bytes(job_file, content);
+    const Json read = read_with_ezdxf(job_file);
+    ASSERT_TRUE(read["box"].is_array()) << read.dump();
+    const Json& box = read["box"];
+    EXPECT_NEAR(box[0].get<double>(), 0, tolerance);
+    EXPECT_NEAR(box[1].get<double>(), 0, tolerance);
+    EXPECT_NEAR(box[2].get<double>(), width, tolerance);
+    EXPECT_NEAR(box[3].get<double>(), height, tolerance);
+#endif
+  }
+}
+
+// The picture follows the same preparation: the block is drawn exploded, at its true size.
+TEST_F(PreparedDrawings, PreviewsDrawThePreparedDrawing) {
+  const std::vector<Case> all = cases();
+  const Case& nested = all[6];
+  store("nested", nested.text);
+  const Expected<AnalysedDrawing> prepared = prepare_part_drawing(nested.text);
+  ASSERT_TRUE(prepared.ok());
+  for (const bool prepare : {false, true}) {
+    Json args = {{"libraryKey", "nested"}};
+    if (prepare) args["prepareDrawings"] = true;
+    const CommandAnswer answer = invoke_command("preview_library_part", args.dump(), platform_);
+    ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+    EXPECT_EQ(answer.result["complete"], prepare);
+    EXPECT_EQ(answer.result["notDrawn"], prepare ? Json::array() : Json::array({"INSERT"}));
+    if (prepare) {
+      EXPECT_DOUBLE_EQ(answer.result["width"].get<double>(),
+                       prepared->analysis.max_x - prepared->analysis.min_x);
+    }
+  }
+}
+
+// The ninety-degree arc's size as the shop sees it: recorded by the store, and measured by the
+// coordinate-group measure (its whole circle) when preparing is off.
+TEST_F(PreparedDrawings, TheStoreRecordsTrueSizesOnlyWhenAsked) {
+  const fs::path arc = root_ / "Arc.dxf";
+  write_bytes(arc, cases()[0].text);
+  for (const auto& [prepare, size] : std::map<bool, double>{{false, 20}, {true, 10}}) {
+    const CommandAnswer answer = pick({arc}, prepare);
+    ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+    EXPECT_EQ(answer.result[0]["width"], size) << prepare;
+    EXPECT_EQ(answer.result[0]["height"], size) << prepare;
+  }
+}
+
+TEST_F(PreparedDrawings, WhatCannotBePreparedStaysUnsupported) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* warning;
+  } unsupported[] = {
+      {"block that is not defined", drawing("0\nINSERT\n8\n0\n2\nNOWHERE\n10\n0\n20\n0\n" + kLine),
+       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+      {"block of a circle scaled unevenly",
+       drawing("0\nINSERT\n8\n0\n2\nHOLE\n10\n0\n20\n0\n41\n1\n42\n3\n",
+               block("HOLE", "10\n0\n20\n0\n", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n")),
+       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+      {"block that inserts itself",
+       drawing("0\nINSERT\n8\n0\n2\nLOOP\n10\n0\n20\n0\n",
+               block("LOOP", "10\n0\n20\n0\n", kLine + "0\nINSERT\n8\n0\n2\nLOOP\n10\n1\n20\n1\n")),
+       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+      {"arrays of arrays of a block that draws nothing",
+       drawing("0\nINSERT\n8\n0\n2\nGRID\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n",
+               block("DOT", "10\n0\n20\n0\n", "0\nHATCH\n8\n0\n") +
+                   block("GRID", "10\n0\n20\n0\n",
+                         "0\nINSERT\n8\n0\n2\nDOT\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n"
+                         "45\n1\n")),
+       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+      {"3D solid", drawing(kLine + "0\n3DSOLID\n8\n0\n"),
+       "Part Library v1 cannot safely translate these DXF entity types yet: 3DSOLID."},
+      {"only annotation", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), "Left out of jobs:"},
+  };
+  for (const auto& c : unsupported) {
+    SCOPED_TRACE(c.name);
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(c.text);
+    ASSERT_TRUE(prepared.ok()) << prepared.error();
+    EXPECT_FALSE(prepared->analysis.supported);
+    ASSERT_FALSE(prepared->analysis.warnings.empty());
+    EXPECT_EQ(prepared->analysis.warnings.front().rfind(c.warning, 0), 0u)
+        << prepared->analysis.warnings.front();
+  }
+  // The reader's failures are the preparation's failures.
+  EXPECT_EQ(prepare_part_drawing("0\nSECTION\n2\nHEADER\n0\nENDSEC\n").error(),
+            "No ENTITIES section was found in this DXF.");
+}
+
+// "Ø 12°" in Windows-1252 bytes: 0xD8 and 0xB0.
+const std::string kAnsi1252 =
+    section("HEADER", "9\n$ACADVER\n1\nAC1009\n9\n$DWGCODEPAGE\n3\nANSI_1252\n") +
+    section("ENTITIES", kLine +
+                            "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n"
+                            "\xD8 12\xB0\n") +
+    "0\nEOF\n";
+
+TEST_F(PreparedDrawings, ADeclaredCodePageIsReadAndTheJobWritesUtf8) {
+  const fs::path file = root_ / "Plate.dxf";
+  write_bytes(file, kAnsi1252);
+  const CommandAnswer off = pick({file}, false);
+  EXPECT_EQ(off.error, "Could not read Plate.dxf: stream did not contain valid UTF-8");
+
+  const CommandAnswer on = pick({file}, true);
+  ASSERT_EQ(on.kind, CommandAnswer::Kind::ok) << on.error;
+  ASSERT_EQ(on.result.size(), 1u);
+  EXPECT_EQ(on.result[0]["supported"], true) << on.result.dump();
+  const std::string key = on.result[0]["libraryKey"];
+  EXPECT_EQ(read_bytes(root_ / "app-data" / "part-library" / key), kAnsi1252);
+
+  const CommandAnswer job = build(key, true);
+  ASSERT_EQ(job.kind, CommandAnswer::Kind::ok) << job.error;
+  const std::string content = job.result[0]["content"];
+  EXPECT_NE(content.find("\xC3\x98 12\xC2\xB0"), std::string::npos);
+  EXPECT_EQ(build(key, false).error,
+            "Could not read " + key + ": stream did not contain valid UTF-8")
+      << "without preparing, the stored copy is refused as before";
+#ifndef _WIN32
+  const fs::path job_file = root_ / "job.dxf";
+  write_bytes(job_file, content);
+  EXPECT_EQ(read_with_ezdxf(job_file)["texts"], Json::array({"\u00d8 12\u00b0"}));
+#endif
+}
+
+TEST_F(PreparedDrawings, EachPickedFileIsStoredOrRefusedOnItsOwn) {
+  const fs::path good = root_ / "Good.dxf";
+  const fs::path latin = root_ / "Latin.dxf";  // not UTF-8 and no code page declared
+  const fs::path broken = root_ / "Broken.dxf";
+  write_bytes(good, drawing(kLine));
+  write_bytes(latin, drawing(kLine + "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n\xB0\n"));
+  write_bytes(broken, "0\nSECTION\n2\nENTITIES\nX\nLINE\n");
+
+  const CommandAnswer answer = pick({good, latin, broken, good}, true);
+  ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+  ASSERT_EQ(answer.result.size(), 4u);
+  EXPECT_EQ(answer.result[0]["libraryKey"], "1700000000000-0-Good.dxf");
+  EXPECT_EQ(answer.result[1], (Json{{"fileName", "Latin.dxf"},
+                                    {"partNumber", "Latin"},
+                                    {"refused",
+                                     "Could not read Latin.dxf: stream did not contain valid "
+                                     "UTF-8"}}));
+  EXPECT_EQ(answer.result[2]["refused"], "Broken.dxf: Invalid DXF group code near line 5: X");
+  EXPECT_EQ(answer.result[3]["libraryKey"], "1700000000000-3-Good.dxf");
+  std::vector<std::string> stored;
+  for (const auto& entry : fs::directory_iterator(root_ / "app-data" / "part-library")) {
+    stored.push_back(entry.path().filename().string());
+  }
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored,
+            (std::vector<std::string>{"1700000000000-0-Good.dxf", "1700000000000-3-Good.dxf"}));
+
+  // Without preparing, the first refusal fails the whole pick and nothing stays stored.
+  fs::remove_all(root_ / "app-data" / "part-library");
+  EXPECT_EQ(pick({good, latin}, false).error,
+            "Could not read Latin.dxf: stream did not contain valid UTF-8");
+  EXPECT_TRUE(fs::is_empty(root_ / "app-data" / "part-library"));
+}
+
+// The repository's real drawings with preparing on: each is stored or refused as expected, and
+// the stored copy is the file byte for byte.
+TEST_F(PreparedDrawings, EverySampleDrawingIsStoredOrRefusedAsExpected) {
+  const std::map<std::string, std::string> not_supported = {
+      {"ezdxf__ASCII_R12.dxf",
+       "Could not read ezdxf__ASCII_R12.dxf: stream did not contain valid UTF-8"},
+      {"ezdxf__bin_dxf_r12.dxf",
+       "Could not read ezdxf__bin_dxf_r12.dxf: stream did not contain valid UTF-8"},
+      {"ezdxf__Minimal_DXF_AC1009.dxf",
+       "ezdxf__Minimal_DXF_AC1009.dxf: No ENTITIES section was found in this DXF."},
+      {"ezdxf__small_r14.dxf", "ezdxf__small_r14.dxf: No ENTITIES section was found in this DXF."},
+      {"netdxf__sample.dxf", "unsupported"},
+  };
+  std::vector<fs::path> samples;
+  for (const auto& entry : fs::directory_iterator(KERFWISE_DXF_SAMPLES)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".dxf" || extension == ".DXF") samples.push_back(entry.path());
+  }
+  std::sort(samples.begin(), samples.end());
+  ASSERT_FALSE(samples.empty());
+  const CommandAnswer answer = pick(samples, true);
+  ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+  ASSERT_EQ(answer.result.size(), samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const std::string name = samples[i].filename().string();
+    const Json& record = answer.result[i];
+    std::string outcome = "supported";
+    if (record.contains("refused")) {
+      outcome = record["refused"];
+    } else {
+      EXPECT_EQ(
+          read_bytes(root_ / "app-data" / "part-library" / record["libraryKey"].get<std::string>()),
+          read_bytes(samples[i]))
+          << name;
+      if (record["supported"] != true) outcome = "unsupported";
+    }
+    const auto known = not_supported.find(name);
+    EXPECT_EQ(outcome, known == not_supported.end() ? "supported" : known->second) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kerfwise
