@@ -42,6 +42,8 @@ export const settingHomes = Object.freeze({
   assistantMode: computer("assistant messages"),
   quotes: computer("assistant messages"),
   materials: job("materials"),
+  // Follows the Part Library it reads, which is this computer's.
+  prepareDrawings: computer("Part Library drawings"),
 });
 
 // Document members that are this computer's: the screen shown, the jobs worked on here and the
