@@ -2,7 +2,8 @@
 // (free or guillotine cuts, with or without turning): per class and in total our sheet count
 // beside the best known and beside a plain MaxRects packer taking the best of five item orders,
 // the slowest instance and the time of each mode.
-//   sheet_layout_bench [data folder] [time limit ms=1000] [modes=ffgg / a subset like "f-"]
+//   sheet_layout_bench [data folder] [time limit ms=800] [modes=ffgg, or some like "-f"]
+//                      [classes=all, or some like "3710"]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 #include "core/sheet_layout/construct.h"
 #include "core/sheet_layout/lay_out_sheets.h"
@@ -96,6 +101,19 @@ std::size_t plain_maxrects(const SheetLayoutRequest& r) {
   return best;
 }
 
+// CPU seconds this process has used, all threads: on a shared machine the wall time swells
+// with other work, this does not.
+double cpu_seconds() {
+#if defined(_WIN32)
+  return 0;
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#endif
+}
+
 struct Mode {
   const char* name;
   CutStyle cuts;
@@ -108,8 +126,9 @@ struct Mode {
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "bench/data/bin-packing";
-  const std::uint32_t limit = argc > 2 ? static_cast<std::uint32_t>(std::stoul(argv[2])) : 1000;
+  const std::uint32_t limit = argc > 2 ? static_cast<std::uint32_t>(std::stoul(argv[2])) : 800;
   const std::string wanted = argc > 3 ? argv[3] : "ffgg";
+  const std::string classes = argc > 4 ? argv[4] : "1234567890";
 
   std::vector<Instance> instances;
   for (int k = 1; k <= 10; ++k) {
@@ -142,7 +161,9 @@ int main(int argc, char** argv) {
     double slowest = 0;
     std::string slowest_key;
     const auto mode_start = std::chrono::steady_clock::now();
+    const double mode_cpu = cpu_seconds();
     for (Instance& instance : instances) {
+      if (classes.find(static_cast<char>('0' + instance.klass % 10)) == std::string::npos) continue;
       instance.request.cuts = mode.cuts;
       instance.request.rotation = mode.rotation;
       instance.request.time_limit_ms = limit;
@@ -160,21 +181,33 @@ int main(int argc, char** argv) {
       }
       ours[instance.klass] += layout->sheets.size();
       known[instance.klass] += static_cast<std::size_t>(best.at(instance.key));
-      if (mode.cuts == CutStyle::free) plain[instance.klass] += plain_maxrects(instance.request);
     }
     const double total_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - mode_start).count();
-    std::printf("\n== %s ==\n%-7s %8s %8s %8s\n", mode.name, "class", "ours", "best", "maxrects");
+    const double total_cpu = cpu_seconds() - mode_cpu;
+    if (mode.cuts == CutStyle::free) {
+      for (const Instance& instance : instances) {
+        if (classes.find(static_cast<char>('0' + instance.klass % 10)) == std::string::npos)
+          continue;
+        plain[instance.klass] += plain_maxrects(instance.request);
+      }
+    }
+    std::printf("\n== %s ==\n%-7s %8s %8s %8s\n", mode.name, "class", "ours", "best",
+                mode.cuts == CutStyle::free ? "maxrects" : "");
     std::size_t sums[3] = {};
     for (int k = 1; k <= 10; ++k) {
-      std::printf("%-7d %8zu %8zu %8zu\n", k, ours[k], known[k], plain[k]);
+      std::printf("%-7d %8zu %8zu", k, ours[k], known[k]);
+      if (mode.cuts == CutStyle::free) std::printf(" %8zu", plain[k]);
+      std::printf("\n");
       sums[0] += ours[k];
       sums[1] += known[k];
       sums[2] += plain[k];
     }
-    std::printf("%-7s %8zu %8zu %8zu\n", "total", sums[0], sums[1], sums[2]);
-    std::printf("all 500: %.1f s; slowest: %s, %.2f s\n", total_seconds, slowest_key.c_str(),
-                slowest);
+    std::printf("%-7s %8zu %8zu", "total", sums[0], sums[1]);
+    if (mode.cuts == CutStyle::free) std::printf(" %8zu", sums[2]);
+    std::printf("\n");
+    std::printf("all 500: %.1f s (%.1f s of CPU); slowest: %s, %.2f s\n", total_seconds, total_cpu,
+                slowest_key.c_str(), slowest);
     std::fflush(stdout);
   }
   return 0;

@@ -11,8 +11,10 @@ namespace kerfwise::packing {
 
 namespace {
 
-constexpr int kInsertTries = 8;
-constexpr int kEjectTries = 4;
+// How many order-and-rule pairs a repack tries before calling a set infeasible, and how many
+// pairs of items a bin may push out for one coming in.
+constexpr int kInsertTries = 24;
+constexpr int kEjectTries = 12;
 constexpr std::size_t kPairsPerBin = 8;
 
 struct SearchBin {

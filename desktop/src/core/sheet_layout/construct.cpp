@@ -54,14 +54,15 @@ std::vector<Rule> rules_for(Cuts cuts, bool turning) {
     rules = {{Fit::short_side}, {Fit::contact}, {Fit::bottom_left}, {Fit::area}};
   }
   if (!turning) return rules;
-  // Each rule beside its upright-first twin, so the first few tries have both.
-  std::vector<Rule> both;
+  // Each rule beside its leaning twins, so the first few tries have all three.
+  std::vector<Rule> leaning;
   for (Rule rule : rules) {
-    both.push_back(rule);
-    rule.upright_first = true;
-    both.push_back(rule);
+    for (const Lean lean : {Lean::either, Lean::long_way, Lean::wide}) {
+      rule.lean = lean;
+      leaning.push_back(rule);
+    }
   }
-  return both;
+  return leaning;
 }
 
 bool any_turnable(const PackProblem& problem) {
@@ -128,6 +129,7 @@ bool SingleBinPacker::pack(const std::vector<int>& items, BinSpots& spots, Effor
   constexpr std::size_t kRulesPerOrder = 3;
   int tried = 0;
   std::vector<int> order = items;
+  FreeRectBin bin(*problem_);
   for (std::size_t k = 0; k < ranks_.size(); ++k) {
     const std::vector<int>& rank = ranks_[k];
     std::sort(order.begin(), order.end(), [&](int a, int b) { return rank[a] < rank[b]; });
@@ -136,7 +138,7 @@ bool SingleBinPacker::pack(const std::vector<int>& items, BinSpots& spots, Effor
       // The rules move on with the orders so a few tries cover all of them.
       const Rule rule = rules_[(k * kRulesPerOrder + r) % rules_.size()];
       effort.spent += order.size();
-      FreeRectBin bin(*problem_);
+      bin.reset();
       bool all = true;
       for (const int item : order) {
         const Choice c = bin.choose(item, rule);

@@ -23,7 +23,15 @@ Length shared(Length a0, Length a1, Length b0, Length b1) {
 }  // namespace
 
 FreeRectBin::FreeRectBin(const PackProblem& problem) : problem_(&problem) {
-  free_.push_back({0, 0, problem.bin.w, problem.bin.h});
+  free_.reserve(32);
+  reset();
+}
+
+void FreeRectBin::reset() {
+  free_.clear();
+  spots_.clear();
+  used_area_ = 0;
+  free_.push_back({0, 0, problem_->bin.w, problem_->bin.h});
 }
 
 Length FreeRectBin::contact(Length x, Length y, Length w, Length h) const {
@@ -44,9 +52,10 @@ Length FreeRectBin::contact(Length x, Length y, Length w, Length h) const {
 Choice FreeRectBin::choose(int item, Rule rule) const {
   const Item& it = problem_->items[item];
   const bool may_turn = it.turnable && it.w != it.h;
-  if (rule.upright_first && may_turn) {
-    const Choice upright = choose_turned(item, rule, false, false);
-    return upright.found ? upright : choose_turned(item, rule, true, true);
+  if (rule.lean != Lean::either && may_turn) {
+    const bool turn_first = rule.lean == Lean::wide ? it.w < it.h : it.w > it.h;
+    const Choice first = choose_turned(item, rule, turn_first, false);
+    return first.found ? first : choose_turned(item, rule, !turn_first, false);
   }
   return choose_turned(item, rule, false, may_turn);
 }
@@ -58,6 +67,7 @@ Choice FreeRectBin::choose_turned(int item, Rule rule, bool turned, bool both) c
     const Rect& r = free_[f];
     for (int turn = turned ? 1 : 0; turn < 2; ++turn) {
       if (turn == 1 && !both && !turned) break;
+      if (turn == 0 && turned) continue;
       const Length w = turn ? it.h : it.w;
       const Length h = turn ? it.w : it.h;
       if (w > r.w || h > r.h) continue;
@@ -106,12 +116,15 @@ void FreeRectBin::place(int item, const Choice& choice, Rule rule) {
 }
 
 void FreeRectBin::place_free(const Rect& placed) {
-  std::vector<Rect> kept;
-  std::vector<Rect> added;
-  kept.reserve(free_.size() + 4);
-  for (const Rect& r : free_) {
+  // The hot path of every search: the rectangles are filtered in place and the split pieces
+  // collected in a buffer each thread keeps.
+  thread_local std::vector<Rect> added;
+  added.clear();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < free_.size(); ++i) {
+    const Rect r = free_[i];
     if (!overlaps(r, placed)) {
-      kept.push_back(r);
+      free_[kept++] = r;
       continue;
     }
     if (placed.x > r.x) added.push_back({r.x, r.y, placed.x - r.x, r.h});
@@ -123,24 +136,18 @@ void FreeRectBin::place_free(const Rect& placed) {
       added.push_back({r.x, placed.y + placed.h, r.w, r.y + r.h - placed.y - placed.h});
     }
   }
+  free_.resize(kept);
   // Only the new pieces can be contained in something: the kept ones were maximal already.
   for (std::size_t i = 0; i < added.size(); ++i) {
     bool redundant = false;
-    for (const Rect& k : kept) {
-      if (contains(k, added[i])) {
-        redundant = true;
-        break;
-      }
-    }
+    for (std::size_t k = 0; k < kept && !redundant; ++k) redundant = contains(free_[k], added[i]);
     for (std::size_t j = 0; j < added.size() && !redundant; ++j) {
       if (j == i || !contains(added[j], added[i])) continue;
       // Of two equal ones, keep the first.
-      const bool equal = contains(added[i], added[j]);
-      redundant = !equal || j < i;
+      redundant = !contains(added[i], added[j]) || j < i;
     }
-    if (!redundant) kept.push_back(added[i]);
+    if (!redundant) free_.push_back(added[i]);
   }
-  free_ = std::move(kept);
 }
 
 void FreeRectBin::place_guillotine(const Rect& placed, std::size_t free_index, Split split) {
@@ -150,8 +157,13 @@ void FreeRectBin::place_guillotine(const Rect& placed, std::size_t free_index, S
   const Length left_h = r.h - placed.h;
   // Cutting across the full width first leaves the strip above the piece as wide as the
   // free rectangle; otherwise the strip to its right is as tall.
-  const bool full_width_above =
-      split == Split::shorter_leftover ? left_w <= left_h : left_w > left_h;
+  bool full_width_above = split == Split::shorter_leftover ? left_w <= left_h : left_w > left_h;
+  if (split == Split::larger_rest) {
+    // Whichever cut leaves the larger of the two rests as large as it can be.
+    const Length above_full = r.w * left_h;
+    const Length right_full = left_w * r.h;
+    full_width_above = above_full >= right_full;
+  }
   Rect right{r.x + placed.w, r.y, left_w, full_width_above ? placed.h : r.h};
   Rect above{r.x, r.y + placed.h, full_width_above ? r.w : placed.w, left_h};
   if (right.w > 0 && right.h > 0) free_.push_back(right);

@@ -13,13 +13,17 @@ namespace kerfwise::packing {
 // How a position is chosen among the free rectangles.
 enum class Fit { short_side, area, bottom_left, contact };
 // How a guillotine free rectangle is split after a placement.
-enum class Split { shorter_leftover, longer_leftover };
+enum class Split { shorter_leftover, longer_leftover, larger_rest };
+
+// Which way a turnable item lies when it fits both ways: either (the rule decides), or
+// preferably wide (across the width) or long (along the length), turned the other way only
+// where it fits nowhere so. Leaning keeps identical parts alike and builds strips.
+enum class Lean { either, wide, long_way };
 
 struct Rule {
   Fit fit = Fit::short_side;
   Split split = Split::shorter_leftover;
-  // Turn an item only when it fits nowhere as given: identical parts stay alike.
-  bool upright_first = false;
+  Lean lean = Lean::either;
 };
 
 struct Rect {
@@ -50,6 +54,8 @@ struct Choice {
 class FreeRectBin {
  public:
   explicit FreeRectBin(const PackProblem& problem);
+  // Empty again, keeping the memory.
+  void reset();
 
   Choice choose(int item, Rule rule) const;
   void place(int item, const Choice& choice, Rule rule);
@@ -58,7 +64,7 @@ class FreeRectBin {
   Length used_area() const { return used_area_; }
 
  private:
-  // The best position as given (`turned` false) or turned, or either when `both`.
+  // The best position as given (`turned` false) or turned, or either way when `both`.
   Choice choose_turned(int item, Rule rule, bool turned, bool both) const;
   Length contact(Length x, Length y, Length w, Length h) const;
   void place_free(const Rect& placed);
