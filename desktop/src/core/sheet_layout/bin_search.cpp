@@ -26,7 +26,11 @@ struct SearchBin {
 class BinEmptying {
  public:
   BinEmptying(const PackProblem& problem, const SearchLimits& limits, Effort& effort)
-      : p_(problem), packer_(problem), limits_(limits), effort_(effort), rng_(limits.seed) {}
+      : p_(problem),
+        packer_(problem, limits.first_rule),
+        limits_(limits),
+        effort_(effort),
+        rng_(limits.seed) {}
 
   Packing run(Packing best) {
     std::size_t attempt = 0;

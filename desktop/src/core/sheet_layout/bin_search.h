@@ -14,6 +14,7 @@ namespace kerfwise::packing {
 struct SearchLimits {
   std::size_t lower_bound = 1;
   std::uint64_t seed = 1;
+  std::size_t first_rule = 0;  // see SingleBinPacker
   std::chrono::steady_clock::time_point deadline;
 };
 

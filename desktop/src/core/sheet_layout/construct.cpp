@@ -114,8 +114,10 @@ Length items_area(const PackProblem& problem, const std::vector<int>& items) {
   return total;
 }
 
-SingleBinPacker::SingleBinPacker(const PackProblem& problem)
-    : problem_(&problem), rules_(rules_for(problem.cuts, any_turnable(problem))) {
+SingleBinPacker::SingleBinPacker(const PackProblem& problem, std::size_t first_rule)
+    : problem_(&problem),
+      rules_(rules_for(problem.cuts, any_turnable(problem))),
+      first_rule_(first_rule) {
   for (const std::vector<int>& order : decreasing_orders(problem)) {
     std::vector<int> rank(order.size());
     for (std::size_t at = 0; at < order.size(); ++at) rank[order[at]] = static_cast<int>(at);
@@ -136,7 +138,7 @@ bool SingleBinPacker::pack(const std::vector<int>& items, BinSpots& spots, Effor
     for (std::size_t r = 0; r < kRulesPerOrder && r < rules_.size(); ++r) {
       if (tried++ >= tries) return false;
       // The rules move on with the orders so a few tries cover all of them.
-      const Rule rule = rules_[(k * kRulesPerOrder + r) % rules_.size()];
+      const Rule rule = rules_[(first_rule_ + k * kRulesPerOrder + r) % rules_.size()];
       effort.spent += order.size();
       bin.reset();
       bool all = true;

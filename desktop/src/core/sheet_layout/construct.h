@@ -29,13 +29,16 @@ Packing construct(const PackProblem& problem, const std::vector<int>& order, Rul
 // every order is worked out once, so trying a set costs no comparisons of sizes.
 class SingleBinPacker {
  public:
-  explicit SingleBinPacker(const PackProblem& problem);
+  // `first_rule` shifts where the tries start among the rules, so searches running side by
+  // side try different ones first.
+  explicit SingleBinPacker(const PackProblem& problem, std::size_t first_rule = 0);
   // True and the spots when one of the first `tries` order-and-rule pairs holds every item.
   bool pack(const std::vector<int>& items, BinSpots& spots, Effort& effort, int tries) const;
 
  private:
   const PackProblem* problem_;
   std::vector<Rule> rules_;
+  std::size_t first_rule_;
   std::vector<std::vector<int>> ranks_;  // per order, per item
 };
 

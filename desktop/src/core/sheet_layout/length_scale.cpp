@@ -31,8 +31,10 @@ LengthScale LengthScale::for_lengths(const std::vector<double>& lengths) {
   for (const double factor : kFactors) {
     if (whole_at(lengths, factor)) return LengthScale(factor);
   }
+  // The largest length takes up the whole range; the factor may be fractional, since pieces
+  // round up and sheets down.
   const double largest = *std::max_element(lengths.begin(), lengths.end());
-  return LengthScale(std::floor(kLargestUnits / std::max(largest, 1e-9)));
+  return LengthScale(kLargestUnits / std::max(largest, 1e-9));
 }
 
 Length LengthScale::up(double length) const {

@@ -59,7 +59,8 @@ Packing solve_bins(const PackProblem& problem, const SolveOptions& options) {
   std::vector<Packing> results(workers);
   auto work = [&](unsigned index) {
     Effort effort{0, options.work};
-    SearchLimits limits{bound, 0x9e3779b97f4a7c15ull * (index + 1), options.deadline};
+    // Each worker its own random stream and its own first rules.
+    SearchLimits limits{bound, 0x9e3779b97f4a7c15ull * (index + 1), 7 * index, options.deadline};
     results[index] = fewer_bins(problem, start, limits, effort);
   };
   {
