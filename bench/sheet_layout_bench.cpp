@@ -2,7 +2,7 @@
 // (free or guillotine cuts, with or without turning): per class and in total our sheet count
 // beside the best known and beside a plain MaxRects packer taking the best of five item orders,
 // the slowest instance and the time of each mode.
-//   sheet_layout_bench [data folder] [time limit ms=800] [modes=ffgg, or some like "-f"]
+//   sheet_layout_bench [data folder] [time limit ms=900] [modes=ffgg, or some like "-f"]
 //                      [classes=all, or some like "3710"]
 #include <algorithm>
 #include <chrono>
@@ -126,7 +126,7 @@ struct Mode {
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "bench/data/bin-packing";
-  const std::uint32_t limit = argc > 2 ? static_cast<std::uint32_t>(std::stoul(argv[2])) : 800;
+  const std::uint32_t limit = argc > 2 ? static_cast<std::uint32_t>(std::stoul(argv[2])) : 900;
   const std::string wanted = argc > 3 ? argv[3] : "ffgg";
   const std::string classes = argc > 4 ? argv[4] : "1234567890";
 
