@@ -23,26 +23,24 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kCommandNames = {"save_output_file",
-                                                            "pick_output_folder",
-                                                            "open_containing_folder",
-                                                            "pick_production_list_file",
-                                                            "pick_and_store_part_files",
-                                                            "delete_library_part_file",
-                                                            "preview_library_part",
-                                                            "build_part_library_job",
-                                                            "save_job_snapshot",
-                                                            "read_job_snapshot",
-                                                            "no_such_command"};
+constexpr std::array<std::string_view, 12> kCommandNames = {
+    "save_output_file",          "pick_output_folder",        "open_containing_folder",
+    "pick_production_list_file", "pick_and_store_part_files", "delete_library_part_file",
+    "preview_library_part",      "build_part_library_job",    "save_job_snapshot",
+    "read_job_snapshot",         "no_such_command",           "lay_out_sheets"};
 
 constexpr std::array<std::string_view, 3> kPathKeys = {"baseFolder", "path", "outputFolder"};
 
-// The argument text with its path members moved into the scratch folder; unchanged when it is
-// no JSON object or names no path.
+// The argument text with its path members moved into the scratch folder and any time limit
+// held short; unchanged when it is no JSON object or names neither.
 std::string confine_paths(const std::string& args_text) {
   nlohmann::json args = nlohmann::json::parse(args_text, nullptr, false);
   if (!args.is_object()) return args_text;
   bool changed = false;
+  if (args.contains("timeLimitMs") || args.contains("pieces")) {
+    args["timeLimitMs"] = 20;
+    changed = true;
+  }
   for (const std::string_view key : kPathKeys) {
     const auto member = args.find(key);
     if (member == args.end() || !member->is_string()) continue;

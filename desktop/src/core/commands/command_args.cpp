@@ -142,6 +142,15 @@ std::uint32_t ArgReader::whole_number(std::string_view key) {
   return 0;
 }
 
+std::optional<std::uint32_t> ArgReader::whole_number_or_null(std::string_view key) {
+  if (*first_refusal_) return std::nullopt;
+  const auto found = object_->find(key);
+  if (found == object_->end() || found->is_null()) return std::nullopt;
+  const std::uint32_t value = whole_number(key);
+  if (*first_refusal_) return std::nullopt;
+  return value;
+}
+
 std::vector<ArgReader> ArgReader::objects(std::string_view key) {
   const json* value = member(key);
   if (!value) return {};

@@ -33,6 +33,8 @@ class ArgReader {
   // (3.0, 1e2) counts as whole: JSON has one kind of number and the value is what matters.
   // Fractions, negatives, larger values and strings are refused.
   std::uint32_t whole_number(std::string_view key);
+  // The same, where null or a missing key give nullopt.
+  std::optional<std::uint32_t> whole_number_or_null(std::string_view key);
   // A JSON array whose items are all objects, each read with its own reader that shares this
   // call's refusal.
   std::vector<ArgReader> objects(std::string_view key);
@@ -64,6 +66,9 @@ class CommandArgs {
     return reader_.string_or_null(key);
   }
   std::uint32_t whole_number(std::string_view key) { return reader_.whole_number(key); }
+  std::optional<std::uint32_t> whole_number_or_null(std::string_view key) {
+    return reader_.whole_number_or_null(key);
+  }
   bool boolean_or(std::string_view key, bool fallback) { return reader_.boolean_or(key, fallback); }
   std::vector<ArgReader> objects(std::string_view key) { return reader_.objects(key); }
 

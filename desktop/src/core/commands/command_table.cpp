@@ -26,6 +26,7 @@ constexpr Command kCommands[] = {
     {"build_part_library_job", build_part_library_job_command},
     {"save_job_snapshot", save_job_snapshot_command},
     {"read_job_snapshot", read_job_snapshot_command},
+    {"lay_out_sheets", lay_out_sheets_command},
 };
 
 }  // namespace

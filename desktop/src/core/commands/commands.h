@@ -29,4 +29,7 @@ CommandAnswer preview_library_part_command(CommandArgs& args, Platform& platform
 // Part Library job builder.
 CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platform);
 
+// Sheet layouts.
+CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform& platform);
+
 }  // namespace kerfwise

@@ -1,0 +1,229 @@
+#include "core/sheet_layout/bin_search.h"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "core/sheet_layout/construct.h"
+
+namespace kerfwise::packing {
+
+namespace {
+
+// How many order-and-rule pairs a repack tries before calling a set infeasible, and how many
+// pairs of items a bin may push out for one coming in.
+constexpr int kInsertTries = 24;
+constexpr int kEjectTries = 12;
+constexpr std::size_t kPairsPerBin = 8;
+
+struct SearchBin {
+  std::vector<int> items;
+  BinSpots spots;
+  Length area = 0;
+};
+
+class BinEmptying {
+ public:
+  BinEmptying(const PackProblem& problem, const SearchLimits& limits, Effort& effort)
+      : p_(problem),
+        packer_(problem, limits.first_rule),
+        limits_(limits),
+        effort_(effort),
+        rng_(limits.seed) {}
+
+  Packing run(Packing best) {
+    std::size_t attempt = 0;
+    while (best.bins.size() > limits_.lower_bound && !out_of_work()) {
+      std::vector<SearchBin> bins = to_search_bins(best);
+      // Take away one of the emptiest bins; later attempts pick among more of them.
+      std::vector<std::size_t> by_area(bins.size());
+      std::iota(by_area.begin(), by_area.end(), 0);
+      std::stable_sort(by_area.begin(), by_area.end(),
+                       [&](std::size_t a, std::size_t b) { return bins[a].area < bins[b].area; });
+      const std::size_t choices = std::min<std::size_t>(bins.size(), 1 + attempt % 3);
+      const std::size_t removed = by_area[attempt == 0 ? 0 : rng_() % choices];
+      ++attempt;
+      std::vector<int> outside = bins[removed].items;
+      bins.erase(bins.begin() + static_cast<std::ptrdiff_t>(removed));
+      if (empty_outside(bins, outside)) {
+        best = to_packing(bins);
+        attempt = 0;
+      }
+    }
+    return best;
+  }
+
+ private:
+  bool out_of_work() const {
+    return effort_.exhausted() || std::chrono::steady_clock::now() >= limits_.deadline;
+  }
+
+  std::vector<SearchBin> to_search_bins(const Packing& packing) const {
+    std::vector<SearchBin> bins;
+    for (const BinSpots& spots : packing.bins) {
+      SearchBin bin;
+      bin.spots = spots;
+      for (const Spot& s : spots) {
+        bin.items.push_back(s.item);
+        bin.area += p_.items[s.item].area();
+      }
+      bins.push_back(std::move(bin));
+    }
+    return bins;
+  }
+
+  static Packing to_packing(const std::vector<SearchBin>& bins) {
+    Packing packing;
+    for (const SearchBin& bin : bins) packing.bins.push_back(bin.spots);
+    return packing;
+  }
+
+  double weight(int item) const {
+    return static_cast<double>(p_.items[item].area()) * (1.0 + penalty_[item]);
+  }
+
+  // Pushes the outside items into `bins`; true when none is left outside.
+  bool empty_outside(std::vector<SearchBin>& bins, std::vector<int>& outside) {
+    penalty_.assign(p_.items.size(), 0.0);
+    const std::uint64_t attempt_budget = effort_.spent + (effort_.budget - effort_.spent) / 4 + 1;
+    while (!outside.empty()) {
+      if (effort_.spent >= attempt_budget || out_of_work()) return false;
+      // The heaviest outside item goes first; now and then a random one, to shake things up.
+      std::size_t pick = 0;
+      if (rng_() % 8 == 0) {
+        pick = rng_() % outside.size();
+      } else {
+        for (std::size_t k = 1; k < outside.size(); ++k) {
+          if (weight(outside[k]) > weight(outside[pick])) pick = k;
+        }
+      }
+      const int item = outside[pick];
+      outside.erase(outside.begin() + static_cast<std::ptrdiff_t>(pick));
+      std::vector<std::size_t> order(bins.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::shuffle(order.begin(), order.end(), rng_);
+      if (insert(bins, order, item)) continue;
+      if (!eject_for(bins, order, item, outside)) {
+        penalty_[item] += 1.0;
+        outside.push_back(item);
+      }
+    }
+    return true;
+  }
+
+  bool insert(std::vector<SearchBin>& bins, const std::vector<std::size_t>& order, int item) {
+    const Length a = p_.items[item].area();
+    for (const std::size_t b : order) {
+      SearchBin& bin = bins[b];
+      if (bin.area + a > p_.bin.area()) continue;
+      std::vector<int> trial = bin.items;
+      trial.push_back(item);
+      BinSpots spots;
+      if (packer_.pack(trial, spots, effort_, kInsertTries)) {
+        bin.items = std::move(trial);
+        bin.spots = std::move(spots);
+        bin.area += a;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Makes room for `item` in one bin by pushing out the lightest one or two items that leave
+  // room, if they weigh less than it.
+  bool eject_for(std::vector<SearchBin>& bins, const std::vector<std::size_t>& order, int item,
+                 std::vector<int>& outside) {
+    const Length a = p_.items[item].area();
+    const double limit = weight(item);
+    struct Move {
+      std::size_t bin = 0;
+      std::vector<int> removed;
+      std::vector<int> items;
+      BinSpots spots;
+      double weight = 0;
+    };
+    Move best;
+    best.weight = limit;
+    bool found = false;
+    for (const std::size_t b : order) {
+      if (out_of_work()) break;
+      const SearchBin& bin = bins[b];
+      struct Candidate {
+        std::vector<std::size_t> at;
+        double weight;
+      };
+      std::vector<Candidate> candidates;
+      const Length room = p_.bin.area() - bin.area - a;
+      for (std::size_t j = 0; j < bin.items.size(); ++j) {
+        const int one = bin.items[j];
+        const double w1 = weight(one);
+        if (w1 < best.weight && room + p_.items[one].area() >= 0) {
+          candidates.push_back({{j}, w1});
+        }
+      }
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const Candidate& x, const Candidate& y) { return x.weight < y.weight; });
+      std::vector<Candidate> pairs;
+      for (std::size_t j = 0; j < bin.items.size(); ++j) {
+        for (std::size_t k = j + 1; k < bin.items.size(); ++k) {
+          const int x = bin.items[j];
+          const int y = bin.items[k];
+          const double w2 = weight(x) + weight(y);
+          if (w2 < best.weight && room + p_.items[x].area() + p_.items[y].area() >= 0) {
+            pairs.push_back({{j, k}, w2});
+          }
+        }
+      }
+      std::stable_sort(pairs.begin(), pairs.end(),
+                       [](const Candidate& x, const Candidate& y) { return x.weight < y.weight; });
+      if (pairs.size() > kPairsPerBin) pairs.resize(kPairsPerBin);
+      candidates.insert(candidates.end(), pairs.begin(), pairs.end());
+      for (const Candidate& c : candidates) {
+        if (c.weight >= best.weight) continue;
+        std::vector<int> trial;
+        std::vector<int> removed;
+        for (std::size_t j = 0; j < bin.items.size(); ++j) {
+          if (std::find(c.at.begin(), c.at.end(), j) != c.at.end()) {
+            removed.push_back(bin.items[j]);
+          } else {
+            trial.push_back(bin.items[j]);
+          }
+        }
+        trial.push_back(item);
+        BinSpots spots;
+        if (packer_.pack(trial, spots, effort_, kEjectTries)) {
+          best = Move{b, std::move(removed), std::move(trial), std::move(spots), c.weight};
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) return false;
+    SearchBin& bin = bins[best.bin];
+    bin.items = std::move(best.items);
+    bin.spots = std::move(best.spots);
+    bin.area = items_area(p_, bin.items);
+    for (const int r : best.removed) {
+      penalty_[r] += 0.5;
+      outside.push_back(r);
+    }
+    return true;
+  }
+
+  const PackProblem& p_;
+  const SingleBinPacker packer_;
+  const SearchLimits& limits_;
+  Effort& effort_;
+  std::mt19937_64 rng_;
+  std::vector<double> penalty_;
+};
+
+}  // namespace
+
+Packing fewer_bins(const PackProblem& problem, Packing start, const SearchLimits& limits,
+                   Effort& effort) {
+  return BinEmptying(problem, limits, effort).run(std::move(start));
+}
+
+}  // namespace kerfwise::packing

@@ -1,0 +1,162 @@
+#include "core/sheet_layout/construct.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <numeric>
+
+namespace kerfwise::packing {
+
+namespace {
+
+constexpr std::size_t kOpenBins = 24;
+
+using Key = std::function<std::pair<Length, Length>(const Item&)>;
+
+// Largest first by a key; ties keep the items' own order so the result is repeatable.
+std::vector<int> sorted_by(const PackProblem& problem, std::vector<int> items, const Key& key) {
+  std::stable_sort(items.begin(), items.end(),
+                   [&](int a, int b) { return key(problem.items[a]) > key(problem.items[b]); });
+  return items;
+}
+
+const std::array<Key, 5>& order_keys() {
+  static const std::array<Key, 5> keys = {
+      Key([](const Item& i) {
+        return std::pair{i.area(), std::max(i.w, i.h)};
+      }),
+      Key([](const Item& i) {
+        return std::pair{i.w + i.h, i.area()};
+      }),
+      Key([](const Item& i) {
+        return std::pair{std::max(i.w, i.h), std::min(i.w, i.h)};
+      }),
+      Key([](const Item& i) {
+        return std::pair{i.w, i.h};
+      }),
+      Key([](const Item& i) {
+        return std::pair{i.h, i.w};
+      }),
+  };
+  return keys;
+}
+
+}  // namespace
+
+std::vector<Rule> rules_for(Cuts cuts, bool turning) {
+  std::vector<Rule> rules;
+  if (cuts == Cuts::guillotine) {
+    rules = {
+        {Fit::area, Split::shorter_leftover},        {Fit::short_side, Split::shorter_leftover},
+        {Fit::bottom_left, Split::shorter_leftover}, {Fit::area, Split::longer_leftover},
+        {Fit::short_side, Split::longer_leftover},   {Fit::bottom_left, Split::longer_leftover}};
+  } else {
+    rules = {{Fit::short_side}, {Fit::contact}, {Fit::bottom_left}, {Fit::area}};
+  }
+  if (!turning) return rules;
+  // Each rule beside its leaning twins, so the first few tries have all three.
+  std::vector<Rule> leaning;
+  for (Rule rule : rules) {
+    for (const Lean lean : {Lean::either, Lean::long_way, Lean::wide}) {
+      rule.lean = lean;
+      leaning.push_back(rule);
+    }
+  }
+  return leaning;
+}
+
+bool any_turnable(const PackProblem& problem) {
+  return std::any_of(problem.items.begin(), problem.items.end(),
+                     [](const Item& i) { return i.turnable; });
+}
+
+std::vector<std::vector<int>> decreasing_orders(const PackProblem& problem) {
+  std::vector<int> all(problem.items.size());
+  std::iota(all.begin(), all.end(), 0);
+  std::vector<std::vector<int>> orders;
+  for (const Key& key : order_keys()) orders.push_back(sorted_by(problem, all, key));
+  return orders;
+}
+
+Packing construct(const PackProblem& problem, const std::vector<int>& order, Rule rule,
+                  BinChoice choice) {
+  std::vector<FreeRectBin> bins;
+  for (const int item : order) {
+    Choice best;
+    std::size_t best_bin = 0;
+    // Only the latest bins stay open, so big jobs take time in proportion to their pieces.
+    const std::size_t first_open = bins.size() > kOpenBins ? bins.size() - kOpenBins : 0;
+    for (std::size_t b = first_open; b < bins.size(); ++b) {
+      const Choice c = bins[b].choose(item, rule);
+      if (c.better_than(best)) {
+        best = c;
+        best_bin = b;
+        if (choice == BinChoice::first_fit) break;
+      }
+    }
+    if (!best.found) {
+      bins.emplace_back(problem);
+      best_bin = bins.size() - 1;
+      best = bins.back().choose(item, rule);
+      // Every item fits an empty bin: the request was checked before packing.
+      if (!best.found) continue;
+    }
+    bins[best_bin].place(item, best, rule);
+  }
+  Packing packing;
+  for (const FreeRectBin& bin : bins) packing.bins.push_back(bin.spots());
+  return packing;
+}
+
+Length items_area(const PackProblem& problem, const std::vector<int>& items) {
+  Length total = 0;
+  for (const int i : items) total += problem.items[i].area();
+  return total;
+}
+
+SingleBinPacker::SingleBinPacker(const PackProblem& problem, std::size_t first_rule)
+    : problem_(&problem),
+      rules_(rules_for(problem.cuts, any_turnable(problem))),
+      first_rule_(first_rule) {
+  for (const std::vector<int>& order : decreasing_orders(problem)) {
+    std::vector<int> rank(order.size());
+    for (std::size_t at = 0; at < order.size(); ++at) rank[order[at]] = static_cast<int>(at);
+    ranks_.push_back(std::move(rank));
+  }
+}
+
+bool SingleBinPacker::pack(const std::vector<int>& items, BinSpots& spots, Effort& effort,
+                           int tries) const {
+  if (items_area(*problem_, items) > problem_->bin.area()) return false;
+  constexpr std::size_t kRulesPerOrder = 3;
+  int tried = 0;
+  std::vector<int> order = items;
+  FreeRectBin bin(*problem_);
+  for (std::size_t k = 0; k < ranks_.size(); ++k) {
+    const std::vector<int>& rank = ranks_[k];
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return rank[a] < rank[b]; });
+    for (std::size_t r = 0; r < kRulesPerOrder && r < rules_.size(); ++r) {
+      if (tried++ >= tries) return false;
+      // The rules move on with the orders so a few tries cover all of them.
+      const Rule rule = rules_[(first_rule_ + k * kRulesPerOrder + r) % rules_.size()];
+      effort.spent += order.size();
+      bin.reset();
+      bool all = true;
+      for (const int item : order) {
+        const Choice c = bin.choose(item, rule);
+        if (!c.found) {
+          all = false;
+          break;
+        }
+        bin.place(item, c, rule);
+      }
+      if (all) {
+        spots = bin.spots();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace kerfwise::packing

@@ -1,0 +1,47 @@
+// Constructive packings: items taken in one order, each put where a rule likes it best.
+#pragma once
+
+#include <vector>
+
+#include "core/sheet_layout/free_rect_bin.h"
+#include "core/sheet_layout/pack_types.h"
+
+namespace kerfwise::packing {
+
+enum class BinChoice {
+  first_fit,  // the earliest open bin that holds the item
+  best_fit,   // the best-scoring position over all open bins
+};
+
+// The rules worth trying for a kind of cut; with turning, each also keeping items as given
+// where they fit so.
+std::vector<Rule> rules_for(Cuts cuts, bool turning);
+bool any_turnable(const PackProblem& problem);
+
+// Item orders, largest first by several measures: area, perimeter, longer side, width, length.
+std::vector<std::vector<int>> decreasing_orders(const PackProblem& problem);
+
+// Every item of `order`, opening bins as needed.
+Packing construct(const PackProblem& problem, const std::vector<int>& order, Rule rule,
+                  BinChoice choice);
+
+// Puts a set of items into one empty bin, trying a few orders and rules. Each item's rank in
+// every order is worked out once, so trying a set costs no comparisons of sizes.
+class SingleBinPacker {
+ public:
+  // `first_rule` shifts where the tries start among the rules, so searches running side by
+  // side try different ones first.
+  explicit SingleBinPacker(const PackProblem& problem, std::size_t first_rule = 0);
+  // True and the spots when one of the first `tries` order-and-rule pairs holds every item.
+  bool pack(const std::vector<int>& items, BinSpots& spots, Effort& effort, int tries) const;
+
+ private:
+  const PackProblem* problem_;
+  std::vector<Rule> rules_;
+  std::size_t first_rule_;
+  std::vector<std::vector<int>> ranks_;  // per order, per item
+};
+
+Length items_area(const PackProblem& problem, const std::vector<int>& items);
+
+}  // namespace kerfwise::packing

@@ -1,0 +1,173 @@
+#include "core/sheet_layout/free_rect_bin.h"
+
+#include <algorithm>
+
+namespace kerfwise::packing {
+
+namespace {
+
+bool contains(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Length of the shared part of [a0, a1] and [b0, b1].
+Length shared(Length a0, Length a1, Length b0, Length b1) {
+  return std::max<Length>(0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+}  // namespace
+
+FreeRectBin::FreeRectBin(const PackProblem& problem) : problem_(&problem) {
+  free_.reserve(32);
+  reset();
+}
+
+void FreeRectBin::reset() {
+  free_.clear();
+  spots_.clear();
+  used_area_ = 0;
+  free_.push_back({0, 0, problem_->bin.w, problem_->bin.h});
+}
+
+Length FreeRectBin::contact(Length x, Length y, Length w, Length h) const {
+  Length total = 0;
+  if (x == 0) total += h;
+  if (x + w == problem_->bin.w) total += h;
+  if (y == 0) total += w;
+  if (y + h == problem_->bin.h) total += w;
+  for (const Spot& s : spots_) {
+    const Length sw = problem_->placed_w(s);
+    const Length sh = problem_->placed_h(s);
+    if (s.x + sw == x || x + w == s.x) total += shared(y, y + h, s.y, s.y + sh);
+    if (s.y + sh == y || y + h == s.y) total += shared(x, x + w, s.x, s.x + sw);
+  }
+  return total;
+}
+
+Choice FreeRectBin::choose(int item, Rule rule) const {
+  const Item& it = problem_->items[item];
+  const bool may_turn = it.turnable && it.w != it.h;
+  if (rule.lean != Lean::either && may_turn) {
+    const bool turn_first = rule.lean == Lean::wide ? it.w < it.h : it.w > it.h;
+    const Choice first = choose_turned(item, rule, turn_first, false);
+    return first.found ? first : choose_turned(item, rule, !turn_first, false);
+  }
+  return choose_turned(item, rule, false, may_turn);
+}
+
+Choice FreeRectBin::choose_turned(int item, Rule rule, bool turned, bool both) const {
+  const Item& it = problem_->items[item];
+  Choice best;
+  for (std::size_t f = 0; f < free_.size(); ++f) {
+    const Rect& r = free_[f];
+    for (int turn = turned ? 1 : 0; turn < 2; ++turn) {
+      if (turn == 1 && !both && !turned) break;
+      if (turn == 0 && turned) continue;
+      const Length w = turn ? it.h : it.w;
+      const Length h = turn ? it.w : it.h;
+      if (w > r.w || h > r.h) continue;
+      Choice c;
+      c.found = true;
+      c.free_index = f;
+      c.x = r.x;
+      c.y = r.y;
+      c.turned = turn == 1;
+      const Length left_w = r.w - w;
+      const Length left_h = r.h - h;
+      switch (rule.fit) {
+        case Fit::short_side:
+          c.score1 = std::min(left_w, left_h);
+          c.score2 = std::max(left_w, left_h);
+          break;
+        case Fit::area:
+          c.score1 = r.w * r.h - w * h;
+          c.score2 = std::min(left_w, left_h);
+          break;
+        case Fit::bottom_left:
+          c.score1 = r.y + h;
+          c.score2 = r.x;
+          break;
+        case Fit::contact:
+          c.score1 = -contact(r.x, r.y, w, h);
+          c.score2 = std::min(left_w, left_h);
+          break;
+      }
+      if (c.better_than(best)) best = c;
+    }
+  }
+  return best;
+}
+
+void FreeRectBin::place(int item, const Choice& choice, Rule rule) {
+  Spot spot{item, choice.x, choice.y, choice.turned};
+  const Rect placed{choice.x, choice.y, problem_->placed_w(spot), problem_->placed_h(spot)};
+  spots_.push_back(spot);
+  used_area_ += placed.w * placed.h;
+  if (problem_->cuts == Cuts::guillotine) {
+    place_guillotine(placed, choice.free_index, rule.split);
+  } else {
+    place_free(placed);
+  }
+}
+
+void FreeRectBin::place_free(const Rect& placed) {
+  // The hot path of every search: the rectangles are filtered in place and the split pieces
+  // collected in a buffer each thread keeps.
+  thread_local std::vector<Rect> added;
+  added.clear();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < free_.size(); ++i) {
+    const Rect r = free_[i];
+    if (!overlaps(r, placed)) {
+      free_[kept++] = r;
+      continue;
+    }
+    if (placed.x > r.x) added.push_back({r.x, r.y, placed.x - r.x, r.h});
+    if (placed.x + placed.w < r.x + r.w) {
+      added.push_back({placed.x + placed.w, r.y, r.x + r.w - placed.x - placed.w, r.h});
+    }
+    if (placed.y > r.y) added.push_back({r.x, r.y, r.w, placed.y - r.y});
+    if (placed.y + placed.h < r.y + r.h) {
+      added.push_back({r.x, placed.y + placed.h, r.w, r.y + r.h - placed.y - placed.h});
+    }
+  }
+  free_.resize(kept);
+  // Only the new pieces can be contained in something: the kept ones were maximal already.
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    bool redundant = false;
+    for (std::size_t k = 0; k < kept && !redundant; ++k) redundant = contains(free_[k], added[i]);
+    for (std::size_t j = 0; j < added.size() && !redundant; ++j) {
+      if (j == i || !contains(added[j], added[i])) continue;
+      // Of two equal ones, keep the first.
+      redundant = !contains(added[i], added[j]) || j < i;
+    }
+    if (!redundant) free_.push_back(added[i]);
+  }
+}
+
+void FreeRectBin::place_guillotine(const Rect& placed, std::size_t free_index, Split split) {
+  const Rect r = free_[free_index];
+  free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(free_index));
+  const Length left_w = r.w - placed.w;
+  const Length left_h = r.h - placed.h;
+  // Cutting across the full width first leaves the strip above the piece as wide as the
+  // free rectangle; otherwise the strip to its right is as tall.
+  bool full_width_above = split == Split::shorter_leftover ? left_w <= left_h : left_w > left_h;
+  if (split == Split::larger_rest) {
+    // Whichever cut leaves the larger of the two rests as large as it can be.
+    const Length above_full = r.w * left_h;
+    const Length right_full = left_w * r.h;
+    full_width_above = above_full >= right_full;
+  }
+  Rect right{r.x + placed.w, r.y, left_w, full_width_above ? placed.h : r.h};
+  Rect above{r.x, r.y + placed.h, full_width_above ? r.w : placed.w, left_h};
+  if (right.w > 0 && right.h > 0) free_.push_back(right);
+  if (above.w > 0 && above.h > 0) free_.push_back(above);
+}
+
+}  // namespace kerfwise::packing

@@ -1,0 +1,79 @@
+// One bin being filled: the free rectangles left in it and the items put down so far. With free
+// cuts the free rectangles are all maximal empty rectangles (they overlap); with guillotine cuts
+// each placement splits its free rectangle in two by one straight cut, so every bin stays
+// producible by edge-to-edge cuts.
+#pragma once
+
+#include <vector>
+
+#include "core/sheet_layout/pack_types.h"
+
+namespace kerfwise::packing {
+
+// How a position is chosen among the free rectangles.
+enum class Fit { short_side, area, bottom_left, contact };
+// How a guillotine free rectangle is split after a placement.
+enum class Split { shorter_leftover, longer_leftover, larger_rest };
+
+// Which way a turnable item lies when it fits both ways: either (the rule decides), or
+// preferably wide (across the width) or long (along the length), turned the other way only
+// where it fits nowhere so. Leaning keeps identical parts alike and builds strips.
+enum class Lean { either, wide, long_way };
+
+struct Rule {
+  Fit fit = Fit::short_side;
+  Split split = Split::shorter_leftover;
+  Lean lean = Lean::either;
+};
+
+struct Rect {
+  Length x = 0;
+  Length y = 0;
+  Length w = 0;
+  Length h = 0;
+};
+
+// A candidate position; lower scores are better.
+struct Choice {
+  bool found = false;
+  std::size_t free_index = 0;
+  Length x = 0;
+  Length y = 0;
+  bool turned = false;
+  Length score1 = 0;
+  Length score2 = 0;
+
+  bool better_than(const Choice& other) const {
+    if (!other.found) return found;
+    if (!found) return false;
+    if (score1 != other.score1) return score1 < other.score1;
+    return score2 < other.score2;
+  }
+};
+
+class FreeRectBin {
+ public:
+  explicit FreeRectBin(const PackProblem& problem);
+  // Empty again, keeping the memory.
+  void reset();
+
+  Choice choose(int item, Rule rule) const;
+  void place(int item, const Choice& choice, Rule rule);
+
+  const BinSpots& spots() const { return spots_; }
+  Length used_area() const { return used_area_; }
+
+ private:
+  // The best position as given (`turned` false) or turned, or either way when `both`.
+  Choice choose_turned(int item, Rule rule, bool turned, bool both) const;
+  Length contact(Length x, Length y, Length w, Length h) const;
+  void place_free(const Rect& placed);
+  void place_guillotine(const Rect& placed, std::size_t free_index, Split split);
+
+  const PackProblem* problem_;
+  std::vector<Rect> free_;
+  BinSpots spots_;
+  Length used_area_ = 0;
+};
+
+}  // namespace kerfwise::packing

@@ -1,0 +1,335 @@
+#include "core/sheet_layout/lay_out_sheets.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <numeric>
+
+#include "core/sheet_layout/construct.h"
+#include "core/sheet_layout/length_scale.h"
+#include "core/sheet_layout/solve_bins.h"
+
+namespace kerfwise {
+
+namespace {
+
+using packing::Length;
+
+std::string number_text(double value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::string size_text(double width, double length) {
+  return number_text(width) + " × " + number_text(length);
+}
+
+std::optional<std::string> request_fault(const SheetLayoutRequest& r) {
+  auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+  if (r.sheets.empty()) return "no sheets: give at least one stock sheet";
+  for (std::size_t i = 0; i < r.sheets.size(); ++i) {
+    const StockSheet& s = r.sheets[i];
+    const std::string name = "sheet " + std::to_string(i + 1);
+    if (!positive(s.width))
+      return name + ": width must be greater than 0, found " + number_text(s.width);
+    if (!positive(s.length)) {
+      return name + ": length must be greater than 0, found " + number_text(s.length);
+    }
+    if (s.quantity && *s.quantity == 0) return name + ": quantity must be at least 1, found 0";
+  }
+  std::uint64_t total = 0;
+  for (const SheetPiece& p : r.pieces) {
+    const std::string name = "piece `" + p.id + "`";
+    if (!positive(p.width))
+      return name + ": width must be greater than 0, found " + number_text(p.width);
+    if (!positive(p.length)) {
+      return name + ": length must be greater than 0, found " + number_text(p.length);
+    }
+    if (p.quantity == 0) return name + ": quantity must be at least 1, found 0";
+    total += p.quantity;
+  }
+  if (total > kMaxSheetPieces) {
+    return "too many pieces: " + std::to_string(total) + " in all, the most is " +
+           std::to_string(kMaxSheetPieces);
+  }
+  if (!std::isfinite(r.spacing) || r.spacing < 0) {
+    return "spacing must be 0 or more, found " + number_text(r.spacing);
+  }
+  if (!std::isfinite(r.margin) || r.margin < 0) {
+    return "margin must be 0 or more, found " + number_text(r.margin);
+  }
+  return std::nullopt;
+}
+
+// The request in whole units: every stock's usable size grown by the spacing, every piece
+// grown by the spacing, so pieces that touch there keep the spacing in the shop's lengths.
+struct Units {
+  packing::LengthScale scale;
+  Length margin;
+  Length spacing;
+  std::vector<packing::BinSize> stock;  // usable, grown by the spacing; may be empty
+  std::vector<packing::Item> pieces;    // one per request piece, grown by the spacing
+};
+
+Units to_units(const SheetLayoutRequest& r) {
+  std::vector<double> lengths{r.spacing, r.margin};
+  for (const StockSheet& s : r.sheets) lengths.insert(lengths.end(), {s.width, s.length});
+  for (const SheetPiece& p : r.pieces) lengths.insert(lengths.end(), {p.width, p.length});
+  Units u{packing::LengthScale::for_lengths(lengths), 0, 0, {}, {}};
+  u.margin = u.scale.up(r.margin);
+  u.spacing = u.scale.up(r.spacing);
+  for (const StockSheet& s : r.sheets) {
+    const Length w = u.scale.down(s.width) - 2 * u.margin;
+    const Length h = u.scale.down(s.length) - 2 * u.margin;
+    if (w <= 0 || h <= 0) {
+      u.stock.push_back({0, 0});
+    } else {
+      u.stock.push_back({w + u.spacing, h + u.spacing});
+    }
+  }
+  for (const SheetPiece& p : r.pieces) {
+    u.pieces.push_back({std::max<Length>(1, u.scale.up(p.width)) + u.spacing,
+                        std::max<Length>(1, u.scale.up(p.length)) + u.spacing,
+                        r.rotation && !p.grain});
+  }
+  return u;
+}
+
+bool fits(const packing::Item& item, const packing::BinSize& bin) {
+  return (item.w <= bin.w && item.h <= bin.h) ||
+         (item.turnable && item.h <= bin.w && item.w <= bin.h);
+}
+
+std::optional<std::string> oversized_piece(const SheetLayoutRequest& r, const Units& u) {
+  for (std::size_t i = 0; i < r.pieces.size(); ++i) {
+    const bool somewhere = std::any_of(u.stock.begin(), u.stock.end(),
+                                       [&](const auto& bin) { return fits(u.pieces[i], bin); });
+    if (somewhere) continue;
+    // Name the roomiest stock's usable size.
+    std::size_t roomiest = 0;
+    for (std::size_t s = 1; s < r.sheets.size(); ++s) {
+      if (r.sheets[s].width * r.sheets[s].length >
+          r.sheets[roomiest].width * r.sheets[roomiest].length) {
+        roomiest = s;
+      }
+    }
+    const SheetPiece& p = r.pieces[i];
+    const StockSheet& s = r.sheets[roomiest];
+    return "piece `" + p.id + "` (" + size_text(p.width, p.length) +
+           ") is larger than every sheet less its margin (" +
+           size_text(std::max(0.0, s.width - 2 * r.margin),
+                     std::max(0.0, s.length - 2 * r.margin)) +
+           ")";
+  }
+  return std::nullopt;
+}
+
+// One sheet of a stock with the pieces on it, in whole units.
+struct PlannedSheet {
+  std::size_t stock;
+  std::vector<std::pair<std::size_t, packing::Spot>> spots;  // request piece, spot in units
+};
+
+struct Planner {
+  const SheetLayoutRequest& request;
+  const Units& units;
+  std::uint64_t work;
+  std::chrono::steady_clock::time_point deadline;
+  unsigned workers;
+
+  packing::PackProblem problem_for(std::size_t stock,
+                                   const std::vector<std::size_t>& copies) const {
+    packing::PackProblem problem;
+    problem.bin = units.stock[stock];
+    problem.cuts =
+        request.cuts == CutStyle::guillotine ? packing::Cuts::guillotine : packing::Cuts::free;
+    for (const std::size_t piece : copies) problem.items.push_back(units.pieces[piece]);
+    return problem;
+  }
+
+  // Sheets of one unlimited stock for `copies` (request piece per copy).
+  std::vector<PlannedSheet> pack_unlimited(std::size_t stock,
+                                           const std::vector<std::size_t>& copies,
+                                           std::uint64_t share) const {
+    const packing::PackProblem problem = problem_for(stock, copies);
+    const packing::Packing packing = packing::solve_bins(problem, {share, deadline, workers});
+    std::vector<PlannedSheet> sheets;
+    for (const packing::BinSpots& bin : packing.bins) {
+      PlannedSheet sheet{stock, {}};
+      for (const packing::Spot& s : bin) sheet.spots.emplace_back(copies[s.item], s);
+      sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+  }
+
+  // The copies spread over unlimited stock, each on the first that holds it; nullopt when one
+  // fits no unlimited stock.
+  std::optional<std::vector<PlannedSheet>> on_unlimited(const std::vector<std::size_t>& copies,
+                                                        std::uint64_t share) const {
+    std::vector<std::vector<std::size_t>> groups(request.sheets.size());
+    for (const std::size_t piece : copies) {
+      bool placed = false;
+      for (std::size_t s = 0; s < request.sheets.size() && !placed; ++s) {
+        if (request.sheets[s].quantity || !fits(units.pieces[piece], units.stock[s])) continue;
+        groups[s].push_back(piece);
+        placed = true;
+      }
+      if (!placed) return std::nullopt;
+    }
+    const auto used =
+        std::count_if(groups.begin(), groups.end(), [](const auto& g) { return !g.empty(); });
+    std::vector<PlannedSheet> sheets;
+    for (std::size_t s = 0; s < groups.size(); ++s) {
+      if (groups[s].empty()) continue;
+      for (PlannedSheet& sheet :
+           pack_unlimited(s, groups[s], share / std::max<std::uint64_t>(1, used))) {
+        sheets.push_back(std::move(sheet));
+      }
+    }
+    return sheets;
+  }
+
+  // Fills one sheet of `stock` with as much of `copies` by area as a few quick packings find;
+  // the copies placed leave `copies`.
+  PlannedSheet fill_one(std::size_t stock, std::vector<std::size_t>& copies) const {
+    const packing::PackProblem problem = problem_for(stock, copies);
+    packing::BinSpots best;
+    Length best_area = -1;
+    for (const std::vector<int>& order : packing::decreasing_orders(problem)) {
+      for (const packing::Rule& rule :
+           packing::rules_for(problem.cuts, packing::any_turnable(problem))) {
+        if (best_area >= 0 && std::chrono::steady_clock::now() >= deadline) break;
+        packing::FreeRectBin bin(problem);
+        for (const int item : order) {
+          const packing::Choice c = bin.choose(item, rule);
+          if (c.found) bin.place(item, c, rule);
+        }
+        if (bin.used_area() > best_area) {
+          best_area = bin.used_area();
+          best = bin.spots();
+        }
+      }
+    }
+    PlannedSheet sheet{stock, {}};
+    std::vector<bool> taken(copies.size(), false);
+    for (const packing::Spot& s : best) {
+      sheet.spots.emplace_back(copies[s.item], s);
+      taken[s.item] = true;
+    }
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      if (!taken[i]) left.push_back(copies[i]);
+    }
+    copies = std::move(left);
+    return sheet;
+  }
+
+  Expected<std::vector<PlannedSheet>> plan(const std::vector<std::size_t>& copies) const {
+    const bool any_limited =
+        std::any_of(request.sheets.begin(), request.sheets.end(),
+                    [](const StockSheet& s) { return s.quantity.has_value(); });
+    if (!any_limited) return *on_unlimited(copies, work);
+
+    std::optional<std::vector<PlannedSheet>> plain = on_unlimited(copies, work / 2);
+    // Offcuts first, each filled as full as it goes, then the rest on unlimited stock.
+    std::vector<PlannedSheet> offcuts_first;
+    std::vector<std::size_t> left = copies;
+    for (std::size_t s = 0; s < request.sheets.size() && !left.empty(); ++s) {
+      if (!request.sheets[s].quantity || units.stock[s].w == 0) continue;
+      for (std::uint32_t q = 0; q < *request.sheets[s].quantity && !left.empty(); ++q) {
+        PlannedSheet sheet = fill_one(s, left);
+        if (sheet.spots.empty()) break;
+        offcuts_first.push_back(std::move(sheet));
+      }
+    }
+    std::optional<std::vector<PlannedSheet>> rest =
+        left.empty() ? std::vector<PlannedSheet>{} : on_unlimited(left, work / 2);
+    if (!rest) {
+      if (plain) return std::move(*plain);
+      return fail("the stock runs out: " + std::to_string(left.size()) +
+                  " pieces do not fit on the sheets given");
+    }
+    for (PlannedSheet& sheet : *rest) offcuts_first.push_back(std::move(sheet));
+    if (plain && plain->size() < offcuts_first.size()) return std::move(*plain);
+    return offcuts_first;
+  }
+};
+
+SheetLayout to_layout(const SheetLayoutRequest& r, const Units& u,
+                      const std::vector<PlannedSheet>& planned) {
+  SheetLayout layout;
+  for (const PlannedSheet& p : planned) {
+    LaidOutSheet sheet;
+    sheet.stock = p.stock;
+    sheet.width = r.sheets[p.stock].width;
+    sheet.length = r.sheets[p.stock].length;
+    double area = 0;
+    for (const auto& [piece, spot] : p.spots) {
+      const SheetPiece& source = r.pieces[piece];
+      PiecePlacement placement;
+      placement.piece = piece;
+      placement.x = u.scale.back(u.margin + spot.x);
+      placement.y = u.scale.back(u.margin + spot.y);
+      placement.rotated = spot.turned;
+      placement.width = spot.turned ? source.length : source.width;
+      placement.length = spot.turned ? source.width : source.length;
+      area += source.width * source.length;
+      sheet.placements.push_back(placement);
+    }
+    // Along the length, then across, as the sheet is read.
+    std::stable_sort(sheet.placements.begin(), sheet.placements.end(),
+                     [](const PiecePlacement& a, const PiecePlacement& b) {
+                       return a.y != b.y ? a.y < b.y : a.x < b.x;
+                     });
+    sheet.used_area_ratio = area / (sheet.width * sheet.length);
+    layout.sheets.push_back(std::move(sheet));
+  }
+  return layout;
+}
+
+Expected<SheetLayout> lay_out(const SheetLayoutRequest& request, std::uint64_t work,
+                              std::chrono::steady_clock::time_point deadline, unsigned workers) {
+  if (auto fault = request_fault(request)) return fail(*fault);
+  const Units units = to_units(request);
+  if (auto fault = oversized_piece(request, units)) return fail(*fault);
+
+  std::vector<std::size_t> copies;
+  for (std::size_t i = 0; i < request.pieces.size(); ++i) {
+    copies.insert(copies.end(), request.pieces[i].quantity, i);
+  }
+  const Planner planner{request, units, work, deadline, workers};
+  Expected<std::vector<PlannedSheet>> planned = planner.plan(copies);
+  if (!planned) return fail(planned.error());
+  // Fullest sheets first within each stock, so the emptiest sheet is the last of its kind.
+  std::vector<PlannedSheet>& sheets = *planned;
+  auto used = [&](const PlannedSheet& s) {
+    Length area = 0;
+    for (const auto& [piece, spot] : s.spots) area += units.pieces[piece].area();
+    return area;
+  };
+  for (auto run = sheets.begin(); run != sheets.end();) {
+    const auto end = std::find_if(run, sheets.end(),
+                                  [&](const PlannedSheet& s) { return s.stock != run->stock; });
+    std::stable_sort(
+        run, end, [&](const PlannedSheet& a, const PlannedSheet& b) { return used(a) > used(b); });
+    run = end;
+  }
+  return to_layout(request, units, sheets);
+}
+
+}  // namespace
+
+Expected<SheetLayout> lay_out_sheets(const SheetLayoutRequest& request) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(request.time_limit_ms);
+  return lay_out(request, request.time_limit_ms * packing::kWorkPerMillisecond, deadline, 2);
+}
+
+Expected<SheetLayout> lay_out_sheets_with_work(const SheetLayoutRequest& request,
+                                               std::uint64_t work, unsigned workers) {
+  return lay_out(request, work, std::chrono::steady_clock::time_point::max(), workers);
+}
+
+}  // namespace kerfwise

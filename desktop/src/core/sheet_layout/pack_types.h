@@ -1,0 +1,59 @@
+// The packing engine's own view of a request: whole-number lengths, every piece already grown
+// by the spacing and every sheet by the spacing less its trim, so pieces simply touch.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kerfwise::packing {
+
+using Length = std::int64_t;
+
+enum class Cuts { free, guillotine };
+
+struct Item {
+  Length w = 0;
+  Length h = 0;
+  bool turnable = false;
+  Length area() const { return w * h; }
+};
+
+struct BinSize {
+  Length w = 0;
+  Length h = 0;
+  Length area() const { return w * h; }
+};
+
+// One item put down in a bin: its corner, and whether it lies turned (w and h swapped).
+struct Spot {
+  int item = 0;
+  Length x = 0;
+  Length y = 0;
+  bool turned = false;
+};
+
+struct PackProblem {
+  BinSize bin;
+  Cuts cuts = Cuts::free;
+  std::vector<Item> items;
+
+  Length placed_w(const Spot& s) const { return s.turned ? items[s.item].h : items[s.item].w; }
+  Length placed_h(const Spot& s) const { return s.turned ? items[s.item].w : items[s.item].h; }
+};
+
+using BinSpots = std::vector<Spot>;
+
+// Every item in exactly one bin.
+struct Packing {
+  std::vector<BinSpots> bins;
+};
+
+// Counts work done, so that a search stops after the same amount of work on every machine
+// (the same request gives the same layout) and also at a wall-clock deadline as a last guard.
+struct Effort {
+  std::uint64_t spent = 0;
+  std::uint64_t budget = 0;
+  bool exhausted() const { return spent >= budget; }
+};
+
+}  // namespace kerfwise::packing

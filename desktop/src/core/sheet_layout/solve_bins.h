@@ -1,0 +1,28 @@
+// Packs items into as few identical bins as it can within a budget of work.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "core/sheet_layout/pack_types.h"
+
+namespace kerfwise::packing {
+
+struct SolveOptions {
+  // Work allowed; also the search stops at `deadline` whatever work is left.
+  std::uint64_t work = 0;
+  std::chrono::steady_clock::time_point deadline;
+  unsigned workers = 2;
+};
+
+// The work that fills about one millisecond of this engine on an ordinary desktop core.
+inline constexpr std::uint64_t kWorkPerMillisecond = 7000;
+
+// The best of a few constructive packings (orders and rules as in construct.h); past the
+// deadline, the best made so far.
+Packing best_constructive(const PackProblem& problem,
+                          std::chrono::steady_clock::time_point deadline);
+
+Packing solve_bins(const PackProblem& problem, const SolveOptions& options);
+
+}  // namespace kerfwise::packing
