@@ -520,6 +520,11 @@ describe("with the desktop bridge", () => {
       prepareDrawings: true,
     });
     await qty(page, 0).fill("2");
+    // The blank customer and job name are asked for first; the fallbacks are taken.
+    page.on(
+      "dialog",
+      (dialog) => dialog.type() === "prompt" && dialog.accept(dialog.defaultValue()),
+    );
     await page.locator('[data-parts-action="build"]').click();
     await page.waitForFunction(() =>
       globalThis.__bridgeCalls.some((c) => c.name === "build_part_library_job"),
