@@ -32,8 +32,9 @@ function dialogMarkup({ heading, lines, more }) {
 
 export function closeBuildCheck() {
   if (!open) return;
-  const { overlay, returnFocus } = open;
+  const { overlay, returnFocus, holdFocus } = open;
   open = null;
+  document.removeEventListener("focusin", holdFocus);
   overlay.remove();
   if (returnFocus?.isConnected) returnFocus.focus();
 }
@@ -52,8 +53,14 @@ export function askBeforeBuilding(found, { showFirst, buildAnyway }) {
   const summary = doubtSummary(found);
   const overlay = elementFrom(dialogMarkup(summary));
   document.body.append(overlay);
-  open = { overlay, returnFocus: document.activeElement };
   const show = overlay.querySelector("#build-check-show");
+  // A redraw still pending from before (the grid putting the focus back on its cell) must not
+  // take the keyboard away from the question while it is open.
+  const holdFocus = (event) => {
+    if (!overlay.contains(event.target)) show.focus();
+  };
+  open = { overlay, returnFocus: document.activeElement, holdFocus };
+  document.addEventListener("focusin", holdFocus);
   const anyway = overlay.querySelector("#build-check-anyway");
   const buttons = [show, anyway];
   show.addEventListener("click", () => {

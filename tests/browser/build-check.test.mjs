@@ -95,6 +95,7 @@ describe("Build CNC Files with doubtful rows", () => {
 
     // Show First goes to the first doubtful cell.
     await action(page, "Build CNC Files").click();
+    await dialog(page).waitFor();
     await page.keyboard.press("Enter");
     assert.equal(await dialog(page).count(), 0);
     assert.equal(await focused(page), "1:4");
@@ -102,6 +103,7 @@ describe("Build CNC Files with doubtful rows", () => {
 
     // Build Anyway builds exactly what the cut list builds.
     await action(page, "Build CNC Files").click();
+    await dialog(page).waitFor();
     await page.keyboard.press("Tab");
     await page.keyboard.press("Enter");
     await page.locator("#page-package.current").waitFor();
