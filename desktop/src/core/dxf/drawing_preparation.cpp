@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dxf/entity_values.h"
 #include "core/dxf/true_extents.h"
 #include "core/text/ascii.h"
 #include "core/text/unicode_white_space.h"
@@ -36,10 +37,8 @@ bool is_annotation(std::string_view type) {
          kAnnotationTypes.end();
 }
 
-struct Point {
-  double x = 0;
-  double y = 0;
-};
+using entity_values::number_or;
+using entity_values::Point;
 
 // A plane affine map: p -> M p + t, M = [a b; c d].
 struct Transform {
@@ -82,20 +81,6 @@ Transform rotation(double degrees) {
 Transform scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
 // Object coordinates of an entity extruded along -Z: X runs the other way.
 const Transform kMirrorX{-1, 0, 0, 1, 0, 0};
-
-std::optional<double> first_number(const DxfEntity& entity, std::int32_t code) {
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code != code) continue;
-    const std::optional<double> value = parse_coordinate_value(pair.value);
-    if (value && std::isfinite(*value)) return value;
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-double number_or(const DxfEntity& entity, std::int32_t code, double fallback) {
-  return first_number(entity, code).value_or(fallback);
-}
 
 std::string_view first_value(const DxfEntity& entity, std::int32_t code) {
   for (const GroupPair& pair : entity.pairs) {

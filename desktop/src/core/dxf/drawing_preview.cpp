@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/dxf/entity_values.h"
 #include "core/text/utf8.h"
 
 namespace kerfwise {
@@ -17,29 +18,12 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct Point {
-  double x = 0;
-  double y = 0;
-};
-
-std::optional<double> first_number(const DxfEntity& entity, std::int32_t code) {
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code == code) return parse_coordinate_value(pair.value);
-  }
-  return std::nullopt;
-}
-
-double number_or(const DxfEntity& entity, std::int32_t code, double fallback) {
-  const std::optional<double> value = first_number(entity, code);
-  return value && std::isfinite(*value) ? *value : fallback;
-}
-
-std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code) {
-  const std::optional<double> x = first_number(entity, x_code);
-  const std::optional<double> y = first_number(entity, x_code + 10);
-  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return std::nullopt;
-  return Point{*x, *y};
-}
+using entity_values::all_numbers;
+using entity_values::first_point;
+using entity_values::number_or;
+using entity_values::Point;
+using entity_values::Vertex;
+using entity_values::vertex_list;
 
 // A whole-number group (flags, a degree, an attachment point) as an int. A value no int can
 // hold counts as absent: converting it would be undefined.
@@ -53,42 +37,6 @@ int int_or(const DxfEntity& entity, std::int32_t code, int fallback) {
 }
 
 int flags_of(const DxfEntity& entity) { return int_or(entity, 70, 0); }
-
-// Every point of an entity written as a run of x then y pairs of one code (polyline vertices,
-// leader vertices, spline control points), with the bulge that may follow each vertex.
-struct Vertex {
-  Point at;
-  double bulge = 0;
-};
-
-std::vector<Vertex> vertex_list(const DxfEntity& entity, std::int32_t x_code) {
-  std::vector<Vertex> vertices;
-  bool open = false;
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code == x_code) {
-      vertices.push_back({{parse_coordinate_value(pair.value).value_or(NAN), NAN}, 0});
-      open = true;
-    } else if (pair.code == x_code + 10 && open) {
-      vertices.back().at.y = parse_coordinate_value(pair.value).value_or(NAN);
-    } else if (pair.code == 42 && open) {
-      vertices.back().bulge = parse_coordinate_value(pair.value).value_or(0);
-    }
-  }
-  std::erase_if(vertices, [](const Vertex& v) {
-    return !std::isfinite(v.at.x) || !std::isfinite(v.at.y) || !std::isfinite(v.bulge);
-  });
-  return vertices;
-}
-
-std::vector<double> all_numbers(const DxfEntity& entity, std::int32_t code) {
-  std::vector<double> values;
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code != code) continue;
-    const std::optional<double> value = parse_coordinate_value(pair.value);
-    if (value && std::isfinite(*value)) values.push_back(*value);
-  }
-  return values;
-}
 
 // Writes the picture with Y turned downwards and numbers rounded to the drawing's scale.
 class PictureWriter {

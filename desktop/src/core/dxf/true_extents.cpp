@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dxf/drawing_analysis.h"
+#include "core/dxf/entity_values.h"
 
 namespace kerfwise {
 namespace {
@@ -15,10 +16,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 
-struct Point {
-  double x = 0;
-  double y = 0;
-};
+using entity_values::all_numbers;
+using entity_values::first_number;
+using entity_values::first_point;
+using entity_values::number_or;
+using entity_values::Point;
+using entity_values::Vertex;
+using entity_values::vertex_list;
 
 class Box {
  public:
@@ -41,66 +45,9 @@ class Box {
   double min_x_ = kInf, min_y_ = kInf, max_x_ = -kInf, max_y_ = -kInf;
 };
 
-std::optional<double> first_number(const DxfEntity& entity, std::int32_t code) {
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code == code) {
-      const std::optional<double> value = parse_coordinate_value(pair.value);
-      if (value && std::isfinite(*value)) return value;
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-
-double number_or(const DxfEntity& entity, std::int32_t code, double fallback) {
-  return first_number(entity, code).value_or(fallback);
-}
-
-std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code) {
-  const std::optional<double> x = first_number(entity, x_code);
-  const std::optional<double> y = first_number(entity, x_code + 10);
-  if (!x || !y) return std::nullopt;
-  return Point{*x, *y};
-}
-
 int flags_of(const DxfEntity& entity) {
   const double value = number_or(entity, 70, 0);
   return std::abs(value) < 1e9 ? static_cast<int>(value) : 0;
-}
-
-struct Vertex {
-  Point at;
-  double bulge = 0;
-};
-
-// Points written as runs of x then y pairs of one code, each with the bulge that may follow it.
-std::vector<Vertex> vertex_list(const DxfEntity& entity, std::int32_t x_code) {
-  std::vector<Vertex> vertices;
-  bool open = false;
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code == x_code) {
-      vertices.push_back({{parse_coordinate_value(pair.value).value_or(NAN), NAN}, 0});
-      open = true;
-    } else if (pair.code == x_code + 10 && open) {
-      vertices.back().at.y = parse_coordinate_value(pair.value).value_or(NAN);
-    } else if (pair.code == 42 && open) {
-      vertices.back().bulge = parse_coordinate_value(pair.value).value_or(0);
-    }
-  }
-  std::erase_if(vertices, [](const Vertex& v) {
-    return !std::isfinite(v.at.x) || !std::isfinite(v.at.y) || !std::isfinite(v.bulge);
-  });
-  return vertices;
-}
-
-std::vector<double> all_numbers(const DxfEntity& entity, std::int32_t code) {
-  std::vector<double> values;
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code != code) continue;
-    const std::optional<double> value = parse_coordinate_value(pair.value);
-    if (value && std::isfinite(*value)) values.push_back(*value);
-  }
-  return values;
 }
 
 // Where the angle `a` lies on the counter-clockwise sweep from `start`, in [0, 2 pi).

@@ -1,0 +1,59 @@
+#include "core/dxf/entity_values.h"
+
+#include <cmath>
+
+#include "core/dxf/drawing_analysis.h"
+
+namespace kerfwise::entity_values {
+
+std::optional<double> first_number(const DxfEntity& entity, std::int32_t code) {
+  for (const GroupPair& pair : entity.pairs) {
+    if (pair.code != code) continue;
+    const std::optional<double> value = parse_coordinate_value(pair.value);
+    if (value && std::isfinite(*value)) return value;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+double number_or(const DxfEntity& entity, std::int32_t code, double fallback) {
+  return first_number(entity, code).value_or(fallback);
+}
+
+std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code) {
+  const std::optional<double> x = first_number(entity, x_code);
+  const std::optional<double> y = first_number(entity, x_code + 10);
+  if (!x || !y) return std::nullopt;
+  return Point{*x, *y};
+}
+
+std::vector<Vertex> vertex_list(const DxfEntity& entity, std::int32_t x_code) {
+  std::vector<Vertex> vertices;
+  bool open = false;
+  for (const GroupPair& pair : entity.pairs) {
+    if (pair.code == x_code) {
+      vertices.push_back({{parse_coordinate_value(pair.value).value_or(NAN), NAN}, 0});
+      open = true;
+    } else if (pair.code == x_code + 10 && open) {
+      vertices.back().at.y = parse_coordinate_value(pair.value).value_or(NAN);
+    } else if (pair.code == 42 && open) {
+      vertices.back().bulge = parse_coordinate_value(pair.value).value_or(0);
+    }
+  }
+  std::erase_if(vertices, [](const Vertex& v) {
+    return !std::isfinite(v.at.x) || !std::isfinite(v.at.y) || !std::isfinite(v.bulge);
+  });
+  return vertices;
+}
+
+std::vector<double> all_numbers(const DxfEntity& entity, std::int32_t code) {
+  std::vector<double> values;
+  for (const GroupPair& pair : entity.pairs) {
+    if (pair.code != code) continue;
+    const std::optional<double> value = parse_coordinate_value(pair.value);
+    if (value && std::isfinite(*value)) values.push_back(*value);
+  }
+  return values;
+}
+
+}  // namespace kerfwise::entity_values

@@ -1,0 +1,34 @@
+// Numbers and points read out of one entity's group pairs, shared by the measuring, preparing
+// and picturing of drawings. A value that is not a finite number counts as absent everywhere.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/dxf/dxf_reader.h"
+
+namespace kerfwise::entity_values {
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+// A polyline vertex (or control or fit point) with the bulge that may follow it.
+struct Vertex {
+  Point at;
+  double bulge = 0;
+};
+
+// The first pair of `code`, when it holds a finite number.
+std::optional<double> first_number(const DxfEntity& entity, std::int32_t code);
+double number_or(const DxfEntity& entity, std::int32_t code, double fallback);
+// The point of `x_code` and `x_code + 10`.
+std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code);
+// Points written as runs of x then y pairs of one code, each with the bulge that may follow it.
+std::vector<Vertex> vertex_list(const DxfEntity& entity, std::int32_t x_code);
+// Every finite number of `code`, in file order.
+std::vector<double> all_numbers(const DxfEntity& entity, std::int32_t code);
+
+}  // namespace kerfwise::entity_values
