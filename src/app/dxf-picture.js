@@ -23,7 +23,8 @@ export function undrawnCardMarkup(fileName) {
   </div>`;
 }
 
-function n(value) {
+// A picture coordinate to four decimals, with no "-0".
+export function n(value) {
   const rounded = Math.round(value * 10000) / 10000;
   return Object.is(rounded, -0) ? 0 : rounded;
 }
@@ -120,7 +121,7 @@ function texts(shapes, budget) {
   return drawn;
 }
 
-function viewBoxOf(extents) {
+export function viewBoxOf(extents) {
   const width = extents.maxX - extents.minX;
   const height = extents.maxY - extents.minY;
   const margin = Math.max(width, height, 1) * 0.03;

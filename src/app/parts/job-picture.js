@@ -2,13 +2,9 @@
 // its stored drawing's preview moved by the copy's offset, so the job DXF is never read back.
 // A copy is told by its library key. Pure: no DOM; previews come from `previewFor(key)`.
 import { html } from "../markup.js";
+import { n, viewBoxOf } from "../dxf-picture.js";
 
 let pictureCount = 0;
-
-function n(value) {
-  const rounded = Math.round(value * 10000) / 10000;
-  return Object.is(rounded, -0) ? 0 : rounded;
-}
 
 function finite(value) {
   return Number.isFinite(value) ? value : 0;
@@ -36,18 +32,6 @@ function extentsOf(boxes) {
     extents.maxY = Math.max(extents.maxY, box.maxY);
   }
   return extents;
-}
-
-function viewBoxOf(extents) {
-  const width = extents.maxX - extents.minX;
-  const height = extents.maxY - extents.minY;
-  const margin = Math.max(width, height, 1) * 0.03;
-  return {
-    x: n(extents.minX - margin),
-    y: n(-extents.maxY - margin),
-    width: n(width + 2 * margin),
-    height: n(height + 2 * margin),
-  };
 }
 
 // One stored drawing, drawn once and used by every copy of it.
