@@ -158,8 +158,6 @@ TEST_F(PreparedDrawings, SizesMatchAnIndependentReaderAndJobsLandWhereLaidOut) {
     const std::vector<std::string> expected_warnings =
         *c.left_out ? std::vector<std::string>{c.left_out} : std::vector<std::string>{};
     EXPECT_EQ(analysis.warnings, expected_warnings);
-    const double width = analysis.max_x - analysis.min_x;
-    const double height = analysis.max_y - analysis.min_y;
 
     store("part", c.text);
     const CommandAnswer job = build("part", true);
@@ -168,6 +166,8 @@ TEST_F(PreparedDrawings, SizesMatchAnIndependentReaderAndJobsLandWhereLaidOut) {
     EXPECT_EQ(content.find("HATCH"), std::string::npos);
     EXPECT_EQ(content.find("INSERT"), std::string::npos);
 #ifndef _WIN32
+    const double width = analysis.max_x - analysis.min_x;
+    const double height = analysis.max_y - analysis.min_y;
     const fs::path source = root_ / "source.dxf";
     write_bytes(source, c.text);
     const Json measured = read_with_ezdxf(source);
