@@ -3,7 +3,9 @@
 // beside the best known and beside a plain MaxRects packer taking the best of five item orders,
 // the slowest instance and the time of each mode.
 //   sheet_layout_bench [data folder] [time limit ms=900] [modes=ffgg, or some like "-f"]
-//                      [classes=all, or some like "3710"]
+//                      [classes=all, or some like "3710"] [budget=clock, or "work"]
+// With "work" each instance runs on its work budget alone, without the wall-clock backstop, so a
+// busy machine slows the run but changes no count.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 
 #include "core/sheet_layout/construct.h"
 #include "core/sheet_layout/lay_out_sheets.h"
+#include "core/sheet_layout/solve_bins.h"
 
 namespace {
 
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
   const std::uint32_t limit = argc > 2 ? static_cast<std::uint32_t>(std::stoul(argv[2])) : 900;
   const std::string wanted = argc > 3 ? argv[3] : "ffgg";
   const std::string classes = argc > 4 ? argv[4] : "1234567890";
+  const bool work_only = argc > 5 && std::string(argv[5]) == "work";
 
   std::vector<Instance> instances;
   for (int k = 1; k <= 10; ++k) {
@@ -145,7 +149,8 @@ int main(int argc, char** argv) {
       {"guillotine, no turning", CutStyle::guillotine, false, "best_known_3nho.csv", nullptr},
       {"guillotine, turning", CutStyle::guillotine, true, "best_known_3nhr.csv", nullptr},
   };
-  std::printf("time limit per instance: %u ms\n", limit);
+  std::printf("time limit per instance: %u ms%s\n", limit,
+              work_only ? " in work units, no wall-clock backstop" : "");
   for (std::size_t m = 0; m < 4; ++m) {
     if (m >= wanted.size() || wanted[m] == '-') continue;
     const Mode& mode = modes[m];
@@ -168,7 +173,10 @@ int main(int argc, char** argv) {
       instance.request.rotation = mode.rotation;
       instance.request.time_limit_ms = limit;
       const auto start = std::chrono::steady_clock::now();
-      const Expected<SheetLayout> layout = lay_out_sheets(instance.request);
+      const Expected<SheetLayout> layout =
+          work_only ? lay_out_sheets_with_work(
+                          instance.request, std::uint64_t{limit} * packing::kWorkPerMillisecond, 2)
+                    : lay_out_sheets(instance.request);
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (!layout) {
