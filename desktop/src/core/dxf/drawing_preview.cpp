@@ -20,21 +20,11 @@ constexpr double kPi = std::numbers::pi;
 
 using entity_values::all_numbers;
 using entity_values::first_point;
+using entity_values::int_or;
 using entity_values::number_or;
 using entity_values::Point;
 using entity_values::Vertex;
 using entity_values::vertex_list;
-
-// A whole-number group (flags, a degree, an attachment point) as an int. A value no int can
-// hold counts as absent: converting it would be undefined.
-int int_or(const DxfEntity& entity, std::int32_t code, int fallback) {
-  const double value = number_or(entity, code, fallback);
-  if (value < static_cast<double>(std::numeric_limits<int>::min()) ||
-      value > static_cast<double>(std::numeric_limits<int>::max())) {
-    return fallback;
-  }
-  return static_cast<int>(value);
-}
 
 int flags_of(const DxfEntity& entity) { return int_or(entity, 70, 0); }
 

@@ -1,6 +1,7 @@
 #include "core/dxf/entity_values.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/dxf/drawing_analysis.h"
 
@@ -18,6 +19,15 @@ std::optional<double> first_number(const DxfEntity& entity, std::int32_t code) {
 
 double number_or(const DxfEntity& entity, std::int32_t code, double fallback) {
   return first_number(entity, code).value_or(fallback);
+}
+
+int int_or(const DxfEntity& entity, std::int32_t code, int fallback) {
+  const double value = number_or(entity, code, fallback);
+  if (value < static_cast<double>(std::numeric_limits<int>::min()) ||
+      value > static_cast<double>(std::numeric_limits<int>::max())) {
+    return fallback;
+  }
+  return static_cast<int>(value);
 }
 
 std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code) {

@@ -24,6 +24,9 @@ struct Vertex {
 // The first pair of `code`, when it holds a finite number.
 std::optional<double> first_number(const DxfEntity& entity, std::int32_t code);
 double number_or(const DxfEntity& entity, std::int32_t code, double fallback);
+// A whole-number group (flags, a degree, an attachment point) as an int. A value no int can
+// hold counts as absent: converting it would be undefined.
+int int_or(const DxfEntity& entity, std::int32_t code, int fallback);
 // The point of `x_code` and `x_code + 10`.
 std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code);
 // Points written as runs of x then y pairs of one code, each with the bulge that may follow it.

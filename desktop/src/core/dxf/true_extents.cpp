@@ -19,6 +19,7 @@ constexpr double kTwoPi = 2 * kPi;
 using entity_values::all_numbers;
 using entity_values::first_number;
 using entity_values::first_point;
+using entity_values::int_or;
 using entity_values::number_or;
 using entity_values::Point;
 using entity_values::Vertex;
@@ -45,10 +46,7 @@ class Box {
   double min_x_ = kInf, min_y_ = kInf, max_x_ = -kInf, max_y_ = -kInf;
 };
 
-int flags_of(const DxfEntity& entity) {
-  const double value = number_or(entity, 70, 0);
-  return std::abs(value) < 1e9 ? static_cast<int>(value) : 0;
-}
+int flags_of(const DxfEntity& entity) { return int_or(entity, 70, 0); }
 
 // Where the angle `a` lies on the counter-clockwise sweep from `start`, in [0, 2 pi).
 double sweep_to(double start, double a) {
@@ -179,7 +177,7 @@ Point de_boor(int degree, const std::vector<double>& knots, const std::vector<Po
 // The curve, sampled finely along every knot span; without a usable knot vector the fit points
 // (which the curve passes through) or else the control polygon, which bounds the curve.
 void add_spline(Box& box, const DxfEntity& entity) {
-  const int degree = static_cast<int>(number_or(entity, 71, 3));
+  const int degree = int_or(entity, 71, 3);
   std::vector<Point> control;
   for (const Vertex& v : vertex_list(entity, 10)) control.push_back(v.at);
   const std::vector<double> knots = all_numbers(entity, 40);
@@ -229,7 +227,7 @@ void add_mtext(Box& box, const DxfEntity& entity) {
   const std::optional<Point> at = first_point(entity, 10);
   if (!at) return;
   const double height = number_or(entity, 40, 0);
-  const int attachment = static_cast<int>(number_or(entity, 71, 1));
+  const int attachment = int_or(entity, 71, 1);
   const double above = attachment >= 7 ? height : attachment >= 4 ? height / 2 : 0;
   box.add({at->x, at->y + above});
   box.add({at->x, at->y + above - height});
