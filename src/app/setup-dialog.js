@@ -1,5 +1,5 @@
 // The first-run setup dialog.
-import { DEFAULT_MATERIAL, DEFAULT_SHEET_TEXT, defaultSettings } from "../engine/job/defaults.js";
+import { DEFAULT_MATERIAL, defaultSettings, defaultSheetTextOf } from "../engine/job/defaults.js";
 import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
 import { chooseMaterial, selectTextOnFocus, submitOnEnter } from "./job-view.js";
 import { toast } from "./notices.js";
@@ -14,7 +14,7 @@ export function renderSetupOptions() {
   const settings = jobDocument().settings;
   field("setup-user").value = settings.defaultUser || "";
   field("setup-company").value = settings.companyName || "";
-  field("setup-sheet").value = settings.defaultSheet || DEFAULT_SHEET_TEXT;
+  field("setup-sheet").value = settings.defaultSheet || defaultSheetTextOf(settings);
   field("setup-folder").value = settings.outputFolder || "";
   chooseMaterial(field("setup-material"), settings, settings.defaultMaterial || DEFAULT_MATERIAL);
 }
@@ -44,7 +44,7 @@ export function completeSetup() {
     settings.companyName = field("setup-company").value.trim() || shop.companyName;
     const material = field("setup-material").value;
     if (material) settings.defaultMaterial = material;
-    settings.defaultSheet = field("setup-sheet").value.trim() || DEFAULT_SHEET_TEXT;
+    settings.defaultSheet = field("setup-sheet").value.trim() || defaultSheetTextOf(settings);
     settings.outputFolder = field("setup-folder").value.trim();
     settings.setupComplete = true;
     if (!job.user) job.user = settings.defaultUser;

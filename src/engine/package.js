@@ -81,7 +81,7 @@ export function buildReport(state, groups) {
     `Created By: ${textOf(job.user)}`,
     "",
     `Total Pieces: ${pieces.length}`,
-    `Total Edge Banding: ${linearFeetText(banding.inches, 2)}`,
+    `Total Edge Banding: ${linearFeetText(banding.inches, 2, state.settings)}`,
     `Total Edge Passes: ${banding.passes}`,
     "",
     "Material Summary",

@@ -2,12 +2,22 @@
 // the job header and the whole document a first run starts from.
 import { defaultQuotes } from "../messages.js";
 import { rowWithMaterial } from "../row-record.js";
+import { defaultSheets, jobUnits, sheetText } from "../units.js";
 import { textOf } from "../values.js";
 import { localeShortDate, systemClock } from "./clock.js";
 
 export const DEFAULT_MATERIAL = "White Melamine";
-export const DEFAULT_SHEET = Object.freeze({ width: 49, length: 97 });
-export const DEFAULT_SHEET_TEXT = `${DEFAULT_SHEET.width} x ${DEFAULT_SHEET.length}`;
+export const DEFAULT_SHEET = defaultSheets.in;
+export const DEFAULT_SHEET_TEXT = sheetText(DEFAULT_SHEET);
+
+// The full sheet a material takes when none is given, in the units of `settings`.
+export function defaultSheetOf(settings) {
+  return defaultSheets[jobUnits(settings)];
+}
+
+export function defaultSheetTextOf(settings) {
+  return sheetText(defaultSheetOf(settings));
+}
 export const BLANK_ROW_COUNT = 28;
 
 export function defaultMaterials() {
@@ -30,6 +40,8 @@ export function defaultSettings() {
     accent2: "#0f766e",
     fontScale: 1,
     denseGrid: true,
+    // "in" or "mm": the units of every length the job holds.
+    units: "in",
     // On: 23 1/2 reads as 23.5. Off: sizes are read by their leading decimal number.
     fractionInput: true,
     autoDoorEdges: true,
