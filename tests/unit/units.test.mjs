@@ -6,6 +6,8 @@ import { buildDxf } from "../../src/engine/dxf/writer.js";
 import { rowDoubts } from "../../src/engine/doubtful-rows.js";
 import { createEdit, redoSteps, undoSteps } from "../../src/engine/grid/edits.js";
 import { defaultSettings, freshDocument } from "../../src/engine/job/defaults.js";
+import { openJobFile } from "../../src/engine/job/job-file.js";
+import { restoreDocument } from "../../src/engine/job/persistence.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import {
   convertSheetText,
@@ -256,4 +258,31 @@ test("Part Library drawings in units other than the job's are named", () => {
   assert.equal(jobUnitsWarning(rows, metric), " Not in this job's mm: DOOR (in).");
   assert.equal(jobUnitsWarning([part("JIG", "")], metric), "");
   assert.equal(differsFromJobUnits({ units: "ft" }, metric), true);
+});
+
+test("a metric job file or stored document missing settings takes the metric defaults", () => {
+  const file = JSON.stringify({
+    job: { customer: "A", name: "B" },
+    rows: [],
+    settings: { units: "mm", dxfSpacing: "40" },
+  });
+  const opened = openJobFile(file).state;
+  const restored = restoreDocument({ settings: { units: "mm", dxfSpacing: "40" } });
+  for (const doc of [opened, restored]) {
+    assert.equal(doc.settings.units, "mm");
+    assert.equal(doc.settings.defaultSheet, "1220 x 2440");
+    assert.deepEqual(doc.settings.materials[0], {
+      name: "White Melamine",
+      width: 1220,
+      length: 2440,
+    });
+    assert.deepEqual(
+      [doc.settings.dxfSpacing, doc.settings.dxfLabelMin, doc.settings.dxfLabelMax],
+      ["40", 5.5, 32],
+    );
+  }
+  assert.equal(restored.job.sheet, "1220 x 2440");
+  // Without units, an older file is in inches with the inch defaults.
+  const older = openJobFile(JSON.stringify({ rows: [], settings: {} })).state;
+  assert.deepEqual(older.settings, defaultSettings());
 });

@@ -2,7 +2,7 @@
 // the job header and the whole document a first run starts from.
 import { defaultQuotes } from "../messages.js";
 import { rowWithMaterial } from "../row-record.js";
-import { defaultSheets, jobUnits, sheetText } from "../units.js";
+import { INCHES, defaultSheets, jobUnits, lengthSettings, sheetText } from "../units.js";
 import { textOf } from "../values.js";
 import { localeShortDate, systemClock } from "./clock.js";
 
@@ -20,14 +20,30 @@ export function defaultSheetTextOf(settings) {
 }
 export const BLANK_ROW_COUNT = 28;
 
-export function defaultMaterials() {
+// The starting materials, on full sheets in the given units.
+export function defaultMaterials(units = INCHES) {
+  const sheet = defaultSheets[jobUnits({ units })];
   return [DEFAULT_MATERIAL, "Maple Plywood", "Rift White Oak", "MDF"].map((name) => ({
     name,
-    ...DEFAULT_SHEET,
+    ...sheet,
   }));
 }
 
-export function defaultSettings() {
+// The default settings; in millimetres ("mm") the sheets and every length setting take their
+// metric defaults.
+export function defaultSettings(units = INCHES) {
+  const settings = inchSettings();
+  if (jobUnits({ units }) === INCHES) return settings;
+  settings.units = "mm";
+  settings.defaultSheet = sheetText(defaultSheets.mm);
+  settings.materials = defaultMaterials("mm");
+  for (const entry of lengthSettings) {
+    if (Object.prototype.hasOwnProperty.call(settings, entry.key)) settings[entry.key] = entry.mm;
+  }
+  return settings;
+}
+
+function inchSettings() {
   return {
     companyName: "Your Company",
     setupComplete: false,
@@ -78,12 +94,12 @@ export const jobHeaderMembers = Object.freeze([
   "date",
 ]);
 
-export function defaultJobHeader() {
+export function defaultJobHeader(units = INCHES) {
   return {
     customer: "",
     name: "",
     material: DEFAULT_MATERIAL,
-    sheet: DEFAULT_SHEET_TEXT,
+    sheet: sheetText(defaultSheets[jobUnits({ units })]),
     user: "",
     date: "",
   };
