@@ -204,11 +204,6 @@ export function edgeBandingTotals(piecesOrRuns) {
   return { inches, passes };
 }
 
-// "47.1 LF" from inches; "12.35 m" from millimetres when the settings say so.
-export function linearFeetText(inches, decimals, settings) {
-  return bandingText(inches, decimals, settings);
-}
-
 // Material display names in order of first appearance; an empty material is "Unspecified".
 // Takes pieces or runs.
 export function materialNames(piecesOrRuns) {
@@ -327,7 +322,7 @@ export function shopStatistics(state) {
     materials,
     materialCount: materials.length,
     edgeInches: figures.inches,
-    edgeBanding: linearFeetText(figures.inches, 1, state?.settings),
+    edgeBanding: bandingText(figures.inches, 1, state?.settings),
     edgePasses: figures.passes,
     sheets: estimate.sheets,
     sheetGroups: estimate.groups,
