@@ -1,6 +1,7 @@
 // The cut-list DXF in the form CAM programs take without clean-up: an R12 file that declares
-// the job's units (inches or millimetres), names its layers with colours, draws every piece as one closed POLYLINE and keeps
-// each label inside its rectangle. Same layout and label lines as the default form.
+// the job's units (inches or millimetres), names its layers with colours, draws every piece as
+// one closed POLYLINE and keeps each label inside its rectangle. Same layout and label lines
+// as the default form.
 import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-layout.js";
 import { unitSystem } from "../units.js";
 import { fmt } from "../values.js";

@@ -9,6 +9,7 @@ import { localeShortDate, systemClock } from "./clock.js";
 export const DEFAULT_MATERIAL = "White Melamine";
 export const DEFAULT_SHEET = defaultSheets.in;
 export const DEFAULT_SHEET_TEXT = sheetText(DEFAULT_SHEET);
+export const BLANK_ROW_COUNT = 28;
 
 // The full sheet a material takes when none is given, in the units of `settings`.
 export function defaultSheetOf(settings) {
@@ -18,7 +19,6 @@ export function defaultSheetOf(settings) {
 export function defaultSheetTextOf(settings) {
   return sheetText(defaultSheetOf(settings));
 }
-export const BLANK_ROW_COUNT = 28;
 
 // The starting materials, on full sheets in the given units.
 export function defaultMaterials(units = INCHES) {
