@@ -14,6 +14,7 @@ const UNIT_SYSTEMS = Object.freeze({
     key: INCHES,
     label: "Inches",
     name: "inches",
+    defaultsName: "Inch",
     scale: 1,
     // Banding: linear feet from inches.
     bandingDivisor: 12,
@@ -29,6 +30,7 @@ const UNIT_SYSTEMS = Object.freeze({
     key: MILLIMETRES,
     label: "Millimetres",
     name: "millimetres",
+    defaultsName: "Metric",
     scale: MM_PER_INCH,
     bandingDivisor: 1000,
     bandingUnit: "m",

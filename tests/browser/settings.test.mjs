@@ -346,7 +346,12 @@ describe("units", () => {
     await seedStoredDocument(page, { activePage: "settings", settings: { setupComplete: true } });
     await page.goto(session.server.url);
     await page.locator("#setting-units").selectOption("mm");
-    assert.match(await notice(page), /^Units changed to millimetres\. Set to the defaults/);
+    assert.equal(
+      await notice(page),
+      "Units changed to millimetres. Metric defaults: the job's sheet size, the default sheet " +
+        "size, the sheet sizes of 4 materials and 3 spacing and label settings. Ctrl+Z changes " +
+        "it back.",
+    );
     const metric = await stored(page);
     assert.equal(metric.job.sheet, "1220 x 2440");
     assert.equal(metric.settings.defaultSheet, "1220 x 2440");

@@ -217,6 +217,28 @@ test("layout spacing and margin convert with rows, take metric defaults without,
   }
 });
 
+test("the notice names what took the new defaults apart from what was converted", () => {
+  const doc = freshDocument(fixedClock());
+  doc.settings.materials.push({ name: "Slab", width: 60, length: "144" });
+  doc.settings.dxfSpacing = "3";
+  doc.job.sheet = "5 x 10 ft";
+  const { notice } = switchUnits(
+    doc,
+    "mm",
+    createEdit(doc.rows, () => cutListRow()),
+  );
+  assert.equal(
+    notice,
+    "Units changed to millimetres. Metric defaults: the default sheet size, the sheet sizes " +
+      "of 4 materials and 2 spacing and label settings. Converted: the sheet sizes of 1 " +
+      "material and 1 spacing or label setting. Ctrl+Z changes it back.",
+  );
+  assert.deepEqual(doc.settings.materials[4], { name: "Slab", width: 1524, length: "3657.6" });
+  assert.equal(doc.settings.dxfSpacing, "76.2");
+  // A sheet text that is not two sizes is left as typed.
+  assert.equal(doc.job.sheet, "5 x 10 ft");
+});
+
 test("a metric job's DXFs scale the label margins and row gap and declare millimetres", () => {
   const { doc } = metricSample();
   const doors = expandedRows(doc).slice(0, 4);

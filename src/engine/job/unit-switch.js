@@ -101,18 +101,25 @@ function same(a, b) {
   return String(a) === String(b);
 }
 
-// Counts of what changed, for the notice.
+// What changed, for the notice: sizes in rows, and the rest by whether it took the new unit's
+// default or was converted.
 function tally() {
-  return { sizes: 0, sizeRows: 0, leftCells: 0, sheets: [], materials: 0, settings: 0 };
+  const group = () => ({ sheets: [], materials: 0, settings: 0 });
+  return { sizes: 0, sizeRows: 0, leftCells: 0, defaulted: group(), converted: group() };
 }
 
-// The value a length takes in the other units: the new default where it held the old one and
-// defaults are asked for, else converted. null leaves it as it is.
+// The value a length takes in the other units, { value, defaulted }: the new default where it
+// held the old one and defaults are asked for, else converted. null leaves it as it is.
 function switchedValue(value, oldDefault, newDefault, convert, useDefaults) {
   if (useDefaults && same(value, oldDefault)) {
-    return typeof value === "number" ? newDefault : String(newDefault);
+    return { value: typeof value === "number" ? newDefault : String(newDefault), defaulted: true };
   }
-  return convert(value);
+  const converted = convert(value);
+  return converted === null ? null : { value: converted, defaulted: false };
+}
+
+function groupOf(counts, defaulted) {
+  return defaulted ? counts.defaulted : counts.converted;
 }
 
 function switchRows(doc, from, to, edit, counts) {
@@ -140,16 +147,17 @@ function switchSheets(doc, from, to, useDefaults, counts) {
   const oldSheet = sheetText(defaultSheets[from]);
   const newSheet = sheetText(defaultSheets[to]);
   const convert = (text) => convertSheetText(text, from, to, settings);
-  const next = (text) => switchedValue(text, oldSheet, newSheet, convert, useDefaults);
-  const jobSheet = doc.job ? next(doc.job.sheet) : null;
-  if (jobSheet !== null && jobSheet !== doc.job.sheet) {
-    doc.job.sheet = jobSheet;
-    counts.sheets.push("the job's sheet size");
-  }
-  const defaultSheet = next(settings.defaultSheet);
-  if (defaultSheet !== null && defaultSheet !== settings.defaultSheet) {
-    settings.defaultSheet = defaultSheet;
-    counts.sheets.push("the default sheet size");
+  const holders = [
+    [doc.job, "the job's sheet size"],
+    [settings, "the default sheet size"],
+  ];
+  for (const [holder, name] of holders) {
+    if (!holder) continue;
+    const key = holder === settings ? "defaultSheet" : "sheet";
+    const next = switchedValue(holder[key], oldSheet, newSheet, convert, useDefaults);
+    if (next === null || next.value === holder[key]) continue;
+    holder[key] = next.value;
+    groupOf(counts, next.defaulted).sheets.push(name);
   }
 }
 
@@ -160,19 +168,21 @@ function switchMaterials(doc, from, to, useDefaults, counts) {
   for (const material of settings.materials) {
     if (!material || typeof material !== "object") continue;
     let changed = false;
+    let defaulted = true;
     for (const key of SIZE_KEYS) {
-      const value = switchedValue(
+      const next = switchedValue(
         material[key],
         defaultSheets[from][key],
         defaultSheets[to][key],
         convert,
         useDefaults,
       );
-      if (value === null || value === material[key]) continue;
-      material[key] = value;
+      if (next === null || next.value === material[key]) continue;
+      material[key] = next.value;
       changed = true;
+      defaulted = defaulted && next.defaulted;
     }
-    if (changed) counts.materials += 1;
+    if (changed) groupOf(counts, defaulted).materials += 1;
   }
 }
 
@@ -182,10 +192,10 @@ function switchLengthSettings(doc, from, to, useDefaults, counts) {
   for (const entry of lengthSettings) {
     // A setting this job does not have stays absent.
     if (!Object.prototype.hasOwnProperty.call(settings, entry.key)) continue;
-    const value = switchedValue(settings[entry.key], entry[from], entry[to], convert, useDefaults);
-    if (value === null || value === settings[entry.key]) continue;
-    settings[entry.key] = value;
-    counts.settings += 1;
+    const next = switchedValue(settings[entry.key], entry[from], entry[to], convert, useDefaults);
+    if (next === null || next.value === settings[entry.key]) continue;
+    settings[entry.key] = next.value;
+    groupOf(counts, next.defaulted).settings += 1;
   }
 }
 
@@ -198,26 +208,30 @@ function listText(items) {
   return `${items.slice(0, -1).join(", ")} and ${items.at(-1)}`;
 }
 
-// The notice: which units, what was converted (or took the defaults), what was left as typed.
-export function unitSwitchNotice(to, counts, useDefaults) {
-  const changed = [];
+// The things of one group, as the notice names them.
+function groupItems({ sheets, materials, settings }) {
+  const items = [...sheets];
+  if (materials > 0) items.push(`the sheet sizes of ${plural(materials, "material", "materials")}`);
+  if (settings > 0) {
+    items.push(plural(settings, "spacing or label setting", "spacing and label settings"));
+  }
+  return items;
+}
+
+// The notice: which units, what took the new unit's defaults, what was converted, what was
+// left as typed.
+export function unitSwitchNotice(to, counts) {
+  const system = unitSystem(to);
+  const parts = [`Units changed to ${system.name}.`];
+  const defaulted = groupItems(counts.defaulted);
+  if (defaulted.length > 0) parts.push(`${system.defaultsName} defaults: ${listText(defaulted)}.`);
+  const converted = groupItems(counts.converted);
   if (counts.sizes > 0) {
-    changed.push(
+    converted.unshift(
       `${plural(counts.sizes, "size", "sizes")} in ${plural(counts.sizeRows, "row", "rows")}`,
     );
   }
-  changed.push(...counts.sheets);
-  if (counts.materials > 0) {
-    changed.push(`the sheet sizes of ${plural(counts.materials, "material", "materials")}`);
-  }
-  if (counts.settings > 0) {
-    changed.push(plural(counts.settings, "spacing or label setting", "spacing and label settings"));
-  }
-  const parts = [`Units changed to ${unitSystem(to).name}.`];
-  if (changed.length > 0) {
-    const verb = useDefaults ? "Set to the defaults or converted" : "Converted";
-    parts.push(`${verb}: ${listText(changed)}.`);
-  }
+  if (converted.length > 0) parts.push(`Converted: ${listText(converted)}.`);
   if (counts.leftCells > 0) {
     parts.push(
       `${plural(counts.leftCells, "size that is not a number was", "sizes that are not numbers were")} left as typed.`,
@@ -247,6 +261,6 @@ export function switchUnits(doc, units, edit) {
     put: putUnitState,
     before,
     after: unitState(doc),
-    notice: unitSwitchNotice(to, counts, useDefaults),
+    notice: unitSwitchNotice(to, counts),
   };
 }
