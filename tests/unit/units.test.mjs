@@ -276,8 +276,8 @@ test("a sample job loaded into a metric job comes in millimetres", () => {
 test("Part Library drawings in units other than the job's are named", () => {
   const part = (partNumber, units) => ({ partNumber, part: { partNumber, units } });
   const rows = [part("SIDE", "mm"), part("DOOR", "in"), part("JIG", ""), part("SIDE", "mm")];
-  assert.equal(jobUnitsWarning(rows, {}), " Not in this job's in: SIDE (mm).");
-  assert.equal(jobUnitsWarning(rows, metric), " Not in this job's mm: DOOR (in).");
+  assert.equal(jobUnitsWarning(rows, {}), " Not drawn in this job's inches: SIDE (mm).");
+  assert.equal(jobUnitsWarning(rows, metric), " Not drawn in this job's millimetres: DOOR (in).");
   assert.equal(jobUnitsWarning([part("JIG", "")], metric), "");
   assert.equal(differsFromJobUnits({ units: "ft" }, metric), true);
 });

@@ -1,7 +1,7 @@
 // Drawing units of stored parts: the label shown beside a drawing's size, the check that one
 // material's job DXF would not combine drawings made in different units, and the warning for
 // drawings made in units other than the job's.
-import { jobUnits } from "../units.js";
+import { jobUnits, unitSystem } from "../units.js";
 import { textOf } from "../values.js";
 
 // What the native analysis reports from the drawing's header; anything else counts as unknown.
@@ -54,7 +54,7 @@ export function differsFromJobUnits(part, settings) {
 
 // The tooltip of such a drawing's units in the list.
 export function jobUnitsNote(part, settings) {
-  return `Drawn in ${drawingUnits(part)}; this job is in ${jobUnits(settings)}.`;
+  return `Drawn in ${drawingUnits(part)}; this job is in ${unitSystem(settings).name}.`;
 }
 
 // What the build notice adds when drawings of the build state units other than the job's,
@@ -67,5 +67,5 @@ export function jobUnitsWarning(rows, settings) {
     if (!named.includes(name)) named.push(name);
   }
   if (named.length === 0) return "";
-  return ` Not in this job's ${jobUnits(settings)}: ${named.join(", ")}.`;
+  return ` Not drawn in this job's ${unitSystem(settings).name}: ${named.join(", ")}.`;
 }
