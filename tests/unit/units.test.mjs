@@ -77,6 +77,7 @@ test("cell and sheet texts convert when they read whole, and are left alone othe
     ["1220", "mm", "in", fractionsOff, "48.03125"],
     ["24 in", "mm", "in", {}, null],
     ["abc", "in", "mm", {}, null],
+    ["1e307", "in", "mm", {}, null], // would be Infinity in millimetres
     ["  ", "in", "mm", {}, null],
   ];
   for (const [text, from, to, settings, expected] of cases) {

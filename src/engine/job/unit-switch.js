@@ -46,8 +46,11 @@ export function convertSizeText(text, from, to, settings = {}) {
   if (trimmed === "") return null;
   const reading = numberReading(trimmed, { kind: "size", fractions: readingFor(settings, from) });
   if (!reading.whole) return null;
+  const converted = convertLength(reading.value, from, to);
+  // A size too large to hold once converted is left as typed rather than written as Infinity.
+  if (!Number.isFinite(converted)) return null;
   const fractions = readingFor(settings, to) === true;
-  return lengthText(convertLength(reading.value, from, to), to, fractions);
+  return lengthText(converted, to, fractions);
 }
 
 // A sheet text such as "49 x 97" converted, or null when it is not two sizes.
@@ -63,7 +66,8 @@ export function convertSheetText(text, from, to, settings = {}) {
 // text stays text. null when it does not read as one size.
 function convertSetting(value, from, to, settings) {
   if (typeof value === "number") {
-    return Number.isFinite(value) ? convertLength(value, from, to) : null;
+    const converted = Number.isFinite(value) ? convertLength(value, from, to) : NaN;
+    return Number.isFinite(converted) ? converted : null;
   }
   return convertSizeText(value, from, to, settings);
 }
