@@ -373,6 +373,26 @@ describe("units", () => {
     });
     assert.equal(inches.settings.dxfSpacing, 2);
   });
+  test("first-run setup in millimetres starts the shop on metric sheets", async () => {
+    const page = await newPage(session.browser);
+    await seedStoredDocument(page, { activePage: "home" });
+    await page.goto(session.server.url);
+    await page.locator("#setup-overlay").waitFor({ state: "visible" });
+    assert.equal(await page.locator("#setup-sheet").inputValue(), "49 x 97");
+    await page.selectOption("#setup-units", "mm");
+    assert.equal(await page.locator("#setup-sheet").inputValue(), "1220 x 2440");
+    await page.fill("#setup-user", "Ana");
+    await page.click("#setup-save");
+    await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+    const { settings, job } = await stored(page);
+    assert.deepEqual(
+      [settings.units, settings.defaultSheet, job.sheet, settings.defaultUser],
+      ["mm", "1220 x 2440", "1220 x 2440", "Ana"],
+    );
+    assert.deepEqual(settings.materials[1], { name: "Maple Plywood", width: 1220, length: 2440 });
+    assert.equal(settings.dxfSpacing, 50);
+    assert.deepEqual(page.problems, []);
+  });
 });
 
 describe("materials editor", () => {
