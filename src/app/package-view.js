@@ -5,6 +5,7 @@ import { invoke } from "../adapters/bridge.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { outputPlace } from "../engine/delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
+import { jobUnits } from "../engine/units.js";
 import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
 import {
@@ -186,7 +187,7 @@ function drawnCard(fileName) {
   const picture = file
     ? layoutPicture(file.placed, layout.labelsOf)
     : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
-  return pictureCardMarkup(fileName, picture, { unit: " in" });
+  return pictureCardMarkup(fileName, picture, { unit: ` ${jobUnits(doc.settings)}` });
 }
 
 // A click on a piece: its row in the cut list, when the package is still what the cut list
