@@ -1,7 +1,15 @@
 // The package screen: generating the production package and delivering its files.
 import * as packageRules from "../engine/package.js";
 import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
-import { invoke } from "../adapters/bridge.js";
+import { bridgeAvailable, invoke } from "../adapters/bridge.js";
+import { pieceRuns } from "../engine/cut-list.js";
+import {
+  LAYING_OUT_NOTICE,
+  NEEDS_DESKTOP_NOTICE,
+  keptAnswer,
+  sheetLayoutRequests,
+  sheetLayoutsOn,
+} from "../engine/layout/sheet-layout.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { outputPlace } from "../engine/delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
@@ -53,17 +61,80 @@ function showDoubtfulCell({ row, col }) {
 
 function buildPackageNow() {
   const doc = jobDocument();
-  const result = packageRules.generatePackage(doc);
+  if (sheetLayoutsOn(doc.settings)) return layOutSheetsThenBuild(doc);
+  return storeBuilt(doc, packageRules.generatePackage(doc));
+}
+
+function storeBuilt(doc, result, from = doc, notice = result.notice) {
   if (!result.ok) {
     toast(result.notice);
     return false;
   }
   showGenerated(result.caption, result.fileNames);
-  built = { generated: doc.generated, basis: packageRules.packageBasis(doc), matches: true };
+  built = { generated: doc.generated, basis: packageRules.packageBasis(from), matches: true };
   doc.activePage = result.page;
   commit(["generated", "recent", "page"]);
-  toast(result.notice);
+  toast(notice);
   return true;
+}
+
+// The sheet layouts asked for last; an earlier one that answers later is dropped.
+let layingOut = null;
+
+// The layouts come from the desktop program's engine while the page stays usable; the package
+// is built from the cut list as it was when they were asked for, so one that arrives after an
+// edit is shown as stale. Answers false: nothing is built yet.
+function layOutSheetsThenBuild(doc) {
+  const refusal = packageRules.packageRefusal(doc);
+  if (refusal !== "") return storeBuilt(doc, { ok: false, notice: refusal });
+  if (!bridgeAvailable()) {
+    return storeBuilt(doc, packageRules.generatePackage(doc), doc, NEEDS_DESKTOP_NOTICE);
+  }
+  const asked = sheetLayoutRequests(doc, pieceRuns(doc));
+  if (!asked.ok) return storeBuilt(doc, asked);
+  const from = {
+    ...doc,
+    job: structuredClone(doc.job),
+    rows: structuredClone(doc.rows),
+    settings: structuredClone(doc.settings),
+  };
+  const attempt = { doc };
+  layingOut = attempt;
+  showLayingOut(true);
+  toast(LAYING_OUT_NOTICE);
+  askForLayouts(asked.requests).then(
+    (answers) => {
+      if (layingOut !== attempt) return;
+      layingOut = null;
+      showLayingOut(false);
+      // Another job in the document's place: the layouts were for the one before.
+      if (jobDocument() !== doc) return;
+      storeBuilt(doc, packageRules.generatePackage(doc, undefined, answers, from), from);
+    },
+    (error) => {
+      if (layingOut !== attempt) return;
+      layingOut = null;
+      showLayingOut(false);
+      toast(`Sheet layout failed: ${error}`);
+    },
+  );
+  return false;
+}
+
+// One request at a time: the engine uses the machine's cores for each.
+async function askForLayouts(requests) {
+  const answers = [];
+  for (const { request } of requests) {
+    answers.push(keptAnswer(request, await invoke("lay_out_sheets", request)));
+  }
+  return answers;
+}
+
+function showLayingOut(shown) {
+  const status = document.getElementById("package-laying-out");
+  if (!status) return;
+  status.textContent = LAYING_OUT_NOTICE;
+  status.hidden = !shown;
 }
 
 function generated() {

@@ -273,9 +273,11 @@ export function packageMatches(state, generated = state.generated) {
 }
 
 // "Build CNC Files": stores the package in the document and records the recent job. The
-// caller shows the package screen, the caption and the file list, and persists.
-export function generatePackage(state, clock = systemClock, answers = null) {
-  const checked = checkedPackage(state, answers);
+// caller shows the package screen, the caption and the file list, and persists. `answers`:
+// the sheet layouts (null: rows); `from`: the document as it was when they were asked for,
+// so a package laid out while the cut list changed is the one of the cut list then.
+export function generatePackage(state, clock = systemClock, answers = null, from = state) {
+  const checked = checkedPackage(from, answers);
   if (!checked.ok) return checked;
   const generated = checked.generated;
   state.generated = generated;
@@ -284,7 +286,7 @@ export function generatePackage(state, clock = systemClock, answers = null) {
     ok: true,
     notice: "Production package ready.",
     page: "package",
-    caption: `${packageCustomer(state)} - ${packageJobName(state)} is ready.`,
-    fileNames: [...Object.keys(generated.dxf), labelsFileName(state), reportFileName(state)],
+    caption: `${packageCustomer(from)} - ${packageJobName(from)} is ready.`,
+    fileNames: [...Object.keys(generated.dxf), labelsFileName(from), reportFileName(from)],
   };
 }
