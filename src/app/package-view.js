@@ -6,7 +6,9 @@ import { pieceRuns } from "../engine/cut-list.js";
 import {
   LAYING_OUT_NOTICE,
   NEEDS_DESKTOP_NOTICE,
+  distinctSheets,
   keptAnswer,
+  sheetCaption,
   sheetLayoutRequests,
   sheetLayoutsOn,
 } from "../engine/layout/sheet-layout.js";
@@ -17,6 +19,7 @@ import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
+  diagramCardMarkup,
   dxfPicture,
   layoutPicture,
   pictureCardMarkup,
@@ -233,10 +236,47 @@ function drawPictures(doc) {
   picturesOf = doc.generated;
   const files = Object.entries(doc.generated?.dxf ?? {});
   document.getElementById("package-previews-card").hidden = files.length === 0;
-  const cards = files.map(([name, text]) =>
-    text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
-  );
+  const diagrams = diagramCards(doc);
+  showDiagramHeading(diagrams !== null);
+  const cards =
+    diagrams ??
+    files.map(([name, text]) =>
+      text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
+    );
   setMarkup(document.getElementById("package-previews"), html`${cards}`);
+}
+
+// The cutting diagrams of a package laid out on sheets, identical sheets once; null when the
+// stored package is not (or no longer) laid out on sheets by this cut list.
+function diagramCards(doc) {
+  const layout = layoutOfStoredPackage(doc);
+  const sheetFiles = layout?.files.filter((file) => file.sheet) ?? [];
+  if (sheetFiles.length === 0) return null;
+  return distinctSheets(sheetFiles).map(({ file, numbers }) =>
+    diagramCardMarkup(file, sheetPictureOf(file, layout), numbers, sheetCaption(file.sheet)),
+  );
+}
+
+function sheetPictureOf(file, layout) {
+  return layoutPicture(file.placed, layout.labelsOf, file.sheet);
+}
+
+const PREVIEWS_HEADING = "DXF Previews";
+const DIAGRAMS_HEADING = "Cutting Diagrams";
+
+const PREVIEWS_CAPTION =
+  "What each DXF holds, drawn from its text. Ctrl+wheel or pinch to zoom, drag to move, click a part to show its row in the cut list.";
+const DIAGRAMS_CAPTION =
+  "Each sheet as laid out, its waste shaded; identical sheets are shown once. Ctrl+wheel or pinch to zoom, drag to move, click a part to show its row in the cut list.";
+
+function showDiagramHeading(diagrams) {
+  document.getElementById("package-previews-heading").textContent = diagrams
+    ? DIAGRAMS_HEADING
+    : PREVIEWS_HEADING;
+  document.getElementById("package-previews-caption").textContent = diagrams
+    ? DIAGRAMS_CAPTION
+    : PREVIEWS_CAPTION;
+  document.getElementById("print-diagrams").hidden = !diagrams;
 }
 
 // The layout of the stored package while it is what the job builds now, kept with the package
@@ -255,7 +295,7 @@ function drawnCard(fileName) {
   const layout = layoutOfStoredPackage(doc);
   const file = layout?.files.find((entry) => entry.fileName === fileName);
   const picture = file
-    ? layoutPicture(file.placed, layout.labelsOf)
+    ? layoutPicture(file.placed, layout.labelsOf, file.sheet ?? null)
     : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
   return pictureCardMarkup(fileName, picture, { unit: " in" });
 }

@@ -190,9 +190,20 @@ export function storedPackageLayout(state) {
   if (laid === null) return null;
   const { layout, files } = laid;
   const place = truthy(state.settings?.dxfForCam) ? camLabel : labelPlacement;
-  const labelsOf = ({ piece, x, y }) =>
-    layout.includeText ? place(piece, x, y, piece.width, piece.length, layout) : [];
+  // A cutting diagram names its pieces even when the DXFs carry no text.
+  const labelsOf = ({ piece, x, y, onSheet }) =>
+    layout.includeText || onSheet ? place(piece, x, y, piece.width, piece.length, layout) : [];
   return { files, labelsOf };
+}
+
+// Per piece in cut-list order the line that names its sheet ("Sheet 2 of 3"), while the stored
+// package lays the cut list out on sheets; null otherwise.
+export function pieceSheetLabels(state) {
+  const answers = sheetAnswers(state);
+  if (answers === null) return null;
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return null;
+  return layOut(state, runs, answers)?.sheetLabels ?? null;
 }
 
 // { fileName: [row index in the cut list, one per piece in the order the DXF draws them] },

@@ -187,7 +187,8 @@ function unitSheets(unit, kept) {
     for (const p of sheet.placements ?? []) {
       const entry = waiting.get(String(p.id))?.shift();
       if (!entry) return null;
-      placed.push({ ...entry, piece: drawnPiece(entry.piece, p.rotated === true), x: p.y, y: p.x });
+      const piece = drawnPiece(entry.piece, p.rotated === true);
+      placed.push({ ...entry, piece, x: p.y, y: p.x, onSheet: true });
       placedCount += 1;
     }
     sheets.push({
@@ -267,4 +268,34 @@ export function sheetsUsed(sheets) {
     count: sheets.length,
     percent: sheetArea > 0 ? Math.round((usedArea / sheetArea) * 100) : 0,
   };
+}
+
+// What makes two sheets the same to cut: their size and every piece's name, size and place.
+function sheetSignature(file) {
+  const { width, length } = file.sheet;
+  const pieces = file.placed.map(({ piece, x, y }) => [
+    piece.part,
+    piece.width,
+    piece.length,
+    x,
+    y,
+  ]);
+  return JSON.stringify([file.name, width, length, pieces]);
+}
+
+// The sheet files with identical sheets of a group shown once: [{ file, numbers }], `numbers`
+// the sheet numbers it stands for, in order.
+export function distinctSheets(files) {
+  const shown = new Map();
+  for (const file of files) {
+    const signature = sheetSignature(file);
+    if (shown.has(signature)) shown.get(signature).numbers.push(file.sheet.number);
+    else shown.set(signature, { file, numbers: [file.sheet.number] });
+  }
+  return [...shown.values()];
+}
+
+// "Sheet k of n · 87% used": the sheet and the share of it the pieces use.
+export function sheetCaption(sheet) {
+  return `${sheet.label} · ${Math.round(sheet.used * 100)}% used`;
 }
