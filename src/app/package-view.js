@@ -27,6 +27,7 @@ import {
 } from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
 import { focusCell } from "./grid/grid.js";
+import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
@@ -316,6 +317,7 @@ function showPieceRow(fileName, pieceIndex) {
 
 export function initPackage({ saveJobFile }) {
   initLabelPrint();
+  initDiagramPrint(layoutOfStoredPackage);
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
   onChange(["generated", "page"], drawPictures);
   document.getElementById("package-stale-text").textContent = packageRules.STALE_PACKAGE_NOTICE;
