@@ -112,9 +112,10 @@ function unitRefusal(unit) {
   const name = materialName(unit.material);
   const { record, width, length } = unit.sheet;
   if (width === null) {
+    const shown = (value) => textOf(value).trim() || "blank";
     return (
-      `The sheet size of ${name} cannot be read (${textOf(record.width)} x ` +
-      `${textOf(record.length)}); set its width and length in Settings. No package was made.`
+      `The sheet size of ${name} cannot be read (${shown(record.width)} x ` +
+      `${shown(record.length)}); set its width and length in Settings. No package was made.`
     );
   }
   const margin = unit.options.margin;
