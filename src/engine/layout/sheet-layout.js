@@ -14,7 +14,7 @@ export const NEEDS_DESKTOP_NOTICE =
 
 // The time the engine may search, shared among the layouts of one package, so a large job's
 // layouts and files stay within a few seconds.
-const TIME_BUDGET_MS = 1500;
+const TIME_BUDGET_MS = 1000;
 const SHORTEST_TIME_MS = 150;
 // Sizes within this of each other count as equal when a piece is held against a sheet.
 const FIT_TOLERANCE = 1e-9;
@@ -218,6 +218,7 @@ export function sheetPackageLayout(state, runs, kept) {
   const groupSheets = [];
   const sheetOfEntry = new Map();
   const taken = [];
+  const takenLower = new Set();
   for (const group of groups) {
     const sheets = [];
     for (const unit of units.filter((candidate) => candidate.group === group)) {
@@ -228,11 +229,12 @@ export function sheetPackageLayout(state, runs, kept) {
     }
     sheets.forEach((sheet, index) => {
       const number = index + 1;
-      const fileName = uniqueFileName(
-        sheetFileName(state, group.name, number, sheets.length),
-        taken,
-      );
+      // Names clash only when group names do after being made file-safe: checked by a set,
+      // since a large job has hundreds of sheets.
+      let fileName = sheetFileName(state, group.name, number, sheets.length);
+      if (takenLower.has(fileName.toLowerCase())) fileName = uniqueFileName(fileName, taken);
       taken.push(fileName);
+      takenLower.add(fileName.toLowerCase());
       const label = `Sheet ${number} of ${sheets.length}`;
       for (const entry of sheet.placed) sheetOfEntry.set(`${entry.row}:${entry.copy}`, label);
       files.push({
