@@ -275,6 +275,26 @@ describe("the package laid out on sheets", () => {
     assert.deepEqual(dxfPieceRows(edited), {});
   });
 
+  test("kept answers spoiled in a job file lay nothing out and raise nothing", () => {
+    const doc = sampleJob();
+    const good = answersFor(doc);
+    const spoil = [
+      (answers) => (answers[0].sheets = "many"),
+      (answers) => (answers[0].sheets[0] = null),
+      (answers) => (answers[0].sheets[0].placements = {}),
+      (answers) => (answers[0].sheets[0].placements[0].x = "1"),
+      (answers) => (answers[0].sheets[0].width = null),
+      (answers) => (answers[0].sheets[0].placements[0].id = "99"),
+      (answers) => answers[0].sheets[0].placements.push(answers[0].sheets[0].placements[0]),
+      (answers) => (answers[0] = null),
+    ];
+    for (const edit of spoil) {
+      const answers = structuredClone(good);
+      edit(answers);
+      assert.equal(buildPackage(doc, answers), null, edit.toString());
+    }
+  });
+
   test("identical sheets are told apart only by their number", () => {
     const doc = job([
       { part: "Panel", qty: "3", width: "40", length: "90" },

@@ -172,6 +172,23 @@ function drawnPiece(piece, rotated) {
   };
 }
 
+function finite(...values) {
+  return values.every((value) => typeof value === "number" && Number.isFinite(value));
+}
+
+function isSheet(sheet) {
+  return (
+    sheet !== null &&
+    typeof sheet === "object" &&
+    finite(sheet.width, sheet.length) &&
+    Array.isArray(sheet.placements)
+  );
+}
+
+function isPlacement(p) {
+  return p !== null && typeof p === "object" && finite(p.x, p.y);
+}
+
 // One unit's sheets with their placed entries; null when the answer does not place every
 // entry of the unit exactly once.
 function unitSheets(unit, kept) {
@@ -184,8 +201,11 @@ function unitSheets(unit, kept) {
   const sheets = [];
   let placedCount = 0;
   for (const sheet of kept.sheets) {
+    // Kept answers come back from job files too: anything but numbers lays nothing out.
+    if (!isSheet(sheet)) return null;
     const placed = [];
-    for (const p of sheet.placements ?? []) {
+    for (const p of sheet.placements) {
+      if (!isPlacement(p)) return null;
       const entry = waiting.get(String(p.id))?.shift();
       if (!entry) return null;
       const piece = drawnPiece(entry.piece, p.rotated === true);
@@ -213,7 +233,10 @@ function sheetFileName(state, groupName, number, count) {
 export function sheetPackageLayout(state, runs, kept) {
   const groups = groupsOf(state, runs);
   const units = unitsOf(state, groups);
-  const answers = new Map((Array.isArray(kept) ? kept : []).map((a) => [a.basis, a]));
+  const usable = (Array.isArray(kept) ? kept : []).filter(
+    (answer) => typeof answer?.basis === "string" && Array.isArray(answer.sheets),
+  );
+  const answers = new Map(usable.map((answer) => [answer.basis, answer]));
   const files = [];
   const groupSheets = [];
   const sheetOfEntry = new Map();
