@@ -15,6 +15,11 @@ import { pdfPageSizes } from "../support/printed-sheets.mjs";
 const SHEETS_READER = fileURLToPath(new URL("../readers/ezdxf-sheets.py", import.meta.url));
 const PYTHON = "/usr/bin/python3";
 
+// How far apart two boxes [x0, y0, x1, y1] lie: the larger of their gaps along x and along y.
+function gapBetween(a, b) {
+  return Math.max(b[0] - a[2], a[0] - b[2], b[1] - a[3], a[1] - b[3]);
+}
+
 async function waitUntil(check, what, timeoutMs = 30_000) {
   const end = Date.now() + timeoutMs;
   while (!check()) {
@@ -58,7 +63,22 @@ test("sample job laid out on sheets: per-sheet DXFs, the report's counts, the di
       files.reduce((sum, file) => sum + file.pieces.length, 0),
       15,
     );
-    for (const file of files) assert.deepEqual(file.sheets, [[0, 0, 97, 49]]);
+    for (const file of files) {
+      assert.deepEqual(file.sheets, [[0, 0, 97, 49]]);
+      // Inside the sheet less its 0.5 trim, and at least the 0.25 spacing from one another.
+      file.pieces.forEach((box, index) => {
+        assert.ok(box[0] >= 0.5 - 1e-6 && box[1] >= 0.5 - 1e-6, String(box));
+        assert.ok(box[2] <= 96.5 + 1e-6 && box[3] <= 48.5 + 1e-6, String(box));
+        for (const other of file.pieces.slice(index + 1)) {
+          assert.ok(gapBetween(box, other) >= 0.25 - 1e-6, `${box} ${other}`);
+        }
+      });
+    }
+    // Each label names the sheet its piece comes off.
+    const sheetLines = generated.labels
+      .split("\n")
+      .filter((line) => /^Sheet \d+ of \d+$/.test(line));
+    assert.equal(sheetLines.length, 15);
     for (const material of ["White Melamine", "Maple Plywood", "MDF"]) {
       const count = names.filter((name) => name.includes(` - ${material} - Sheet `)).length;
       assert.match(
