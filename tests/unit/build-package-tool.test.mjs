@@ -223,6 +223,42 @@ test("with sheet layouts on, the tool lays the sample job out through kerfwise-c
   }
 });
 
+test("pieces of a material with grain keep their length along the sheet's length", () => {
+  // Sizes along x and y. With grain every piece lies as the cut list gives it, length along
+  // x; without, a 60 wide piece fits a 49 wide sheet only turned.
+  const cases = [
+    // grain, extra row, the White Melamine pieces' sizes that may appear
+    [true, null, ["30 14.75", "34.5 22.5"]],
+    [false, { part: "Wide", width: "60", length: "40" }, ["60 40"]],
+  ];
+  for (const [grain, extra, allowed] of cases) {
+    withFolder((folder) => {
+      const doc = freshDocument(fixedClock());
+      loadSampleJob(doc, fixedClock());
+      doc.settings.sheetLayouts = true;
+      if (grain) doc.settings.materials[0].grain = true;
+      if (extra) doc.rows = [cutListRow({ material: "White Melamine", ...extra })];
+      const jobFile = join(folder, "grain.json");
+      writeFileSync(jobFile, jobFileText(doc));
+      const out = join(folder, "out");
+      const result = run(jobFile, out);
+      assert.equal(result.status, 0, result.stderr);
+      const names = result.stdout.split("\n").filter((name) => name.includes("White Melamine"));
+      const read = spawnSync(PYTHON, [SHEETS_READER, ...names.map((n) => join(out, n))], {
+        encoding: "utf8",
+      });
+      const sizes = Object.values(JSON.parse(read.stdout)).flatMap((file) =>
+        file.pieces.map((box) => `${box[2] - box[0]} ${box[3] - box[1]}`),
+      );
+      assert.equal(sizes.length, extra ? 1 : 10);
+      assert.ok(
+        sizes.every((size) => allowed.includes(size)),
+        sizes.join(", "),
+      );
+    });
+  }
+});
+
 test("without kerfwise-cli the tool says where it looked and writes nothing", () => {
   withFolder((folder) => {
     const out = join(folder, "out");
