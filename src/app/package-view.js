@@ -2,6 +2,7 @@
 import * as packageRules from "../engine/package.js";
 import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
 import { bridgeAvailable, invoke } from "../adapters/bridge.js";
+import { later } from "../adapters/timers.js";
 import { pieceRuns } from "../engine/cut-list.js";
 import {
   LAYING_OUT_NOTICE,
@@ -106,6 +107,7 @@ function layOutSheetsThenBuild(doc) {
   layingOut = attempt;
   showLayingOut(true);
   toast(LAYING_OUT_NOTICE);
+  keepSayingLayingOut(attempt);
   askForLayouts(asked.requests).then(
     (answers) => {
       if (layingOut !== attempt) return;
@@ -123,6 +125,19 @@ function layOutSheetsThenBuild(doc) {
     },
   );
   return false;
+}
+
+// A long layout keeps its notice showing, unless another notice took its place.
+const LAYING_OUT_REMINDER_MS = 2000;
+
+function keepSayingLayingOut(attempt) {
+  later(LAYING_OUT_REMINDER_MS, () => {
+    if (layingOut !== attempt) return;
+    if (document.getElementById("toast").textContent === LAYING_OUT_NOTICE) {
+      toast(LAYING_OUT_NOTICE);
+    }
+    keepSayingLayingOut(attempt);
+  });
 }
 
 // One request at a time: the engine uses the machine's cores for each.
