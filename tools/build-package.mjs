@@ -2,11 +2,21 @@
 // Builds the production package of a job file without the window:
 //   node tools/build-package.mjs JOB_FILE OUT_DIR
 // writes each DXF, the label sheet and the report into OUT_DIR and prints their names.
-import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+// A job that lays its pieces out on sheets asks kerfwise-cli for the layouts: the program
+// named by KERFWISE_CLI, else the one in the repository's build folder.
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { JOB_FILE_OPEN_FAILED, openJobFile } from "../src/engine/job/job-file.js";
 import { labelsFileName, reportFileName } from "../src/engine/names.js";
-import { checkedPackage } from "../src/engine/package.js";
+import {
+  keptAnswer,
+  sheetLayoutRequests,
+  sheetLayoutsOn,
+} from "../src/engine/layout/sheet-layout.js";
+import { pieceRuns } from "../src/engine/cut-list.js";
+import { checkedPackage, packageRefusal } from "../src/engine/package.js";
 
 function fail(message) {
   process.stderr.write(`${message}\n`);
@@ -38,10 +48,47 @@ try {
 const opened = openJobFile(text);
 if (!opened.ok) fail(JOB_FILE_OPEN_FAILED);
 
+const REPOSITORY_CLI = fileURLToPath(
+  new URL("../build/desktop/src/cli/kerfwise-cli", import.meta.url),
+);
+
+function layoutProgram() {
+  const named = process.env.KERFWISE_CLI;
+  if (named) {
+    if (!existsSync(named)) fail(`KERFWISE_CLI names ${named}, which does not exist.`);
+    return named;
+  }
+  if (existsSync(REPOSITORY_CLI)) return REPOSITORY_CLI;
+  fail(
+    "Sheet layouts need kerfwise-cli: set KERFWISE_CLI to its path, or build it into the " +
+      `repository's build folder (${REPOSITORY_CLI}).`,
+  );
+}
+
+// The engine's answers to the package's layout requests, in their order.
+function layOutSheets(state) {
+  const asked = sheetLayoutRequests(state, pieceRuns(state));
+  if (!asked.ok) fail(asked.notice);
+  const program = layoutProgram();
+  return asked.requests.map(({ request }) => {
+    const result = spawnSync(program, ["lay_out_sheets", "-"], {
+      input: JSON.stringify(request),
+      encoding: "utf8",
+      maxBuffer: 256 * 1024 * 1024,
+    });
+    if (result.error) fail(`Could not run ${program}: ${result.error.message}`);
+    if (result.status !== 0) fail(`Sheet layout failed: ${result.stderr.trim()}`);
+    return keptAnswer(request, JSON.parse(result.stdout));
+  });
+}
+
 const state = opened.state;
 // The page's rules: no pieces, more than a package holds, or a DXF that does not read back
 // writes nothing. The job file's settings choose the DXF form, as in the page.
-const checked = checkedPackage(state);
+const refusal = packageRefusal(state);
+if (refusal !== "") fail(refusal);
+const answers = sheetLayoutsOn(state.settings) ? layOutSheets(state) : null;
+const checked = checkedPackage(state, answers);
 if (!checked.ok) fail(checked.notice);
 const generated = checked.generated;
 

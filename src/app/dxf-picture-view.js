@@ -1,8 +1,14 @@
-// Zoom and clicks on DXF pictures: the wheel or the buttons zoom (the wheel about the pointer),
-// a drag pans, and a click on a piece is handed to the screen with the file and piece number.
+// Zoom and clicks on DXF pictures, as in a document: the plain wheel scrolls the page; Ctrl+wheel
+// (a pinch arrives as one) or the buttons zoom, the wheel about the pointer; a drag pans, and a
+// click on a piece is handed to the screen with the file and piece number.
 import { elementFrom } from "./markup.js";
 
 const ZOOM_STEP = 1.25;
+// How far from the whole picture a zoom may go, so the picture never shrinks to nothing.
+const FARTHEST_OUT = 4;
+const CLOSEST_IN = 400;
+// Wheel delta of one notch: a pinch sends small deltas and zooms smoothly.
+const NOTCH = 100;
 
 function viewBoxOf(svg) {
   const [x, y, width, height] = svg.getAttribute("viewBox").split(/\s+/).map(Number);
@@ -13,11 +19,15 @@ function setViewBox(svg, box) {
   svg.setAttribute("viewBox", `${box.x} ${box.y} ${box.width} ${box.height}`);
 }
 
-// Zooms by `factor` (above 1 zooms in) keeping the point at (fx, fy), fractions of the frame.
-function zoom(svg, factor, fx = 0.5, fy = 0.5) {
+// Zooms by `factor` (above 1 zooms in) keeping the point at (fx, fy), fractions of the frame,
+// within the limits around the whole picture `whole` (its view box as first drawn).
+function zoom(svg, factor, whole, fx = 0.5, fy = 0.5) {
   const box = viewBoxOf(svg);
-  const width = box.width / factor;
-  const height = box.height / factor;
+  const [, , wholeWidth] = whole.split(/\s+/).map(Number);
+  const lowest = wholeWidth / CLOSEST_IN;
+  const highest = wholeWidth * FARTHEST_OUT;
+  const width = Math.min(highest, Math.max(lowest, box.width / factor));
+  const height = box.height * (width / box.width);
   setViewBox(svg, {
     x: box.x + (box.width - width) * fx,
     y: box.y + (box.height - height) * fy,
@@ -47,8 +57,8 @@ export function wirePictures(container, onPiece, drawCard) {
     const svg = card.querySelector("svg.dxf-picture");
     if (button && svg) {
       remember(svg);
-      if (button.dataset.zoom === "in") zoom(svg, ZOOM_STEP);
-      else if (button.dataset.zoom === "out") zoom(svg, 1 / ZOOM_STEP);
+      if (button.dataset.zoom === "in") zoom(svg, ZOOM_STEP, fitted.get(svg));
+      else if (button.dataset.zoom === "out") zoom(svg, 1 / ZOOM_STEP, fitted.get(svg));
       else svg.setAttribute("viewBox", fitted.get(svg));
       return;
     }
@@ -61,13 +71,14 @@ export function wirePictures(container, onPiece, drawCard) {
     "wheel",
     (event) => {
       const svg = event.target.closest("svg.dxf-picture");
-      if (!svg) return;
+      if (!svg || !event.ctrlKey) return;
       event.preventDefault();
       remember(svg);
       const rect = svg.getBoundingClientRect();
       const fx = (event.clientX - rect.left) / rect.width;
       const fy = (event.clientY - rect.top) / rect.height;
-      zoom(svg, event.deltaY < 0 ? ZOOM_STEP : 1 / ZOOM_STEP, fx, fy);
+      const factor = Math.exp(-event.deltaY / NOTCH);
+      zoom(svg, Math.min(ZOOM_STEP, Math.max(1 / ZOOM_STEP, factor)), fitted.get(svg), fx, fy);
     },
     { passive: false },
   );

@@ -135,18 +135,22 @@ export function viewBoxOf(extents) {
 
 // Draws shapes, grouped per piece ({ x, y, length, width, shapes }) with what no piece holds
 // drawn loose. Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg }.
-function picture({ shapes, pieces, extents, notDrawn }) {
+// With a `sheet` ({ width, length }), the pieces lie on it: the sheet is the frame, its waste
+// shaded around them.
+function picture({ shapes, pieces, extents, notDrawn, sheet = null }) {
   const box = viewBoxOf(extents);
   const dot = Math.max(box.width, box.height) * 0.004;
   const budget = { left: MAX_PICTURE_TEXTS };
   const inPieces = new Set(pieces.flatMap((piece) => piece.shapes));
   const loose = shapes.filter((shape) => !inPieces.has(shape));
+  const hit = sheet ? "dxf-hit sheet-piece" : "dxf-hit";
   const groups = pieces.map(
     (piece, index) =>
-      html`<g class="dxf-piece" data-piece="${index}"><rect class="dxf-hit" x="${n(piece.x)}" y="${n(-(piece.y + piece.width))}" width="${n(piece.length)}" height="${n(piece.width)}"></rect>${outlines(piece.shapes, dot)}${texts(piece.shapes, budget)}</g>`,
+      html`<g class="dxf-piece" data-piece="${index}"><rect class="${hit}" x="${n(piece.x)}" y="${n(-(piece.y + piece.width))}" width="${n(piece.length)}" height="${n(piece.width)}"></rect>${outlines(piece.shapes, dot)}${texts(piece.shapes, budget)}</g>`,
   );
   const textCount = shapes.filter((shape) => shape.kind === "text" && shape.text !== "");
-  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><rect class="dxf-extents" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${groups}<g class="dxf-loose">${outlines(loose, dot)}${texts(loose, budget)}</g></svg>`;
+  const frameClass = sheet ? "sheet-waste" : "dxf-extents";
+  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><rect class="${frameClass}" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${groups}<g class="dxf-loose">${outlines(loose, dot)}${texts(loose, budget)}</g></svg>`;
   return {
     pieces,
     extents,
@@ -173,7 +177,8 @@ export function dxfPicture(text) {
 
 // Draws laid-out pieces ({ piece, x, y } each) as the DXF writers write them: each piece's
 // rectangle and the label lines `labelsOf(placed)` answers ({ text, x, y, height } each).
-export function layoutPicture(placed, labelsOf) {
+// With a `sheet` ({ width, length }), the pieces are drawn on it (a cutting diagram).
+export function layoutPicture(placed, labelsOf, sheet = null) {
   const shapes = [];
   const pieces = placed.map((entry) => {
     const { piece, x, y } = entry;
@@ -195,7 +200,10 @@ export function layoutPicture(placed, labelsOf) {
       shapes: own,
     };
   });
-  return picture({ shapes, pieces, extents: shapeExtents(shapes) ?? NO_EXTENTS, notDrawn: {} });
+  const extents = sheet
+    ? { minX: 0, minY: 0, maxX: sheet.length, maxY: sheet.width }
+    : (shapeExtents(shapes) ?? NO_EXTENTS);
+  return picture({ shapes, pieces, extents, notDrawn: {}, sheet });
 }
 
 // As tall as the layout's shape asks at the card's usual width, within limits, so a long
@@ -208,17 +216,32 @@ function frameHeight(box) {
 // One picture with its heading: the file name, the piece count and overall size, zoom buttons.
 // `unit` follows the size ("" when the drawings keep their own units); `count` replaces the
 // number of pieces found in the picture when the caller knows better.
-export function pictureCardMarkup(fileName, picture, { unit = "", count } = {}) {
+// `facts` replaces the caption under the name (a cutting diagram's sheet and use).
+export function pictureCardMarkup(fileName, picture, { unit = "", count, facts } = {}) {
   const { extents } = picture;
   const pieces = count ?? picture.pieces.length;
   const size = `${fmt(extents.maxX - extents.minX)} x ${fmt(extents.maxY - extents.minY)}${unit}`;
   const leftOut =
     picture.textsLeftOut > 0 ? html`<span class="muted"> · labels not drawn (too many)</span>` : "";
+  const caption =
+    facts ?? html`${pieces} ${pieces === 1 ? "part" : "parts"} · overall ${size}${leftOut}`;
   return html`<div class="dxf-preview" data-file="${fileName}">
     <div class="dxf-preview-head">
-      <div class="file-details"><strong>${fileName}</strong><span class="caption dxf-preview-facts">${pieces} ${pieces === 1 ? "part" : "parts"} · overall ${size}${leftOut}</span></div>
+      <div class="file-details"><strong>${fileName}</strong><span class="caption dxf-preview-facts">${caption}</span></div>
       <div class="zoom-buttons"><button type="button" class="btn small" data-zoom="in" title="Zoom in">+</button><button type="button" class="btn small" data-zoom="out" title="Zoom out">−</button><button type="button" class="btn small" data-zoom="fit" title="Show the whole layout">Fit</button></div>
     </div>
     <div class="dxf-preview-frame" style="${`height: ${frameHeight(picture.viewBox)}px`}">${picture.svg}</div>
   </div>`;
+}
+
+// A cutting diagram's card: the sheet, its pieces named, and "Sheet k of n · 87% used"; a
+// sheet that stands for identical ones says how many ("× 3") and which.
+export function diagramCardMarkup(file, picture, numbers, caption) {
+  const repeats = numbers.length;
+  const also =
+    repeats > 1
+      ? html` <span class="sheet-repeats">× ${repeats}</span><span class="muted"> (sheets ${numbers.join(", ")})</span>`
+      : "";
+  const facts = html`<span class="sheet-caption">${caption}</span>${also} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"}`;
+  return pictureCardMarkup(file.fileName, picture, { facts });
 }

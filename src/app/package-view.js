@@ -1,7 +1,18 @@
 // The package screen: generating the production package and delivering its files.
 import * as packageRules from "../engine/package.js";
 import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
-import { invoke } from "../adapters/bridge.js";
+import { bridgeAvailable, invoke } from "../adapters/bridge.js";
+import { later } from "../adapters/timers.js";
+import { pieceRuns } from "../engine/cut-list.js";
+import {
+  LAYING_OUT_NOTICE,
+  NEEDS_DESKTOP_NOTICE,
+  distinctSheets,
+  keptAnswer,
+  sheetCaption,
+  sheetLayoutRequests,
+  sheetLayoutsOn,
+} from "../engine/layout/sheet-layout.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { outputPlace } from "../engine/delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
@@ -10,6 +21,7 @@ import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
+  diagramCardMarkup,
   dxfPicture,
   layoutPicture,
   pictureCardMarkup,
@@ -17,6 +29,7 @@ import {
 } from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
 import { focusCell } from "./grid/grid.js";
+import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
@@ -54,17 +67,94 @@ function showDoubtfulCell({ row, col }) {
 
 function buildPackageNow() {
   const doc = jobDocument();
-  const result = packageRules.generatePackage(doc);
+  if (sheetLayoutsOn(doc.settings)) return layOutSheetsThenBuild(doc);
+  return storeBuilt(doc, packageRules.generatePackage(doc));
+}
+
+function storeBuilt(doc, result, from = doc, notice = result.notice) {
   if (!result.ok) {
     toast(result.notice);
     return false;
   }
   showGenerated(result.caption, result.fileNames);
-  built = { generated: doc.generated, basis: packageRules.packageBasis(doc), matches: true };
+  built = { generated: doc.generated, basis: packageRules.packageBasis(from), matches: true };
   doc.activePage = result.page;
   commit(["generated", "recent", "page"]);
-  toast(result.notice);
+  toast(notice);
   return true;
+}
+
+// The sheet layouts asked for last; an earlier one that answers later is dropped.
+let layingOut = null;
+
+// The layouts come from the desktop program's engine while the page stays usable; the package
+// is built from the cut list as it was when they were asked for, so one that arrives after an
+// edit is shown as stale. Answers false: nothing is built yet.
+function layOutSheetsThenBuild(doc) {
+  const refusal = packageRules.packageRefusal(doc);
+  if (refusal !== "") return storeBuilt(doc, { ok: false, notice: refusal });
+  if (!bridgeAvailable()) {
+    return storeBuilt(doc, packageRules.generatePackage(doc), doc, NEEDS_DESKTOP_NOTICE);
+  }
+  const asked = sheetLayoutRequests(doc, pieceRuns(doc));
+  if (!asked.ok) return storeBuilt(doc, asked);
+  const from = {
+    ...doc,
+    job: structuredClone(doc.job),
+    rows: structuredClone(doc.rows),
+    settings: structuredClone(doc.settings),
+  };
+  const attempt = { doc };
+  layingOut = attempt;
+  showLayingOut(true);
+  toast(LAYING_OUT_NOTICE);
+  keepSayingLayingOut(attempt);
+  askForLayouts(asked.requests).then(
+    (answers) => {
+      if (layingOut !== attempt) return;
+      layingOut = null;
+      showLayingOut(false);
+      // Another job in the document's place: the layouts were for the one before.
+      if (jobDocument() !== doc) return;
+      storeBuilt(doc, packageRules.generatePackage(doc, undefined, answers, from), from);
+    },
+    (error) => {
+      if (layingOut !== attempt) return;
+      layingOut = null;
+      showLayingOut(false);
+      toast(`Sheet layout failed: ${error}`);
+    },
+  );
+  return false;
+}
+
+// A long layout keeps its notice showing, unless another notice took its place.
+const LAYING_OUT_REMINDER_MS = 2000;
+
+function keepSayingLayingOut(attempt) {
+  later(LAYING_OUT_REMINDER_MS, () => {
+    if (layingOut !== attempt) return;
+    if (document.getElementById("toast").textContent === LAYING_OUT_NOTICE) {
+      toast(LAYING_OUT_NOTICE);
+    }
+    keepSayingLayingOut(attempt);
+  });
+}
+
+// One request at a time: the engine uses the machine's cores for each.
+async function askForLayouts(requests) {
+  const answers = [];
+  for (const { request } of requests) {
+    answers.push(keptAnswer(request, await invoke("lay_out_sheets", request)));
+  }
+  return answers;
+}
+
+function showLayingOut(shown) {
+  const status = document.getElementById("package-laying-out");
+  if (!status) return;
+  status.textContent = LAYING_OUT_NOTICE;
+  status.hidden = !shown;
 }
 
 function generated() {
@@ -163,10 +253,47 @@ function drawPictures(doc) {
   picturesOf = doc.generated;
   const files = Object.entries(doc.generated?.dxf ?? {});
   document.getElementById("package-previews-card").hidden = files.length === 0;
-  const cards = files.map(([name, text]) =>
-    text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
-  );
+  const diagrams = diagramCards(doc);
+  showDiagramHeading(diagrams !== null);
+  const cards =
+    diagrams ??
+    files.map(([name, text]) =>
+      text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
+    );
   setMarkup(document.getElementById("package-previews"), html`${cards}`);
+}
+
+// The cutting diagrams of a package laid out on sheets, identical sheets once; null when the
+// stored package is not (or no longer) laid out on sheets by this cut list.
+function diagramCards(doc) {
+  const layout = layoutOfStoredPackage(doc);
+  const sheetFiles = layout?.files.filter((file) => file.sheet) ?? [];
+  if (sheetFiles.length === 0) return null;
+  return distinctSheets(sheetFiles).map(({ file, numbers }) =>
+    diagramCardMarkup(file, sheetPictureOf(file, layout), numbers, sheetCaption(file.sheet)),
+  );
+}
+
+function sheetPictureOf(file, layout) {
+  return layoutPicture(file.placed, layout.labelsOf, file.sheet);
+}
+
+const PREVIEWS_HEADING = "DXF Previews";
+const DIAGRAMS_HEADING = "Cutting Diagrams";
+
+const PREVIEWS_CAPTION =
+  "What each DXF holds, drawn from its text. Ctrl+wheel or pinch to zoom, drag to move, click a part to show its row in the cut list.";
+const DIAGRAMS_CAPTION =
+  "Each sheet as laid out, its waste shaded; identical sheets are shown once. Ctrl+wheel or pinch to zoom, drag to move, click a part to show its row in the cut list.";
+
+function showDiagramHeading(diagrams) {
+  document.getElementById("package-previews-heading").textContent = diagrams
+    ? DIAGRAMS_HEADING
+    : PREVIEWS_HEADING;
+  document.getElementById("package-previews-caption").textContent = diagrams
+    ? DIAGRAMS_CAPTION
+    : PREVIEWS_CAPTION;
+  document.getElementById("print-diagrams").hidden = !diagrams;
 }
 
 // The layout of the stored package while it is what the job builds now, kept with the package
@@ -185,7 +312,7 @@ function drawnCard(fileName) {
   const layout = layoutOfStoredPackage(doc);
   const file = layout?.files.find((entry) => entry.fileName === fileName);
   const picture = file
-    ? layoutPicture(file.placed, layout.labelsOf)
+    ? layoutPicture(file.placed, layout.labelsOf, file.sheet ?? null)
     : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
   return pictureCardMarkup(fileName, picture, { unit: ` ${jobUnits(doc.settings)}` });
 }
@@ -206,6 +333,7 @@ function showPieceRow(fileName, pieceIndex) {
 
 export function initPackage({ saveJobFile }) {
   initLabelPrint();
+  initDiagramPrint(layoutOfStoredPackage);
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
   onChange(["generated", "page"], drawPictures);
   document.getElementById("package-stale-text").textContent = packageRules.STALE_PACKAGE_NOTICE;

@@ -7,6 +7,7 @@ import { camLabel, writeCamDxf } from "./dxf/cam-writer.js";
 import { dxfReadBackProblem } from "./dxf/read-back.js";
 import { labelPlacement, writeDxf } from "./dxf/writer.js";
 import { packageLayout } from "./layout/package-layout.js";
+import { sheetLayoutsOn, sheetPackageLayout, sheetsUsed } from "./layout/sheet-layout.js";
 import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
 import { sameLabelCells } from "./row-record.js";
 import { bandingText } from "./units.js";
@@ -28,7 +29,8 @@ export function labelSizeText(piece, labelFormat) {
     : `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`;
 }
 
-export function buildLabels(state, pieces) {
+// `sheetLabels`, when the pieces lie on sheets: per piece the line that names its sheet.
+export function buildLabels(state, pieces, sheetLabels = null) {
   const job = state.job ?? {};
   const settings = state.settings ?? {};
   const lines = [
@@ -43,10 +45,14 @@ export function buildLabels(state, pieces) {
   // One label per piece: its lines that are not empty, then the divider. The pieces of one
   // row follow each other and share their label's text.
   let previous = null;
+  let previousSheet = null;
   let label = "";
-  for (const piece of pieces) {
-    if (previous === null || !sameLabelCells(previous, piece)) {
+  for (let index = 0; index < pieces.length; index += 1) {
+    const piece = pieces[index];
+    const sheet = sheetLabels?.[index] ?? null;
+    if (previous === null || !sameLabelCells(previous, piece) || sheet !== previousSheet) {
       previous = piece;
+      previousSheet = sheet;
       const block = [
         piece.part === "" ? "Part" : piece.part,
         labelSizeText(piece, settings.labelFormat),
@@ -55,6 +61,7 @@ export function buildLabels(state, pieces) {
       const edges = edgeText(piece);
       if (edges !== "") block.push(edges);
       if (withNotes && piece.notes !== "") block.push(piece.notes);
+      if (sheet !== null) block.push(sheet);
       block.push(HYPHEN_LINE);
       label = block.join("\n");
     }
@@ -82,8 +89,17 @@ export function buildReport(state, groups) {
     "Material Summary",
   ];
   for (const group of groups) {
+    const count = group.pieces.length;
+    if (group.sheets) {
+      // Laid out on sheets: the sheets to pull and how much of them the pieces use.
+      const used = sheetsUsed(group.sheets);
+      lines.push(
+        `${group.name}: ${count} pieces, ${used.count} sheet(s) laid out, ${used.percent}% used`,
+      );
+      continue;
+    }
     const sheets = sheetEstimate(state, group.pieces).sheets;
-    lines.push(`${group.name}: ${group.pieces.length} pieces, estimated ${sheets} sheet(s)`);
+    lines.push(`${group.name}: ${count} pieces, estimated ${sheets} sheet(s)`);
   }
   return lines.join("\n") + "\n";
 }
@@ -116,21 +132,46 @@ function refusalOfRuns(state, runs) {
   );
 }
 
+// The sheet layouts a package is laid out with: the given answers (null: in rows), else those
+// kept with the stored package. Null, for rows, while sheet layouts are off or the stored
+// package was laid out in rows (built where the desktop program was not at hand).
+function sheetAnswers(state, given) {
+  if (!sheetLayoutsOn(state.settings)) return null;
+  if (given !== undefined) return given;
+  const kept = state.generated?.sheetLayouts;
+  return Array.isArray(kept) ? kept : null;
+}
+
+// The package laid out in rows or on sheets; null when the answers do not lay out the pieces
+// the cut list makes now.
+function layOut(state, runs, answers) {
+  if (answers === null) return { ...packageLayout(state, runs), sheetLabels: null, groups: null };
+  return sheetPackageLayout(state, runs, answers);
+}
+
 // The package and, for each DXF, how many pieces it must draw; null when the cut list makes no
-// package (see packageRefusal).
-function assemblePackage(state) {
+// package (see packageRefusal) or the sheet layouts are not those of this cut list.
+function assemblePackage(state, given) {
   const runs = pieceRuns(state);
   if (refusalOfRuns(state, runs) !== "") return null;
-  const { pieces, layout, files } = packageLayout(state, runs);
+  const answers = sheetAnswers(state, given);
+  const laid = layOut(state, runs, answers);
+  if (laid === null) return null;
+  const { pieces, layout, files } = laid;
   // "DXF for CAM" chooses the form; off, every byte stays as the default writer makes it.
   const write = truthy(state.settings?.dxfForCam) ? writeCamDxf : writeDxf;
   const dxf = {};
   const pieceCounts = new Map();
   for (const file of files) {
-    dxf[file.fileName] = write(file.placed, layout);
+    dxf[file.fileName] = write(file.placed, layout, file.sheet ?? null);
     pieceCounts.set(file.fileName, file.placed.length);
   }
-  const generated = { dxf, labels: buildLabels(state, pieces), report: buildReport(state, files) };
+  const generated = {
+    dxf,
+    labels: buildLabels(state, pieces, laid.sheetLabels),
+    report: buildReport(state, laid.groups ?? files),
+  };
+  if (answers !== null) generated.sheetLayouts = answers;
   return { generated, pieceCounts };
 }
 
@@ -140,11 +181,24 @@ function assemblePackage(state) {
 export function storedPackageLayout(state) {
   const runs = pieceRuns(state);
   if (refusalOfRuns(state, runs) !== "") return null;
-  const { layout, files } = packageLayout(state, runs);
+  const laid = layOut(state, runs, sheetAnswers(state));
+  if (laid === null) return null;
+  const { layout, files } = laid;
   const place = truthy(state.settings?.dxfForCam) ? camLabel : labelPlacement;
-  const labelsOf = ({ piece, x, y }) =>
-    layout.includeText ? place(piece, x, y, piece.width, piece.length, layout) : [];
+  // A cutting diagram names its pieces even when the DXFs carry no text.
+  const labelsOf = ({ piece, x, y, onSheet }) =>
+    layout.includeText || onSheet ? place(piece, x, y, piece.width, piece.length, layout) : [];
   return { files, labelsOf };
+}
+
+// Per piece in cut-list order the line that names its sheet ("Sheet 2 of 3"), while the stored
+// package lays the cut list out on sheets; null otherwise.
+export function pieceSheetLabels(state) {
+  const answers = sheetAnswers(state);
+  if (answers === null) return null;
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return null;
+  return layOut(state, runs, answers)?.sheetLabels ?? null;
 }
 
 // { fileName: [row index in the cut list, one per piece in the order the DXF draws them] },
@@ -153,25 +207,32 @@ export function storedPackageLayout(state) {
 export function dxfPieceRows(state) {
   const runs = pieceRuns(state);
   if (refusalOfRuns(state, runs) !== "") return {};
-  const { files } = packageLayout(state, runs);
+  const laid = layOut(state, runs, sheetAnswers(state));
+  if (laid === null) return {};
+  const { files } = laid;
   return Object.fromEntries(files.map((file) => [file.fileName, file.placed.map((p) => p.row)]));
 }
 
 // The package for the current cut list, without storing it; null when the cut list makes no
 // package (see packageRefusal).
-export function buildPackage(state) {
-  return assemblePackage(state)?.generated ?? null;
+export function buildPackage(state, answers) {
+  return assemblePackage(state, answers)?.generated ?? null;
 }
 
 // The package as it may be offered: refused when the cut list makes none, and every DXF read
 // back first, so a file that would not load never reaches the shop.
-export function checkedPackage(state) {
+// `answers`: the sheet layouts to lay the pieces out with (null: in rows); those kept with the
+// stored package when not given.
+export function checkedPackage(state, answers) {
   const refusal = packageRefusal(state);
   if (refusal !== "") return { ok: false, notice: refusal };
-  const { generated, pieceCounts } = assemblePackage(state);
+  const assembled = assemblePackage(state, answers);
+  if (assembled === null) return { ok: false, notice: SHEETS_UNMATCHED_NOTICE };
+  const { generated, pieceCounts } = assembled;
   const cam = truthy(state.settings?.dxfForCam);
+  const sheets = generated.sheetLayouts ? 1 : 0;
   for (const [name, text] of Object.entries(generated.dxf)) {
-    const problem = dxfReadBackProblem(text, pieceCounts.get(name), cam);
+    const problem = dxfReadBackProblem(text, pieceCounts.get(name), cam, sheets);
     if (problem !== "") {
       return {
         ok: false,
@@ -181,6 +242,9 @@ export function checkedPackage(state) {
   }
   return { ok: true, generated };
 }
+
+export const SHEETS_UNMATCHED_NOTICE =
+  "The sheet layouts do not place the pieces of this cut list. No package was made.";
 
 export const STALE_PACKAGE_NOTICE =
   "The cut list changed since this package was built. Regenerate to include the changes.";
@@ -209,14 +273,17 @@ function samePackage(a, b) {
 
 // Whether the stored package is exactly what the cut list, job header and settings build now.
 export function packageMatches(state, generated = state.generated) {
-  const rebuilt = buildPackage(state);
+  const answers = Array.isArray(generated?.sheetLayouts) ? generated.sheetLayouts : null;
+  const rebuilt = buildPackage(state, answers);
   return rebuilt !== null && samePackage(rebuilt, generated);
 }
 
 // "Build CNC Files": stores the package in the document and records the recent job. The
-// caller shows the package screen, the caption and the file list, and persists.
-export function generatePackage(state, clock = systemClock) {
-  const checked = checkedPackage(state);
+// caller shows the package screen, the caption and the file list, and persists. `answers`:
+// the sheet layouts (null: rows); `from`: the document as it was when they were asked for,
+// so a package laid out while the cut list changed is the one of the cut list then.
+export function generatePackage(state, clock = systemClock, answers = null, from = state) {
+  const checked = checkedPackage(from, answers);
   if (!checked.ok) return checked;
   const generated = checked.generated;
   state.generated = generated;
@@ -225,7 +292,7 @@ export function generatePackage(state, clock = systemClock) {
     ok: true,
     notice: "Production package ready.",
     page: "package",
-    caption: `${packageCustomer(state)} - ${packageJobName(state)} is ready.`,
-    fileNames: [...Object.keys(generated.dxf), labelsFileName(state), reportFileName(state)],
+    caption: `${packageCustomer(from)} - ${packageJobName(from)} is ready.`,
+    fileNames: [...Object.keys(generated.dxf), labelsFileName(from), reportFileName(from)],
   };
 }

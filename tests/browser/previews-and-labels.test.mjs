@@ -90,8 +90,8 @@ describe("DXF pictures on the package screen", () => {
     await closeClean(page);
   });
 
-  test("zoom in, out and back to the whole layout", async () => {
-    const page = await openSeeded(session, kitchen());
+  test("zoom in, out and back to the whole layout; the plain wheel scrolls the page", async () => {
+    const page = await openSeeded(session, kitchen(), { height: 500 });
     await buildPackage(page);
     const card = page.locator(".dxf-preview").first();
     const picture = card.locator("svg.dxf-picture");
@@ -100,9 +100,22 @@ describe("DXF pictures on the package screen", () => {
     const zoomed = (await viewBox(picture)).split(" ").map(Number);
     const first = whole.split(" ").map(Number);
     assert.ok(Math.abs(zoomed[2] - first[2] / 1.25) < 1e-6, "zoomed width");
+
     await picture.hover();
+    const top = await page.evaluate(() => window.scrollY);
     await page.mouse.wheel(0, 200);
-    assert.ok(Number((await viewBox(picture)).split(" ")[2]) > zoomed[2], "wheel zooms out");
+    await page.waitForFunction((before) => window.scrollY > before, top);
+    assert.deepEqual((await viewBox(picture)).split(" ").map(Number), zoomed, "plain wheel");
+
+    await picture.hover();
+    await page.keyboard.down("Control");
+    await page.mouse.wheel(0, 200);
+    assert.ok(Number((await viewBox(picture)).split(" ")[2]) > zoomed[2], "Ctrl+wheel zooms out");
+    // However far it is zoomed out, the picture keeps a readable size.
+    for (let notch = 0; notch < 25; notch += 1) await page.mouse.wheel(0, 100);
+    await page.keyboard.up("Control");
+    assert.ok(Number((await viewBox(picture)).split(" ")[2]) <= first[2] * 4 + 1e-6);
+
     await card.locator('[data-zoom="fit"]').click();
     assert.equal(await viewBox(picture), whole);
     await closeClean(page);

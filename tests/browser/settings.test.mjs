@@ -257,6 +257,35 @@ describe("switches and typed values", () => {
     assert.equal((await stored(page)).settings.dxfLabelMin, "0.3");
   });
 
+  test("sheet layout settings start off at their defaults and apply at once", async () => {
+    const page = await openSettings();
+    await tab(page, "DXF Output");
+    const layouts = screen(page).getByRole("switch", { name: "Lay pieces out on sheets" });
+    const turning = screen(page).getByRole("switch", { name: "Pieces may be turned" });
+    assert.equal(await layouts.getAttribute("aria-checked"), "false");
+    assert.equal(await turning.getAttribute("aria-checked"), "true");
+    assert.equal(await screen(page).getByLabel("Cuts").inputValue(), "free");
+    assert.equal(await screen(page).getByLabel("Bit or Kerf Width").inputValue(), "0.25");
+    assert.equal(await screen(page).getByLabel("Trim at Sheet Edges").inputValue(), "0.5");
+
+    await layouts.click();
+    await turning.click();
+    await screen(page).getByLabel("Cuts").selectOption("guillotine");
+    await screen(page).getByLabel("Bit or Kerf Width").fill("0.125");
+    await screen(page).getByLabel("Trim at Sheet Edges").fill("0.375");
+    const { settings } = await stored(page);
+    assert.deepEqual(
+      [
+        settings.sheetLayouts,
+        settings.layoutRotation,
+        settings.layoutCuts,
+        settings.layoutSpacing,
+        settings.layoutMargin,
+      ],
+      [true, false, "guillotine", "0.125", "0.375"],
+    );
+  });
+
   test("messages are stored one per line without blank lines; the box keeps what was typed", async () => {
     const page = await openSettings();
     await tab(page, "Assistant");
@@ -424,6 +453,21 @@ describe("materials editor", () => {
     assert.deepEqual((await gridMaterials(page)).slice(0, 2), ["MDF Premium", "MDF Premium"]);
     assert.match(await materialEntry(page, "MDF Premium").textContent(), /49 x 96 - Default/);
     assert.deepEqual(page.problems, []);
+  });
+
+  test("a material marked as having grain carries the mark; unmarked records stay as they were", async () => {
+    const page = await openSettings();
+    await tab(page, "Materials");
+    await materialEntry(page, "MDF").click();
+    const grain = screen(page).getByRole("switch", { name: "Has grain" });
+    assert.equal(await grain.getAttribute("aria-checked"), "false");
+    await grain.click();
+    let materials = (await stored(page)).settings.materials;
+    assert.deepEqual(materials[3], { name: "MDF", width: 49, length: 97, grain: true });
+    assert.equal("grain" in materials[0], false);
+    await screen(page).getByRole("switch", { name: "Has grain" }).click();
+    materials = (await stored(page)).settings.materials;
+    assert.deepEqual(materials[3], { name: "MDF", width: 49, length: 97 });
   });
 
   test("a blank name is refused and nothing changes", async () => {

@@ -42,6 +42,9 @@ test("sample job, Print Labels, Print: a letter-size PDF in Labels with readable
         { ...base, pageHeight: 11 },
         { ...base, pageWidth: 0, pageHeight: 11 },
         { ...base, pageWidth: 8.5, pageHeight: 1000 },
+        // Printed pages go beside the labels or the report, nowhere else.
+        { ...base, pageWidth: 8.5, pageHeight: 11, category: "../Jobs" },
+        { ...base, pageWidth: 8.5, pageHeight: 11, category: 7 },
       ];
       const answers = [];
       for (const args of cases) {

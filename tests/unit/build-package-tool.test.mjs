@@ -18,6 +18,32 @@ function run(...args) {
   return spawnSync(process.execPath, [TOOL, ...args], { encoding: "utf8" });
 }
 
+function runWith(env, ...args) {
+  return spawnSync(process.execPath, [TOOL, ...args], {
+    encoding: "utf8",
+    env: { ...process.env, ...env },
+  });
+}
+
+const SHEETS_READER = fileURLToPath(new URL("../readers/ezdxf-sheets.py", import.meta.url));
+// Debian's interpreter, where python3-ezdxf is installed, whatever python3 the PATH finds.
+const PYTHON = "/usr/bin/python3";
+
+// The sample job laid out on sheets: a job file with the settings on.
+function sheetJobFile(folder, settings) {
+  const doc = freshDocument(fixedClock());
+  loadSampleJob(doc, fixedClock());
+  Object.assign(doc.settings, { sheetLayouts: true, ...settings });
+  const jobFile = join(folder, "sheets.json");
+  writeFileSync(jobFile, jobFileText(doc));
+  return jobFile;
+}
+
+// How far apart two boxes [x0, y0, x1, y1] lie: the larger of their gaps along x and along y.
+function gapBetween(a, b) {
+  return Math.max(b[0] - a[2], a[0] - b[2], b[1] - a[3], a[1] - b[3]);
+}
+
 function withFolder(body) {
   const folder = mkdtempSync(join(tmpdir(), "kerfwise-package-"));
   try {
@@ -202,5 +228,126 @@ test("a job file in inches, with the units named or not, builds the same files",
       const report = named.find(([file]) => file.endsWith("Report.txt"))[1];
       assert.ok(report.includes("\nTotal Edge Banding: 47.08 LF\n"));
     }
+  });
+});
+
+test("with sheet layouts on, the tool lays the sample job out through kerfwise-cli", () => {
+  const parts = { "Upper Door": 4, "Base Shelf": 6, "End Panel": 2, "Toe Kick": 3 };
+  const cases = [
+    // settings, spacing, margin
+    [{}, 0.25, 0.5],
+    [
+      { dxfForCam: true, layoutCuts: "guillotine", layoutSpacing: "0.375", layoutMargin: "0.375" },
+      0.375,
+      0.375,
+    ],
+  ];
+  for (const [settings, spacing, margin] of cases) {
+    withFolder((folder) => {
+      const out = join(folder, "out");
+      const result = run(sheetJobFile(folder, settings), out);
+      assert.equal(result.status, 0, result.stderr);
+      const names = result.stdout.trim().split("\n");
+      const dxfNames = names.filter((name) => name.endsWith(".dxf"));
+      for (const name of dxfNames) {
+        assert.match(name, /^Sample Cabinet Shop - Smith Kitchen - .+ - Sheet \d+ of \d+\.dxf$/);
+      }
+      const read = spawnSync(PYTHON, [SHEETS_READER, ...dxfNames.map((n) => join(out, n))], {
+        encoding: "utf8",
+      });
+      assert.equal(read.status, 0, read.stderr);
+      const files = Object.values(JSON.parse(read.stdout));
+      const seen = {};
+      for (const file of files) {
+        assert.deepEqual(file.problems, []);
+        assert.deepEqual(file.sheets, [[0, 0, 97, 49]]);
+        for (const [index, box] of file.pieces.entries()) {
+          // Inside the sheet less its trim, and never closer to another than the spacing.
+          assert.ok(box[0] >= margin - 1e-6 && box[1] >= margin - 1e-6, String(box));
+          assert.ok(box[2] <= 97 - margin + 1e-6 && box[3] <= 49 - margin + 1e-6, String(box));
+          for (const other of file.pieces.slice(index + 1)) {
+            assert.ok(gapBetween(box, other) >= spacing - 1e-6, `${box} ${other}`);
+          }
+        }
+        for (const part of Object.keys(parts)) {
+          seen[part] = (seen[part] ?? 0) + file.texts.filter((text) => text === part).length;
+        }
+      }
+      // Every piece once: as many outlines as pieces, each part named as often as it is cut.
+      assert.equal(
+        files.reduce((sum, file) => sum + file.pieces.length, 0),
+        15,
+      );
+      assert.deepEqual(seen, parts);
+
+      // The report's sheets and the labels' sheets are the files.
+      const report = readFileSync(
+        join(out, "Sample Cabinet Shop - Smith Kitchen - Report.txt"),
+        "utf8",
+      );
+      const labels = readFileSync(
+        join(out, "Sample Cabinet Shop - Smith Kitchen - Labels.txt"),
+        "utf8",
+      );
+      for (const material of ["White Melamine", "Maple Plywood", "MDF"]) {
+        const count = dxfNames.filter((n) => n.includes(` - ${material} - Sheet `)).length;
+        assert.match(
+          report,
+          new RegExp(`\n${material}: \\d+ pieces, ${count} sheet\\(s\\) laid out, \\d+% used\n`),
+        );
+        const blocks = labels
+          .split("-".repeat(23))
+          .filter((block) => block.includes(`\n${material}\n`));
+        for (const block of blocks)
+          assert.match(block, new RegExp(`\nSheet [1-${count}] of ${count}\n$`));
+      }
+    });
+  }
+});
+
+test("pieces of a material with grain keep their length along the sheet's length", () => {
+  // Sizes along x and y. With grain every piece lies as the cut list gives it, length along
+  // x; without, a 60 wide piece fits a 49 wide sheet only turned.
+  const cases = [
+    // grain, extra row, the White Melamine pieces' sizes that may appear
+    [true, null, ["30 14.75", "34.5 22.5"]],
+    [false, { part: "Wide", width: "60", length: "40" }, ["60 40"]],
+  ];
+  for (const [grain, extra, allowed] of cases) {
+    withFolder((folder) => {
+      const doc = freshDocument(fixedClock());
+      loadSampleJob(doc, fixedClock());
+      doc.settings.sheetLayouts = true;
+      if (grain) doc.settings.materials[0].grain = true;
+      if (extra) doc.rows = [cutListRow({ material: "White Melamine", ...extra })];
+      const jobFile = join(folder, "grain.json");
+      writeFileSync(jobFile, jobFileText(doc));
+      const out = join(folder, "out");
+      const result = run(jobFile, out);
+      assert.equal(result.status, 0, result.stderr);
+      const names = result.stdout.split("\n").filter((name) => name.includes("White Melamine"));
+      const read = spawnSync(PYTHON, [SHEETS_READER, ...names.map((n) => join(out, n))], {
+        encoding: "utf8",
+      });
+      const sizes = Object.values(JSON.parse(read.stdout)).flatMap((file) =>
+        file.pieces.map((box) => `${box[2] - box[0]} ${box[3] - box[1]}`),
+      );
+      assert.equal(sizes.length, extra ? 1 : 10);
+      assert.ok(
+        sizes.every((size) => allowed.includes(size)),
+        sizes.join(", "),
+      );
+    });
+  }
+});
+
+test("without kerfwise-cli the tool says where it looked and writes nothing", () => {
+  withFolder((folder) => {
+    const out = join(folder, "out");
+    const missing = join(folder, "no-such-cli");
+    const result = runWith({ KERFWISE_CLI: missing }, sheetJobFile(folder, {}), out);
+    assert.equal(result.status, 1);
+    assert.equal(result.stderr, `KERFWISE_CLI names ${missing}, which does not exist.\n`);
+    assert.equal(existsSync(out), false);
   });
 });

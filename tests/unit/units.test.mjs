@@ -198,12 +198,15 @@ test("layout spacing and margin convert with rows, take metric defaults without,
       { layoutSpacing: 6.4, layoutMargin: "12.7" },
     ],
     [false, { layoutSpacing: 0.25, layoutMargin: "0.5" }, { layoutSpacing: 6, layoutMargin: "12" }],
-    [false, { layoutSpacing: 0.3 }, { layoutSpacing: 7.6 }],
-    [true, {}, {}],
+    [false, { layoutSpacing: 0.3 }, { layoutSpacing: 7.6, layoutMargin: 12 }],
+    // A stored document from before these settings.
+    [true, { layoutSpacing: undefined, layoutMargin: undefined }, {}],
   ];
   for (const [withRows, before, after] of cases) {
     const doc = freshDocument(fixedClock());
     Object.assign(doc.settings, before);
+    for (const [key, value] of Object.entries(before))
+      if (value === undefined) delete doc.settings[key];
     if (withRows) doc.rows[0] = cutListRow();
     switchUnits(
       doc,
@@ -231,7 +234,7 @@ test("the notice names what took the new defaults apart from what was converted"
   assert.equal(
     notice,
     "Units changed to millimetres. Metric defaults: the default sheet size, the sheet sizes " +
-      "of 4 materials and 2 spacing and label settings. Converted: the sheet sizes of 1 " +
+      "of 4 materials and 4 spacing and label settings. Converted: the sheet sizes of 1 " +
       "material and 1 spacing or label setting. Ctrl+Z changes it back.",
   );
   assert.deepEqual(doc.settings.materials[4], { name: "Slab", width: 1524, length: "3657.6" });

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 #include "core/commands/command_args.h"
 #include "core/files/file_io.h"
@@ -50,7 +52,7 @@ Expected<std::filesystem::path> save_pdf(const LabelPdfRequest& request,
                                          const QString& downloads_folder, std::string_view bytes) {
   if (!blank(request.base_folder)) {
     const OutputFile file{path_from_text(request.base_folder), request.customer, request.job,
-                          "Labels", request.file_name};
+                          request.category, request.file_name};
     return save_output_file(file, bytes);
   }
   // Without an output folder the PDF goes where downloads go, never over an existing file.
@@ -75,7 +77,13 @@ Expected<LabelPdfRequest> read_label_pdf_request(std::string_view args_json) {
   request.file_name = args.string("fileName");
   request.page_width = args.number("pageWidth");
   request.page_height = args.number("pageHeight");
+  const std::optional<std::string> category = args.string_or_null("category");
   if (args.refusal()) return fail(*args.refusal());
+  if (category) {
+    if (*category != "Labels" && *category != "Reports")
+      return fail("invalid args: the category of print_labels_to_pdf is Labels or Reports");
+    request.category = *category;
+  }
   for (const double side : {request.page_width, request.page_height}) {
     if (!std::isfinite(side) || side <= 0 || side > kLargestPage)
       return fail("invalid args: the page size of print_labels_to_pdf is not a sheet size");

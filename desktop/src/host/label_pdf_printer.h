@@ -1,6 +1,7 @@
 // "Print" in the label print view: the page, shown in its print view, is printed into a PDF of
-// the label stock's sheet size and saved into the output folder tree (category Labels), or
-// into the Downloads folder when no output folder is set. Answers the saved file's path.
+// the label stock's sheet size and saved into the output folder tree (category Labels, or
+// Reports for the cutting diagrams), or into the Downloads folder when no output folder is
+// set. Answers the saved file's path.
 #pragma once
 
 #include <QString>
@@ -21,6 +22,7 @@ struct LabelPdfRequest {
   std::string file_name;
   double page_width = 0;  // inches
   double page_height = 0;
+  std::string category = "Labels";  // "Labels" or "Reports"
 };
 
 // Reads the command's arguments; a missing, mistyped or unusable one is refused with a text

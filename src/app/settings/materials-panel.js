@@ -32,6 +32,13 @@ function materialEntry(material, index, settings) {
       <span class="settings-material-edit">Edit</span></button>`;
 }
 
+// Applied at once, like the switches of the other tabs; absent on records never marked.
+function grainSwitch(material) {
+  const on = material?.grain === true;
+  return html`<div class="settings-switch-row"><div class="settings-switch-text"><strong id="material-grain-label">Has grain</strong>
+    <span class="settings-caption">Pieces of this material are never turned: their length runs along the sheet's length.</span></div><button aria-labelledby="material-grain-label" type="button" class="settings-switch${on ? " on" : ""}" role="switch" aria-checked="${on}" data-action="material-grain"><span class="settings-switch-knob"></span></button></div>`;
+}
+
 function editCard(material, settings) {
   const name = material?.name ?? "";
   const { width, length } = sheetSize(material, settings);
@@ -42,6 +49,7 @@ function editCard(material, settings) {
         <input id="material-width" type="text" value="${width}" autocomplete="off"></label>
       <label class="settings-field" for="material-length"><span class="settings-label">Sheet Length</span>
         <input id="material-length" type="text" value="${length}" autocomplete="off"></label>
+      ${grainSwitch(material)}
       <div class="settings-actions"><button type="button" class="btn primary" data-action="save-material">Save</button></div>
       <div class="settings-actions">
         <button type="button" class="btn" data-action="default-material">Set As Default</button>

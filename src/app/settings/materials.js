@@ -54,6 +54,17 @@ export function saveSelectedMaterial() {
   toast("Material updated.");
 }
 
+// Marks the selected material as having grain, or takes the mark away (the member goes, so a
+// record never marked stays as it was).
+export function toggleSelectedMaterialGrain() {
+  const material = materialList(jobDocument().settings)[selectedMaterialIndex()];
+  if (!material) return;
+  change("settings", () => {
+    if (material.grain === true) delete material.grain;
+    else material.grain = true;
+  });
+}
+
 export function addMaterial() {
   change("settings", ({ settings }) => {
     if (!Array.isArray(settings.materials)) settings.materials = [];

@@ -17,6 +17,11 @@ export const settingsTabs = [
   { id: "assistant", label: "Assistant", draw: renderAssistantSettings },
 ];
 
+const layoutCutChoices = [
+  { value: "free", label: "Free (CNC router)" },
+  { value: "guillotine", label: "Guillotine (panel saw)" },
+];
+
 const labelStockChoices = Object.values(LABEL_STOCKS).map((stock) => ({
   value: stock.key,
   label: stock.name,
@@ -89,6 +94,14 @@ export function renderDxfSettings(settings) {
       ${textField("DXF Label Line Spacing", "dxfLabelLineSpacing", settings.dxfLabelLineSpacing)}
     </div>
     ${caption("VCarve sheet-size behavior is intentionally unchanged. Kerfwise still sends one parts dump for nesting; these settings only make the text inside each rectangle easier to read on printed job sheets.")}
+    <h3 class="settings-subheading">Sheet Layouts</h3>
+    ${switchRow("Lay pieces out on sheets", "Each material's pieces placed on its sheets: one DXF per sheet, cutting diagrams, sheet counts and the sheet on every label. Needs the desktop program.", "sheetLayouts", settings)}
+    ${switchRow("Pieces may be turned", "Materials marked as having grain keep every piece's length along the sheet's length.", "layoutRotation", settings)}
+    <div class="settings-grid">
+      ${selectField("Cuts", { id: "setting-layoutCuts", "data-setting": "layoutCuts" }, layoutCutChoices, settings.layoutCuts === "guillotine" ? "guillotine" : "free")}
+      ${textField("Bit or Kerf Width", "layoutSpacing", settings.layoutSpacing)}
+      ${textField("Trim at Sheet Edges", "layoutMargin", settings.layoutMargin)}
+    </div>
     <h3 class="settings-subheading">Part Library</h3>
     ${switchRow("Prepare drawings for cutting", "Blocks exploded, hatches, dimensions and other annotation left out of jobs, sizes measured along arcs and curves, drawings from older CAD programs read in their code page, and each added file kept or refused on its own.", "prepareDrawings", settings)}
     <h3 class="settings-subheading">Edge Banding Presets</h3>

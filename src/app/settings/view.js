@@ -9,6 +9,7 @@ import {
   saveSelectedMaterial,
   selectMaterial,
   setSelectedMaterialDefault,
+  toggleSelectedMaterialGrain,
 } from "./materials.js";
 import { browseOutputFolder } from "./output-folder.js";
 import { outputFolderFieldId } from "./panels.js";
@@ -21,6 +22,7 @@ const actions = {
   "save-material": saveSelectedMaterial,
   "default-material": setSelectedMaterialDefault,
   "delete-material": deleteSelectedMaterial,
+  "material-grain": toggleSelectedMaterialGrain,
 };
 
 function onClick(event) {

@@ -58,7 +58,10 @@ function table(name, entries) {
   return pairs("0", "TABLE", "2", name, "70", String(entries.length), ...entries, "0", "ENDTAB");
 }
 
-function tables() {
+// The layer of a sheet's outline, grey, written only into files that draw a sheet.
+const SHEET_LAYER = Object.freeze({ name: "SHEET", colour: 8 });
+
+function tables(withSheet) {
   const continuous = pairs(
     "0",
     "LTYPE",
@@ -75,7 +78,7 @@ function tables() {
     "40",
     "0",
   );
-  const layers = CAM_LAYERS.map((layer) =>
+  const layers = (withSheet ? [...CAM_LAYERS, SHEET_LAYER] : CAM_LAYERS).map((layer) =>
     pairs("0", "LAYER", "2", layer.name, "70", "0", "62", String(layer.colour), "6", "CONTINUOUS"),
   );
   const standard = pairs(
@@ -115,19 +118,19 @@ function tables() {
 
 // One closed POLYLINE on CUT: the corners in the default form's order (bottom left, bottom
 // right, top right, top left), closed by flag 70 = 1.
-export function rectanglePolyline(x, y, w, l) {
+export function rectanglePolyline(x, y, w, l, layer = "CUT") {
   const corners = [
     [x, y],
     [x + l, y],
     [x + l, y + w],
     [x, y + w],
   ];
-  const vertices = corners.map(([cx, cy]) => pairs("0", "VERTEX", "8", "CUT", point(cx, cy)));
+  const vertices = corners.map(([cx, cy]) => pairs("0", "VERTEX", "8", layer, point(cx, cy)));
   return pairs(
     "0",
     "POLYLINE",
     "8",
-    "CUT",
+    layer,
     "66",
     "1",
     point(0, 0),
@@ -137,7 +140,7 @@ export function rectanglePolyline(x, y, w, l) {
     "0",
     "SEQEND",
     "8",
-    "CUT",
+    layer,
   );
 }
 
@@ -227,14 +230,24 @@ export function buildCamDxf(pieces, settings) {
   );
 }
 
-// The CAM form of laid-out pieces ({ piece, x, y } each) under the layout's label settings.
-export function writeCamDxf(placed, layout) {
+// The CAM form of laid-out pieces ({ piece, x, y } each) under the layout's label settings;
+// with a `sheet` ({ width, length }), the pieces lie on that sheet, whose outline comes first
+// on the layer SHEET.
+export function writeCamDxf(placed, layout, sheet = null) {
   const units = unitSystem(layout.units ?? "in");
+  const extents = extentsOf(placed);
+  if (sheet) {
+    extents.minX = Math.min(extents.minX, 0);
+    extents.minY = Math.min(extents.minY, 0);
+    extents.maxX = Math.max(extents.maxX, sheet.length);
+    extents.maxY = Math.max(extents.maxY, sheet.width);
+  }
   const parts = [
-    header(extentsOf(placed), units),
-    tables(),
+    header(extents, units),
+    tables(sheet !== null),
     pairs("0", "SECTION", "2", "ENTITIES"),
   ];
+  if (sheet) parts.push(rectanglePolyline(0, 0, sheet.width, sheet.length, "SHEET"));
   placed.forEach(({ piece, x, y }) => {
     parts.push(rectanglePolyline(x, y, piece.width, piece.length));
     if (!layout.includeText) return;

@@ -13,6 +13,10 @@ class OutlineCounter {
     this.vertices = null; // inside a POLYLINE: the VERTEX seen so far
     this.outlines = 0;
     this.lines = 0;
+    // A sheet's outline, on its own layer, is no piece.
+    this.sheetLines = 0;
+    this.sheetOutlines = 0;
+    this.polylineLayer = null;
   }
 
   // A new entity of `type` starts; answers the problem of the one before, or "".
@@ -25,7 +29,8 @@ class OutlineCounter {
       if (type === "VERTEX" && this.vertices < 4) this.vertices += 1;
       else if (type === "SEQEND" && this.vertices === 4) {
         this.vertices = null;
-        this.outlines += 1;
+        if (this.polylineLayer === "SHEET") this.sheetOutlines += 1;
+        else this.outlines += 1;
       } else if (this.vertices === 4 && type !== "VERTEX") return "a POLYLINE has no SEQEND";
       else return "a POLYLINE has not four VERTEX";
     } else if (type === "VERTEX" || type === "SEQEND") {
@@ -48,15 +53,14 @@ class OutlineCounter {
     this.entity = null;
     if (!entity) return "";
     if (!this.cam && entity.type === "LINE") {
-      if (entity.layer !== "CUT") return "a LINE is off CUT";
-      this.lines += 1;
+      if (entity.layer === "SHEET") this.sheetLines += 1;
+      else if (entity.layer !== "CUT") return "a LINE is off CUT";
+      else this.lines += 1;
     }
-    if (
-      this.cam &&
-      entity.type === "POLYLINE" &&
-      (entity.flags !== "1" || entity.layer !== "CUT")
-    ) {
-      return "a POLYLINE is not closed on CUT";
+    if (this.cam && entity.type === "POLYLINE") {
+      const onCut = entity.layer === "CUT" || entity.layer === "SHEET";
+      if (entity.flags !== "1" || !onCut) return "a POLYLINE is not closed on CUT";
+      this.polylineLayer = entity.layer;
     }
     return "";
   }
@@ -66,15 +70,17 @@ class OutlineCounter {
     const problem = this.close();
     if (problem !== "") return { problem };
     if (this.vertices !== null) return { problem: "a POLYLINE has not four VERTEX" };
-    if (this.cam) return { count: this.outlines };
+    if (this.cam) return { count: this.outlines, sheets: this.sheetOutlines };
     if (this.lines % 4 !== 0) return { problem: `${this.lines} LINEs make no whole rectangles` };
-    return { count: this.lines / 4 };
+    if (this.sheetLines % 4 !== 0) return { problem: "the sheet's outline is not four LINEs" };
+    return { count: this.lines / 4, sheets: this.sheetLines / 4 };
   }
 }
 
 // One pass over the text without splitting it: the files run to tens of megabytes.
-// `cam`: whether the text is the CAM form; `pieces`: how many outlines it must hold.
-export function dxfReadBackProblem(value, pieces, cam) {
+// `cam`: whether the text is the CAM form; `pieces`: how many outlines it must hold;
+// `sheets`: how many sheet outlines (one for a file of one sheet's layout).
+export function dxfReadBackProblem(value, pieces, cam, sheets = 0) {
   const text = String(value);
   if (!text.endsWith("\n")) return "the text does not end with a line feed";
   const sections = [];
@@ -133,5 +139,6 @@ export function dxfReadBackProblem(value, pieces, cam) {
   const expected = cam ? "HEADER TABLES ENTITIES" : "ENTITIES";
   if (names !== expected) return `the sections are ${names || "none"}, not ${expected}`;
   if (counted.count !== pieces) return `${counted.count} outlines for ${pieces} pieces`;
+  if (counted.sheets !== sheets) return `${counted.sheets} sheet outlines for ${sheets} sheets`;
   return "";
 }

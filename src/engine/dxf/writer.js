@@ -138,10 +138,18 @@ export function buildDxf(pieces, settings) {
   );
 }
 
-// The DXF of laid-out pieces ({ piece, x, y } each) under the layout's label settings.
-export function writeDxf(placed, layout) {
+// A sheet's outline, its length along x, as four LINEs on its own layer.
+function sheetOutlineLines(sheet) {
+  const [right, top] = [fmt(sheet.length), fmt(sheet.width)];
+  return rectangleLines("0", "0", right, top).replaceAll("\n8\nCUT\n", "\n8\nSHEET\n");
+}
+
+// The DXF of laid-out pieces ({ piece, x, y } each) under the layout's label settings; with a
+// `sheet` ({ width, length }), the pieces lie on that sheet, whose outline comes first.
+export function writeDxf(placed, layout, sheet = null) {
   const out = new LineJoiner();
   out.add("0\nSECTION\n2\nENTITIES");
+  if (sheet) out.add(sheetOutlineLines(sheet));
   // What the piece before wrote that this one may share: the heights of its rectangle's sides
   // while it lies in the same layout row, and its label while it comes from the same row.
   let bottomY = null;

@@ -71,6 +71,12 @@ function inchSettings() {
     dxfSpacing: 2,
     partsPerRow: 14,
     dxfForCam: false,
+    // Off: each material's pieces go out in rows, as a parts dump for nesting.
+    sheetLayouts: false,
+    layoutCuts: "free",
+    layoutSpacing: 0.25,
+    layoutMargin: 0.5,
+    layoutRotation: true,
     prepareDrawings: false,
     labelFormat: "width x length",
     includeNotesOnLabels: true,

@@ -1,7 +1,7 @@
 // What each printed part label says: one label per piece of the cut list, in cut-list order.
 import { edgeText, pieceRuns } from "../cut-list.js";
 import { packageCustomer, packageJobName } from "../names.js";
-import { labelSizeText } from "../package.js";
+import { labelSizeText, pieceSheetLabels } from "../package.js";
 import { truthy } from "../values.js";
 
 // The text a label's QR code carries: job, part and the piece's number on the sheet, so a
@@ -10,9 +10,12 @@ export function labelCode(jobName, part, number) {
   return `${jobName}/${part}/${number}`;
 }
 
-// [{ number, job, part, size, banding, notes, copy, code }]: `copy` is "n of N" for a row that
-// makes more than one piece and "" otherwise; `number` counts from 1 across the job.
+// [{ number, job, part, size, banding, notes, copy, sheet, code }]: `copy` is "n of N" for a
+// row that makes more than one piece and "" otherwise; `sheet` names the sheet the piece comes
+// off while the package is laid out on sheets ("" otherwise); `number` counts from 1 across
+// the job.
 export function partLabels(state) {
+  const sheets = pieceSheetLabels(state);
   const settings = state.settings ?? {};
   const jobName = packageJobName(state);
   const job = `${packageCustomer(state)} - ${jobName}`;
@@ -33,6 +36,7 @@ export function partLabels(state) {
         banding,
         notes,
         copy: quantity > 1 ? `${copy} of ${quantity}` : "",
+        sheet: sheets?.[number - 1] ?? "",
         code: labelCode(jobName, part, number),
       });
     }

@@ -46,7 +46,8 @@ export function dxfLayoutSettings(settings = {}) {
 export function labelLines(piece) {
   const candidates = [
     piece.part === "" || piece.part === undefined ? "Part" : String(piece.part),
-    `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`,
+    // A piece turned on its sheet still gives its size as the cut list does.
+    piece.sizeText ?? `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`,
     edgeText(piece),
     textOf(piece.notes),
   ];

@@ -1,0 +1,327 @@
+// Pieces laid out on the sheets of their material instead of in rows. The page asks the
+// native engine (`lay_out_sheets`) for one layout per material of each file group; the
+// answers are kept with the package, and the package's layout, files, pictures and labels
+// follow them. An answer counts only for the request it was made for, so a package laid out
+// before the cut list changed no longer matches it.
+import { materialByName } from "../cut-list.js";
+import { fileSafe, fmt, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
+import { filePrefix, materialName, uniqueFileName } from "../names.js";
+import { dxfLayoutSettings, packageLayout } from "./package-layout.js";
+
+export const LAYING_OUT_NOTICE = "Laying out sheets…";
+export const NEEDS_DESKTOP_NOTICE =
+  "Sheet layouts need the desktop program; the pieces were laid out in rows.";
+
+// The time the engine may search, shared among the layouts of one package, so a large job's
+// layouts and files stay within a few seconds.
+const TIME_BUDGET_MS = 1000;
+const SHORTEST_TIME_MS = 150;
+// Sizes within this of each other count as equal when a piece is held against a sheet.
+const FIT_TOLERANCE = 1e-9;
+
+function numberOr(value, fallback) {
+  return textOf(value).trim() === "" ? fallback : toNumber(value);
+}
+
+// Whether the package is laid out on sheets.
+export function sheetLayoutsOn(settings) {
+  return truthy(settings?.sheetLayouts);
+}
+
+export function sheetLayoutSettings(settings = {}) {
+  return {
+    cuts: settings.layoutCuts === "guillotine" ? "guillotine" : "free",
+    spacing: numberOr(settings.layoutSpacing, 0.25),
+    margin: numberOr(settings.layoutMargin, 0.5),
+    rotation: settings.layoutRotation === undefined ? true : truthy(settings.layoutRotation),
+  };
+}
+
+// A material's full sheet, or null when its size does not read as two positive numbers.
+function sheetOf(state, material) {
+  const record = materialByName(state, material);
+  const width = toNumber(record.width);
+  const length = toNumber(record.length);
+  const sized = width > 0 && length > 0 && Number.isFinite(width * length);
+  return { record, width: sized ? width : null, length: sized ? length : null };
+}
+
+// The files' groups with their entries (piece, row, copy) in cut-list order.
+function groupsOf(state, runs) {
+  const unplaced = (pieces) => pieces.map(() => ({ x: 0, y: 0 }));
+  return packageLayout(state, runs, unplaced).files;
+}
+
+// One request per material of each group: the group, the material, the rows' pieces (one
+// entry per row, with its quantity) and what the engine is asked.
+function unitsOf(state, groups) {
+  const options = sheetLayoutSettings(state.settings);
+  const units = [];
+  for (const group of groups) {
+    const byMaterial = new Map();
+    for (const entry of group.placed) {
+      const material = entry.piece.material;
+      if (!byMaterial.has(material)) byMaterial.set(material, []);
+      byMaterial.get(material).push(entry);
+    }
+    for (const [material, entries] of byMaterial) {
+      units.push({ group, material, entries, options, sheet: sheetOf(state, material) });
+    }
+  }
+  const timeLimitMs = Math.max(SHORTEST_TIME_MS, Math.floor(TIME_BUDGET_MS / units.length));
+  for (const unit of units) unit.request = requestOf(unit, timeLimitMs);
+  return units;
+}
+
+function requestOf(unit, timeLimitMs) {
+  const grain = unit.sheet.record.grain === true;
+  const pieces = [];
+  for (const entry of unit.entries) {
+    const last = pieces[pieces.length - 1];
+    if (last && last.id === String(entry.row)) last.quantity += 1;
+    else {
+      const { width, length } = entry.piece;
+      pieces.push({ id: String(entry.row), width, length, quantity: 1, grain });
+    }
+  }
+  return {
+    sheets: [{ width: unit.sheet.width, length: unit.sheet.length }],
+    pieces,
+    spacing: unit.options.spacing,
+    margin: unit.options.margin,
+    cuts: unit.options.cuts,
+    rotation: unit.options.rotation,
+    timeLimitMs,
+  };
+}
+
+function sizeText(piece) {
+  return `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`;
+}
+
+function fits(piece, usable, turnable) {
+  const { width, length } = piece;
+  const upright = width <= usable.width + FIT_TOLERANCE && length <= usable.length + FIT_TOLERANCE;
+  const turned = width <= usable.length + FIT_TOLERANCE && length <= usable.width + FIT_TOLERANCE;
+  return upright || (turnable && turned);
+}
+
+// Why the pieces cannot be laid out as asked (a sheet size that does not read, a piece larger
+// than its sheet less the trim), or "" when they can.
+function unitRefusal(unit) {
+  const name = materialName(unit.material);
+  const { record, width, length } = unit.sheet;
+  if (width === null) {
+    const shown = (value) => textOf(value).trim() || "blank";
+    return (
+      `The sheet size of ${name} cannot be read (${shown(record.width)} x ` +
+      `${shown(record.length)}); set its width and length in Settings. No package was made.`
+    );
+  }
+  const margin = unit.options.margin;
+  const usable = { width: width - 2 * margin, length: length - 2 * margin };
+  const turnable = unit.options.rotation && unit.request.pieces[0]?.grain !== true;
+  const misfit = unit.entries.find((entry) => !fits(entry.piece, usable, turnable));
+  if (!misfit) return "";
+  const part = misfit.piece.part === "" ? "Part" : misfit.piece.part;
+  return (
+    `Row ${misfit.row + 1} (${part} ${sizeText(misfit.piece)}) does not fit on a ${name} ` +
+    `sheet: the usable size is ${fmt(usable.width)} x ${fmt(usable.length)} after the ` +
+    `${fmt(margin)} trim. No package was made.`
+  );
+}
+
+// The requests for the package's layouts, or the one notice that refuses them.
+export function sheetLayoutRequests(state, runs) {
+  const units = unitsOf(state, groupsOf(state, runs));
+  for (const unit of units) {
+    const refusal = unitRefusal(unit);
+    if (refusal !== "") return { ok: false, notice: refusal };
+  }
+  return {
+    ok: true,
+    requests: units.map((unit) => ({
+      group: unit.group.name,
+      material: unit.material,
+      request: unit.request,
+    })),
+  };
+}
+
+// What an answer is kept with: the request it answers.
+export function requestBasis(request) {
+  return JSON.stringify(request);
+}
+
+// The engine's answer kept with the package: its sheets and the request it was made for.
+export function keptAnswer(request, answer) {
+  return { basis: requestBasis(request), sheets: answer.sheets };
+}
+
+// A placement as the DXF draws it: the sheet's length along x, its width along y. A turned
+// piece is drawn with its sides swapped, its label still giving its size as the cut list does.
+function drawnPiece(piece, rotated) {
+  if (!rotated) return piece;
+  return {
+    ...piece,
+    width: piece.length,
+    length: piece.width,
+    widthFraction: piece.lengthFraction,
+    lengthFraction: piece.widthFraction,
+    sizeText: sizeText(piece),
+  };
+}
+
+function finite(...values) {
+  return values.every((value) => typeof value === "number" && Number.isFinite(value));
+}
+
+function isSheet(sheet) {
+  return (
+    sheet !== null &&
+    typeof sheet === "object" &&
+    finite(sheet.width, sheet.length) &&
+    Array.isArray(sheet.placements)
+  );
+}
+
+function isPlacement(p) {
+  return p !== null && typeof p === "object" && finite(p.x, p.y);
+}
+
+// One unit's sheets with their placed entries; null when the answer does not place every
+// entry of the unit exactly once.
+function unitSheets(unit, kept) {
+  const waiting = new Map();
+  for (const entry of unit.entries) {
+    const key = String(entry.row);
+    if (!waiting.has(key)) waiting.set(key, []);
+    waiting.get(key).push(entry);
+  }
+  const sheets = [];
+  let placedCount = 0;
+  for (const sheet of kept.sheets) {
+    // Kept answers come back from job files too: anything but numbers lays nothing out.
+    if (!isSheet(sheet)) return null;
+    const placed = [];
+    for (const p of sheet.placements) {
+      if (!isPlacement(p)) return null;
+      const entry = waiting.get(String(p.id))?.shift();
+      if (!entry) return null;
+      const piece = drawnPiece(entry.piece, p.rotated === true);
+      placed.push({ ...entry, piece, x: p.y, y: p.x, onSheet: true });
+      placedCount += 1;
+    }
+    sheets.push({
+      material: unit.material,
+      width: sheet.width,
+      length: sheet.length,
+      used: Number(sheet.usedAreaRatio) || 0,
+      placed,
+    });
+  }
+  return placedCount === unit.entries.length ? sheets : null;
+}
+
+function sheetFileName(state, groupName, number, count) {
+  return `${filePrefix(state)} - ${fileSafe(groupName)} - Sheet ${number} of ${count}.dxf`;
+}
+
+// The package laid out on sheets from kept answers: every piece in cut-list order, one file
+// per sheet ({ name, fileName, pieces, placed, sheet }), per group its sheets, and per piece
+// the sheet it comes off. Null when the answers are not those of the package's requests now.
+export function sheetPackageLayout(state, runs, kept) {
+  const groups = groupsOf(state, runs);
+  const units = unitsOf(state, groups);
+  const usable = (Array.isArray(kept) ? kept : []).filter(
+    (answer) => typeof answer?.basis === "string" && Array.isArray(answer.sheets),
+  );
+  const answers = new Map(usable.map((answer) => [answer.basis, answer]));
+  const files = [];
+  const groupSheets = [];
+  const sheetOfEntry = new Map();
+  const taken = [];
+  const takenLower = new Set();
+  for (const group of groups) {
+    const sheets = [];
+    for (const unit of units.filter((candidate) => candidate.group === group)) {
+      const answer = answers.get(requestBasis(unit.request));
+      const laid = answer ? unitSheets(unit, answer) : null;
+      if (laid === null) return null;
+      sheets.push(...laid);
+    }
+    sheets.forEach((sheet, index) => {
+      const number = index + 1;
+      // Names clash only when group names do after being made file-safe: checked by a set,
+      // since a large job has hundreds of sheets.
+      let fileName = sheetFileName(state, group.name, number, sheets.length);
+      if (takenLower.has(fileName.toLowerCase())) fileName = uniqueFileName(fileName, taken);
+      taken.push(fileName);
+      takenLower.add(fileName.toLowerCase());
+      const label = `Sheet ${number} of ${sheets.length}`;
+      for (const entry of sheet.placed) sheetOfEntry.set(`${entry.row}:${entry.copy}`, label);
+      files.push({
+        name: group.name,
+        fileName,
+        pieces: sheet.placed.map((entry) => entry.piece),
+        placed: sheet.placed,
+        sheet: { ...sheet, number, count: sheets.length, label },
+      });
+    });
+    groupSheets.push({ name: group.name, pieces: group.pieces, sheets });
+  }
+  const entries = groups.flatMap((group) => group.placed);
+  entries.sort((a, b) => a.row - b.row || a.copy - b.copy);
+  return {
+    pieces: entries.map((entry) => entry.piece),
+    sheetLabels: entries.map((entry) => sheetOfEntry.get(`${entry.row}:${entry.copy}`)),
+    layout: dxfLayoutSettings(state.settings),
+    files,
+    groups: groupSheets,
+  };
+}
+
+// A group's sheets and the share of their area the pieces use, as a whole percentage.
+export function sheetsUsed(sheets) {
+  let sheetArea = 0;
+  let usedArea = 0;
+  for (const sheet of sheets) {
+    const area = sheet.width * sheet.length;
+    sheetArea += area;
+    usedArea += area * sheet.used;
+  }
+  return {
+    count: sheets.length,
+    percent: sheetArea > 0 ? Math.round((usedArea / sheetArea) * 100) : 0,
+  };
+}
+
+// What makes two sheets the same to cut: their size and every piece's name, size and place.
+function sheetSignature(file) {
+  const { width, length } = file.sheet;
+  const pieces = file.placed.map(({ piece, x, y }) => [
+    piece.part,
+    piece.width,
+    piece.length,
+    x,
+    y,
+  ]);
+  return JSON.stringify([file.name, width, length, pieces]);
+}
+
+// The sheet files with identical sheets of a group shown once: [{ file, numbers }], `numbers`
+// the sheet numbers it stands for, in order.
+export function distinctSheets(files) {
+  const shown = new Map();
+  for (const file of files) {
+    const signature = sheetSignature(file);
+    if (shown.has(signature)) shown.get(signature).numbers.push(file.sheet.number);
+    else shown.set(signature, { file, numbers: [file.sheet.number] });
+  }
+  return [...shown.values()];
+}
+
+// "Sheet k of n · 87% used": the sheet and the share of it the pieces use.
+export function sheetCaption(sheet) {
+  return `${sheet.label} · ${Math.round(sheet.used * 100)}% used`;
+}

@@ -1,0 +1,230 @@
+// Packages laid out on sheets in the page: the layouts asked of the window's engine while the
+// page stays usable, the cutting diagrams drawn from them, a late answer shown as stale, the
+// refusals, and the rows form where the desktop program is not at hand.
+import { describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pdfPageSizes, printToPdf } from "../support/printed-sheets.mjs";
+import { fakeLayOutSheets } from "../support/fake-sheet-engine.mjs";
+import { NEEDS_DESKTOP_NOTICE } from "../../src/engine/layout/sheet-layout.js";
+import { loadSampleJob } from "../../src/engine/job/sample-job.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import { fixedClock } from "../support/fixtures.mjs";
+import { closeClean, newPage, seedStoredDocument, useBrowserSession } from "./support.mjs";
+
+const session = useBrowserSession();
+
+function sampleJob(settings = {}) {
+  const doc = freshDocument(fixedClock());
+  loadSampleJob(doc, fixedClock());
+  Object.assign(doc.settings, { setupComplete: true, sheetLayouts: true, ...settings });
+  doc.activePage = "production";
+  return doc;
+}
+
+// The window's bridge with the stand-in engine, answering after `delayMs`.
+async function installLayoutBridge(page, delayMs = 0) {
+  await page.addInitScript({
+    content: `globalThis.__layOut = ${fakeLayOutSheets.toString()};
+      globalThis.__bridgeCalls = [];
+      globalThis.kerfwiseBridge = {
+        invoke(name, args) {
+          if (name !== "save_job_snapshot" && name !== "read_job_snapshot") {
+            globalThis.__bridgeCalls.push({ name, args: JSON.parse(JSON.stringify(args)) });
+          }
+          if (name !== "lay_out_sheets") return Promise.resolve(null);
+          const answer = globalThis.__layOut(args);
+          return new Promise((done) => setTimeout(() => done(answer), ${delayMs}));
+        },
+      };`,
+  });
+}
+
+async function open(doc, { bridge = true, delayMs = 0 } = {}) {
+  const page = await newPage(session.browser, { width: 1280, height: 820 });
+  if (bridge) await installLayoutBridge(page, delayMs);
+  await seedStoredDocument(page, doc);
+  await page.goto(session.server.url);
+  return page;
+}
+
+const action = (page, label) => page.locator("#page-actions button", { hasText: label });
+const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")));
+
+// The notice area holds one notice at a time; the last one given is the one to read.
+const lastNotice = (page) => page.textContent("#toast");
+
+async function buildAndWait(page) {
+  await action(page, "Build CNC Files").click();
+  await page.locator("#page-package.current").waitFor();
+}
+
+describe("sheet layouts in the page", () => {
+  test("laid out while the page stays usable: one DXF per sheet, diagrams, report, labels", async () => {
+    const page = await open(sampleJob(), { delayMs: 400 });
+    await action(page, "Build CNC Files").click();
+    await page.locator("#toast", { hasText: "Laying out sheets…" }).waitFor();
+    // Still on the cut list, and it still answers while the layout runs.
+    await page.click('#nav button[data-page="job"]');
+    await page.locator("#page-job.current").waitFor();
+    await page.locator("#page-package.current").waitFor();
+    assert.equal(await page.locator("#package-laying-out").isHidden(), true);
+
+    const doc = await stored(page);
+    const names = Object.keys(doc.generated.dxf);
+    const prefix = "Sample Cabinet Shop - Smith Kitchen";
+    assert.deepEqual(names, [
+      `${prefix} - White Melamine - Sheet 1 of 3.dxf`,
+      `${prefix} - White Melamine - Sheet 2 of 3.dxf`,
+      `${prefix} - White Melamine - Sheet 3 of 3.dxf`,
+      `${prefix} - Maple Plywood - Sheet 1 of 1.dxf`,
+      `${prefix} - MDF - Sheet 1 of 1.dxf`,
+    ]);
+    const calls = (await page.evaluate(() => globalThis.__bridgeCalls)).filter(
+      (call) => call.name === "lay_out_sheets",
+    );
+    assert.deepEqual(
+      calls.map((call) => [call.args.sheets, call.args.spacing, call.args.margin, call.args.cuts]),
+      Array(3).fill([[{ width: 49, length: 97 }], 0.25, 0.5, "free"]),
+    );
+    assert.match(
+      doc.generated.report,
+      /\nWhite Melamine: 10 pieces, 3 sheet\(s\) laid out, \d+% used\n/,
+    );
+    assert.match(doc.generated.labels, /\nLabel face side\nSheet \d of 3\n-{23}\n/);
+
+    // A diagram per sheet, its caption from the layout; a click on a piece finds its row.
+    const cards = page.locator("#package-previews .dxf-preview");
+    assert.equal(await cards.count(), names.length);
+    assert.equal(await page.textContent("#package-previews-heading"), "Cutting Diagrams");
+    const mdf = page.locator(`.dxf-preview[data-file="${names[4]}"]`);
+    assert.match(await mdf.locator(".sheet-caption").textContent(), /^Sheet 1 of 1 · \d+% used$/);
+    assert.equal(await mdf.locator(".sheet-waste").count(), 1);
+    assert.equal(await mdf.locator(".dxf-piece").count(), 3);
+    assert.equal(await mdf.locator(".dxf-text", { hasText: "Toe Kick" }).count(), 3);
+    const rowOf = (part) => doc.rows.findIndex((row) => row.part === part);
+    await mdf.locator('.dxf-piece[data-piece="0"] .dxf-hit').click();
+    await page.locator("#page-production.current").waitFor();
+    const focused = await page.evaluate(() => Number(document.activeElement.dataset.row));
+    assert.equal(focused, rowOf("Toe Kick"));
+    await closeClean(page);
+  });
+
+  test("identical sheets are drawn once with how many they stand for", async () => {
+    const doc = sampleJob();
+    doc.rows.forEach((row) => Object.assign(row, { part: "", qty: "", width: "", length: "" }));
+    Object.assign(doc.rows[0], { part: "Panel", qty: "4", width: "40", length: "90" });
+    const page = await open(doc);
+    await buildAndWait(page);
+    await page.locator("#package-previews .dxf-preview").first().waitFor();
+    assert.equal(await page.locator("#package-previews .dxf-preview").count(), 1);
+    assert.equal(await page.textContent(".sheet-repeats"), "× 4");
+    assert.match(await page.textContent(".sheet-caption"), /^Sheet 1 of 4 · 76% used$/);
+    await closeClean(page);
+  });
+
+  test("an answer that arrives after the cut list changed is shown as stale", async () => {
+    const page = await open(sampleJob(), { delayMs: 1500 });
+    await action(page, "Build CNC Files").click();
+    await page.locator("#toast", { hasText: "Laying out sheets…" }).waitFor();
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("5");
+    await page.locator("#page-package.current").waitFor();
+    await page.locator("#package-stale:not([hidden])").waitFor();
+    const doc = await stored(page);
+    // The package is the one of the cut list as it was: four upper doors.
+    assert.match(doc.generated.report, /Total Pieces: 15\n/);
+    await closeClean(page);
+  });
+
+  test("bad input refuses the build with one notice and asks the engine nothing", async () => {
+    const cases = [
+      // rows changed, material sheet, expected notice
+      [
+        { part: "Gable", width: "30", length: "100" },
+        null,
+        "Row 1 (Gable 30 x 100) does not fit on a White Melamine sheet: the usable size is 48 x 96 after the 0.5 trim. No package was made.",
+      ],
+      [
+        {},
+        { width: "wide", length: "97" },
+        "The sheet size of White Melamine cannot be read (wide x 97); set its width and length in Settings. No package was made.",
+      ],
+    ];
+    for (const [cells, sheet, notice] of cases) {
+      const doc = sampleJob();
+      Object.assign(doc.rows[0], cells);
+      if (sheet) Object.assign(doc.settings.materials[0], sheet);
+      const page = await open(doc);
+      const before = (await stored(page)).generated;
+      await action(page, "Build CNC Files").click();
+      // A doubtful row asks first; building anyway meets the refusal.
+      const anyway = page.locator("#build-check-anyway");
+      const refused = page.locator("#toast", { hasText: notice });
+      await Promise.race([anyway.waitFor(), refused.waitFor()]);
+      if (await anyway.isVisible()) await anyway.click();
+      await page.locator("#toast", { hasText: notice }).waitFor();
+      assert.equal(await lastNotice(page), notice);
+      assert.deepEqual((await stored(page)).generated, before);
+      assert.deepEqual(await page.evaluate(() => globalThis.__bridgeCalls), []);
+      await closeClean(page);
+    }
+  });
+
+  test("without the desktop program the build makes rows and says why", async () => {
+    const page = await open(sampleJob(), { bridge: false });
+    await buildAndWait(page);
+    assert.equal(await lastNotice(page), NEEDS_DESKTOP_NOTICE);
+    const doc = await stored(page);
+    assert.deepEqual(Object.keys(doc.generated.dxf), [
+      "Sample Cabinet Shop - Smith Kitchen - White Melamine.dxf",
+      "Sample Cabinet Shop - Smith Kitchen - Maple Plywood.dxf",
+      "Sample Cabinet Shop - Smith Kitchen - MDF.dxf",
+    ]);
+    assert.match(doc.generated.report, /White Melamine: 10 pieces, estimated 2 sheet\(s\)/);
+    assert.equal(await page.locator("#package-stale").isHidden(), true);
+    assert.equal(await page.textContent("#package-previews-heading"), "DXF Previews");
+    await closeClean(page);
+  });
+
+  test("Print Cutting Diagrams prints one page per sheet; labels name their sheet", async () => {
+    const folder = mkdtempSync(join(tmpdir(), "kerfwise-diagrams-"));
+    try {
+      const page = await open(sampleJob());
+      await buildAndWait(page);
+      await page.click("#print-diagrams");
+      await page.locator("#diagram-print:not([hidden])").waitFor();
+      assert.equal(await page.locator(".diagram-page").count(), 5);
+      const pdf = join(folder, "diagrams.pdf");
+      await printToPdf(page, pdf);
+      const sizes = pdfPageSizes(pdf);
+      assert.equal(sizes.length, 5);
+      for (const size of sizes) assert.deepEqual(size.map(Math.round), [792, 612]);
+      await page.click("#diagram-print-close");
+
+      await page.click("#print-labels");
+      const sheets = await page.locator(".part-label .label-sheet").allTextContents();
+      assert.equal(sheets.length, 15);
+      assert.ok(
+        sheets.every((text) => /^Sheet \d of [13]$/.test(text)),
+        sheets.join(),
+      );
+      await page.click("#label-print-close");
+      await closeClean(page);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
+  test("the navigation stays in view while a long screen scrolls", async () => {
+    const page = await open(sampleJob());
+    await buildAndWait(page);
+    await page.mouse.move(700, 400);
+    await page.mouse.wheel(0, 2000);
+    await page.waitForFunction(() => window.scrollY > 500);
+    const box = await page.locator('#nav button[data-page="production"]').boundingBox();
+    assert.ok(box.y >= 0 && box.y + box.height <= 820, JSON.stringify(box));
+    await closeClean(page);
+  });
+});
