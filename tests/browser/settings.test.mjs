@@ -335,7 +335,7 @@ describe("units", () => {
     assert.equal(
       await notice(page),
       "Units changed to millimetres. Converted: 3 sizes in 2 rows, the job's sheet size, " +
-        "the default sheet size, the sheet sizes of 4 materials and 3 spacing and label " +
+        "the default sheet size, the sheet sizes of 4 materials and 5 spacing and label " +
         "settings. 1 size that is not a number was left as typed. Ctrl+Z changes it back.",
     );
     const metric = await stored(page);
@@ -378,7 +378,7 @@ describe("units", () => {
     assert.equal(
       await notice(page),
       "Units changed to millimetres. Metric defaults: the job's sheet size, the default sheet " +
-        "size, the sheet sizes of 4 materials and 3 spacing and label settings. Ctrl+Z changes " +
+        "size, the sheet sizes of 4 materials and 5 spacing and label settings. Ctrl+Z changes " +
         "it back.",
     );
     const metric = await stored(page);
