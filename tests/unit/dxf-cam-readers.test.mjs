@@ -141,7 +141,8 @@ test("ezdxf reads every CAM file strictly, its audit finds nothing, and it sees 
   for (const expected of ["Shelf 23 1/2", 'say "hi" at 45°', "Ø8 holes, cafe", "braces"]) {
     assert.ok(plain.includes(expected), `${expected} in ${plain.join(" | ")}`);
   }
-  assert.ok(awkwardTexts.some((text) => text.raw === "100%%% oak %%%%%%c"));
+  assert.ok(awkwardTexts.some((text) => text.raw === "100% oak % %c"));
+  assert.ok(plain.includes("100% oak % %c"), "percent signs drawn as written");
 });
 
 test("dxflib reads every CAM file with its header, layers, closed polylines and texts", () => {

@@ -17,25 +17,38 @@ function piece(cells) {
 
 const ALL_EDGES = { front: "X", back: "X", left: "X", right: "X" };
 
+// Typed text, its value in the file, and the text readers draw for it. The drawn text was
+// checked with LibreCAD's dxf2pdf and ezdxf's plain_text; AutoCAD's rules ("%%" followed by
+// anything is a control sequence, "%%c" the diameter sign) give the same.
 test("label text keeps what a shop wrote, in printable ASCII and DXF escapes", () => {
   const cases = [
-    ["Shelf 23½", "Shelf 23 1/2", 12],
-    ["½ inch", "1/2 inch", 8],
-    ["45° bevel", "45%%d bevel", 9],
-    ["Ø8 holes ± 0.5", "%%c8 holes %%p 0.5", 14],
-    ["100% oak", "100%%% oak", 8],
-    ["%%c as typed", "%%%%%%c as typed", 12],
-    ["Café naïve Façade", "Cafe naive Facade", 17],
-    ["x^2", "x^ 2", 3],
-    ['say "hi" 😀', 'say "hi"', 8],
-    ["  two\r\nlines {x} ", "two lines x", 11],
-    ["😀😀", "", 0],
+    ["Shelf 23½", "Shelf 23 1/2", "Shelf 23 1/2"],
+    ["½ inch", "1/2 inch", "1/2 inch"],
+    ["45° bevel", "45%%d bevel", "45° bevel"],
+    ["Ø8 holes ± 0.5", "%%c8 holes %%p 0.5", "Ø8 holes ± 0.5"],
+    ["100% oak", "100% oak", "100% oak"],
+    ["50%", "50%", "50%"],
+    ["%c stays", "%c stays", "%c stays"],
+    ["%%c as typed", "% %c as typed", "% %c as typed"],
+    ["100%%", "100% %", "100% %"],
+    ["%%%d", "% % %d", "% % %d"],
+    ["%Ø", "% %%c", "% Ø"],
+    ["%°", "% %%d", "% °"],
+    ["Café naïve Façade", "Cafe naive Facade", "Cafe naive Facade"],
+    // AutoCAD and ezdxf draw "^ " as a caret; LibreCAD draws the space as well.
+    ["x^2", "x^ 2", "x^2"],
+    ['say "hi" 😀', 'say "hi"', 'say "hi"'],
+    ["  two\r\nlines {x} ", "two lines x", "two lines x"],
+    ["😀😀", "", ""],
   ];
-  for (const [typed, text, drawn] of cases) {
-    assert.deepEqual(camText(typed), { text, drawn }, typed);
+  for (const [typed, text, shown] of cases) {
+    assert.deepEqual(camText(typed), { text, shown }, typed);
   }
-  const long = camText("%".repeat(200));
-  assert.ok(long.text.length <= 250 && long.text.length % 3 === 0, "never splits an escape");
+  for (const long of ["%".repeat(200), "Ø".repeat(100), "%Ø".repeat(60)]) {
+    const { text } = camText(long);
+    assert.ok(text.length <= 250, "stays within a value's length");
+    assert.ok(!/%%[^cdp]|%%$/.test(text), `never splits an escape: ${text.slice(-6)}`);
+  }
 });
 
 test("labels stay inside their rectangles, shedding lines and then the label", () => {
@@ -71,7 +84,7 @@ test("labels stay inside their rectangles, shedding lines and then the label", (
       const where = `${w} x ${l}: ${line.text}`;
       assert.ok(line.height >= layout.minHeight && line.height <= layout.maxHeight, where);
       assert.ok(line.x > 10 && line.y > 20 && line.y + line.height < 20 + w, where);
-      assert.ok(line.x + camText(line.text).drawn * 0.62 * line.height < 10 + l, where);
+      assert.ok(line.x + camText(line.text).shown.length * 0.62 * line.height < 10 + l, where);
       if (index > 0) assert.ok(line.y + line.height <= lines[index - 1].y, `${where} overlaps`);
     });
   }

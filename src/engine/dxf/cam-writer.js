@@ -171,7 +171,7 @@ export function camLabel(piece, x, y, w, l, layout) {
   let h = 0;
   while (lines.length > 0) {
     h = camFitHeight(
-      lines.map((line) => line.drawn),
+      lines.map((line) => line.shown.length),
       W,
       H,
       layout,
