@@ -19,6 +19,7 @@ import { focusCell } from "./grid/grid.js";
 import { initLabelPrint } from "./labels/print-view.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
+import { dxfFormNote, tooSmallForLabelNote } from "../engine/screen-status.js";
 import { go } from "./shell.js";
 import { commit, jobDocument, onChange } from "./store.js";
 
@@ -151,6 +152,26 @@ function drawPackageScreen(doc) {
   const banner = document.getElementById("package-stale");
   const shown = doc.activePage === "package" && packageRules.hasPackage(doc.generated);
   banner.hidden = !shown || packageIsCurrent(doc);
+  drawDxfNotes(doc, shown);
+}
+
+// The form the stored DXFs are in, and the pieces they leave without a label (counted while
+// the package is what the job builds).
+let tooSmall = { layout: null, count: 0 };
+
+function drawDxfNotes(doc, shown) {
+  const formOfFiles = packageRules.packageDxfForm(doc.generated);
+  const form = document.getElementById("package-dxf-form");
+  form.textContent = dxfFormNote(formOfFiles);
+  form.className = formOfFiles === "plain" ? "status waiting" : "muted";
+  form.hidden = form.textContent === "";
+  const layout = shown ? layoutOfStoredPackage(doc) : null;
+  if (layout !== tooSmall.layout) {
+    tooSmall = { layout, count: packageRules.piecesTooSmallForLabel(layout) };
+  }
+  const small = document.getElementById("package-too-small");
+  small.textContent = tooSmallForLabelNote(tooSmall.count);
+  small.hidden = small.textContent === "";
 }
 
 // The pictures follow the stored package; they are drawn only while the screen is shown, and

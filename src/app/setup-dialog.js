@@ -1,6 +1,7 @@
 // The first-run setup dialog.
 import { DEFAULT_MATERIAL, DEFAULT_SHEET_TEXT, defaultSettings } from "../engine/job/defaults.js";
 import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
+import { truthy } from "../engine/values.js";
 import { chooseMaterial, selectTextOnFocus, submitOnEnter } from "./job-view.js";
 import { toast } from "./notices.js";
 import { browseOutputFolder } from "./settings/output-folder.js";
@@ -16,6 +17,10 @@ export function renderSetupOptions() {
   field("setup-company").value = settings.companyName || "";
   field("setup-sheet").value = settings.defaultSheet || DEFAULT_SHEET_TEXT;
   field("setup-folder").value = settings.outputFolder || "";
+  // The plain form stays the default answer.
+  const cam = truthy(settings.dxfForCam);
+  field("setup-dxf-cam").checked = cam;
+  field("setup-dxf-plain").checked = !cam;
   chooseMaterial(field("setup-material"), settings, settings.defaultMaterial || DEFAULT_MATERIAL);
 }
 
@@ -46,6 +51,7 @@ export function completeSetup() {
     if (material) settings.defaultMaterial = material;
     settings.defaultSheet = field("setup-sheet").value.trim() || DEFAULT_SHEET_TEXT;
     settings.outputFolder = field("setup-folder").value.trim();
+    settings.dxfForCam = field("setup-dxf-cam").checked;
     settings.setupComplete = true;
     if (!job.user) job.user = settings.defaultUser;
     if (!job.material) job.material = settings.defaultMaterial;

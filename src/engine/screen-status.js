@@ -30,3 +30,21 @@ export function productionStatus(ready, misreadRows) {
 export function homeStatus(ready) {
   return statusBox("home", ready);
 }
+
+// The package screen's line on the form of its DXFs.
+export const DXF_FORM_NOTES = Object.freeze({
+  cam: "DXF for CAM: inches declared, named layers, every part one closed outline.",
+  plain:
+    "Plain DXF: the files declare no units, so CAM programs may read them as millimetres. " +
+    "Settings > DXF Output > DXF for CAM declares inches.",
+});
+
+export function dxfFormNote(form) {
+  return DXF_FORM_NOTES[form] ?? "";
+}
+
+// Pieces whose label was left out because even the part name does not fit them.
+export function tooSmallForLabelNote(count) {
+  if (count === 0) return "";
+  return count === 1 ? "1 piece too small for a label" : `${count} pieces too small for a label`;
+}

@@ -12,6 +12,7 @@ import { expandedRows } from "../../src/engine/cut-list.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { jobFileText } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
+import { labelInset, strokeTextWidth } from "../../src/engine/dxf/label-metrics.js";
 import { packageGroups } from "../../src/engine/layout/package-layout.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
@@ -21,7 +22,6 @@ const EZDXF_READER = here("../readers/ezdxf-reader.py");
 const DXFLIB_READER = here("../readers/dxflib-reader.cpp");
 // Debian's interpreter, where python3-ezdxf is installed, whatever python3 the PATH finds.
 const PYTHON = "/usr/bin/python3";
-const CHARACTER_WIDTH = 0.62;
 
 function awkwardRows() {
   const row = (cells) => cutListRow({ material: "Awkward", ...cells });
@@ -83,7 +83,8 @@ function boxOf(points) {
   };
 }
 
-// Each polyline has its piece's size; each text lies inside the polyline drawn just before it.
+// Each polyline has its piece's size; each text lies inside the polyline drawn just before it,
+// short of the label inset when drawn in a stroke font.
 function assertPiecesAndLabels(file, polylines, texts) {
   const pieces = piecesOf(file);
   assert.equal(polylines.length, pieces.length, file);
@@ -98,11 +99,16 @@ function assertPiecesAndLabels(file, polylines, texts) {
     const where = `${file}: ${text.raw}`;
     assert.ok(text.x > box.left && text.y > box.bottom, where);
     assert.ok(text.y + text.height < box.top, where);
-    assert.ok(text.x + text.drawn * CHARACTER_WIDTH * text.height < box.right, where);
+    const inset = labelInset(box.top - box.bottom, box.right - box.left);
+    const end = text.x + strokeTextWidth(text.drawn) * text.height;
+    assert.ok(end <= box.right - inset + 1e-6, `${where} runs past the inset`);
   }
 }
 
-const drawnLength = (raw) => raw.replace(/%%./g, "%").replace(/\^ /g, "^").length;
+// What a reader draws for a written value: the symbol codes become their symbols.
+const SYMBOLS = { c: "Ø", d: "°", p: "±" };
+const drawnText = (raw) =>
+  raw.replace(/%%([cdp])/gi, (_, code) => SYMBOLS[code.toLowerCase()]).replace(/\^ /g, "^");
 
 test("ezdxf reads every CAM file strictly, its audit finds nothing, and it sees the pieces", () => {
   const result = spawnSync(PYTHON, [EZDXF_READER, ...files], { encoding: "utf8" });
@@ -130,7 +136,7 @@ test("ezdxf reads every CAM file strictly, its audit finds nothing, and it sees 
         polylines.push(entity);
       } else {
         assert.equal(entity.layer, "TEXT", file);
-        texts.push({ ...entity, drawn: drawnLength(entity.raw), owner: polylines.length - 1 });
+        texts.push({ ...entity, drawn: entity.plain, owner: polylines.length - 1 });
       }
     }
     assertPiecesAndLabels(file, polylines, texts);
@@ -184,7 +190,7 @@ test("dxflib reads every CAM file with its header, layers, closed polylines and 
           x: Number(x),
           y: Number(y),
           height: Number(height),
-          drawn: drawnLength(raw),
+          drawn: drawnText(raw),
           owner: polylines.length - 1,
         });
       }
