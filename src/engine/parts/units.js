@@ -42,3 +42,15 @@ export function mixedUnitsQuestion(mixed) {
     "Their sizes will not match in the combined file. Build anyway?",
   ].join("\n");
 }
+
+// What a generated-file record says about drawings scaled to the file's unit (DXF for CAM),
+// naming each with its own units: "" when none was.
+export function convertedDrawingsText(record) {
+  const converted = Array.isArray(record?.convertedDrawings) ? record.convertedDrawings : [];
+  if (converted.length === 0) return "";
+  const target = textOf(converted[0]?.toUnits);
+  const names = converted.map(
+    (entry) => `${textOf(entry?.partNumber)} (${textOf(entry?.fromUnits)})`,
+  );
+  return `Converted to ${target}: ${names.join(", ")}.`;
+}
