@@ -165,7 +165,8 @@ function drawDxfNotes(doc, shown) {
   form.textContent = dxfFormNote(formOfFiles);
   form.className = formOfFiles === "plain" ? "status waiting" : "muted";
   form.hidden = form.textContent === "";
-  const layout = shown ? layoutOfStoredPackage(doc) : null;
+  // Only the CAM form leaves labels out, so only its layout is counted.
+  const layout = shown && formOfFiles === "cam" ? layoutOfStoredPackage(doc) : null;
   if (layout !== tooSmall.layout) {
     tooSmall = { layout, count: packageRules.piecesTooSmallForLabel(layout) };
   }
