@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -302,6 +303,39 @@ TEST_F(PartLibraryCamJob, EzdxfKeepsTheDrawingsLinetypesAndMeasuresTheDeclaredEx
                       : 4 + 3 + 4 + 3 + 100 / 25.4 + 3 + 100 / 25.4,
                 1e-5);
   }
+}
+
+// dxf2gcode (Debian's dxf2gcode, through the test launcher) cuts a job of inch and millimetre
+// drawings in inches, the millimetre copies at their true size.
+TEST_F(PartLibraryCamJob, Dxf2gcodeCutsMixedUnitsInInchesAtTrueSize) {
+  store("plate", r12_drawing("AC1009", "1"));
+  store("metric", metric_drawing("4"));
+  const fs::path job = root_ / "job.dxf";
+  write_bytes(job, content({"plate", "metric"}, Json(true)));
+  const fs::path runtime = root_ / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const fs::path gcode = root_ / "job.ngc";
+  const std::string command =
+      "QT_QPA_PLATFORM=offscreen HOME='" + root_.path().string() + "' XDG_RUNTIME_DIR='" +
+      runtime.string() + "' /usr/bin/python3 '" KERFWISE_TEST_READERS "/dxf2gcode-run.py' -q -e '" +
+      gcode.string() + "' '" + job.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  std::string log;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) log.append(buffer, n);
+  const std::string out = read_bytes(gcode);
+  ASSERT_FALSE(out.empty()) << log;
+  EXPECT_NE(out.find("\nG20 "), std::string::npos) << out;
+  // The farthest cut: the second metric copy's 100 mm line ends 3 + 3.937008 beyond the first.
+  double farthest = 0;
+  std::size_t at = 0;
+  while ((at = out.find("\nG1 X", at)) != std::string::npos) {
+    at += 6;
+    farthest = std::max(farthest, std::strtod(out.c_str() + at, nullptr));
+  }
+  EXPECT_NEAR(farthest, 4 + 3 + 4 + 3 + 100 / 25.4 + 3 + 100 / 25.4, 0.001) << out;
 }
 #endif
 
