@@ -55,9 +55,12 @@ export function askBeforeBuilding(found, { showFirst, buildAnyway }) {
   document.body.append(overlay);
   const show = overlay.querySelector("#build-check-show");
   // A redraw still pending from before (the grid putting the focus back on its cell) must not
-  // take the keyboard away from the question while it is open.
+  // take the keyboard away from the question while it is open, nor move it off the button the
+  // user had reached.
+  let held = show;
   const holdFocus = (event) => {
-    if (!overlay.contains(event.target)) show.focus();
+    if (overlay.contains(event.target)) held = event.target;
+    else held.focus();
   };
   open = { overlay, returnFocus: document.activeElement, holdFocus };
   document.addEventListener("focusin", holdFocus);

@@ -5,6 +5,7 @@ import { invoke } from "../adapters/bridge.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { outputPlace } from "../engine/delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
+import { jobUnits, unitSystem } from "../engine/units.js";
 import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
 import {
@@ -162,7 +163,7 @@ let tooSmall = { layout: null, count: 0 };
 function drawDxfNotes(doc, shown) {
   const formOfFiles = packageRules.packageDxfForm(doc.generated);
   const form = document.getElementById("package-dxf-form");
-  form.textContent = dxfFormNote(formOfFiles);
+  form.textContent = dxfFormNote(formOfFiles, unitSystem(doc.settings).name);
   form.className = formOfFiles === "plain" ? "status waiting" : "muted";
   form.hidden = form.textContent === "";
   // Only the CAM form leaves labels out, so only its layout is counted.
@@ -208,7 +209,7 @@ function drawnCard(fileName) {
   const picture = file
     ? layoutPicture(file.placed, layout.labelsOf)
     : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
-  return pictureCardMarkup(fileName, picture, { unit: " in" });
+  return pictureCardMarkup(fileName, picture, { unit: ` ${jobUnits(doc.settings)}` });
 }
 
 // A click on a piece: its row in the cut list, when the package is still what the cut list

@@ -1,10 +1,12 @@
 // The first-run setup dialog.
-import { DEFAULT_MATERIAL, DEFAULT_SHEET_TEXT, defaultSettings } from "../engine/job/defaults.js";
+import { DEFAULT_MATERIAL, defaultSettings, defaultSheetTextOf } from "../engine/job/defaults.js";
 import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
+import { defaultSheets, jobUnits, sheetText } from "../engine/units.js";
 import { truthy } from "../engine/values.js";
 import { chooseMaterial, selectTextOnFocus, submitOnEnter } from "./job-view.js";
 import { toast } from "./notices.js";
 import { browseOutputFolder } from "./settings/output-folder.js";
+import { chooseUnits } from "./settings/units.js";
 import { change, jobDocument } from "./store.js";
 
 function field(id) {
@@ -15,8 +17,9 @@ export function renderSetupOptions() {
   const settings = jobDocument().settings;
   field("setup-user").value = settings.defaultUser || "";
   field("setup-company").value = settings.companyName || "";
-  field("setup-sheet").value = settings.defaultSheet || DEFAULT_SHEET_TEXT;
+  field("setup-sheet").value = settings.defaultSheet || defaultSheetTextOf(settings);
   field("setup-folder").value = settings.outputFolder || "";
+  field("setup-units").value = jobUnits(settings);
   // The plain form stays the default answer.
   const cam = truthy(settings.dxfForCam);
   field("setup-dxf-cam").checked = cam;
@@ -41,15 +44,29 @@ export function skipSetup() {
   hideSetup();
 }
 
+// A sheet size still at one unit's default follows the units chosen.
+function unitsChosen() {
+  const units = field("setup-units").value;
+  const sheet = field("setup-sheet");
+  const other = units === "mm" ? "in" : "mm";
+  if (sheet.value.trim() === sheetText(defaultSheets[other])) {
+    sheet.value = sheetText(defaultSheets[jobUnits({ units })]);
+  }
+}
+
 export function completeSetup() {
   const shop = defaultSettings();
+  // Other units first: the job and the settings are converted (or take that unit's defaults)
+  // before the answers below are written in those units.
+  const units = field("setup-units").value;
+  if (units !== jobUnits(jobDocument().settings)) chooseUnits(units);
   change(["settings", "job", "rows"], (doc) => {
     const { settings, job } = doc;
     settings.defaultUser = field("setup-user").value.trim() || shop.defaultUser;
     settings.companyName = field("setup-company").value.trim() || shop.companyName;
     const material = field("setup-material").value;
     if (material) settings.defaultMaterial = material;
-    settings.defaultSheet = field("setup-sheet").value.trim() || DEFAULT_SHEET_TEXT;
+    settings.defaultSheet = field("setup-sheet").value.trim() || defaultSheetTextOf(settings);
     settings.outputFolder = field("setup-folder").value.trim();
     settings.dxfForCam = field("setup-dxf-cam").checked;
     settings.setupComplete = true;
@@ -65,6 +82,7 @@ export function initSetup() {
   field("setup-skip").addEventListener("click", skipSetup);
   field("setup-save").addEventListener("click", completeSetup);
   field("setup-browse").addEventListener("click", () => browseOutputFolder("setup-folder"));
+  field("setup-units").addEventListener("change", unitsChosen);
   for (const id of ["setup-user", "setup-company", "setup-sheet", "setup-folder"]) {
     selectTextOnFocus(field(id));
   }

@@ -1,16 +1,17 @@
 // Cut-list rows, the pieces they expand into, the type presets and the shop statistics.
-import { BLANK_ROW_COUNT, DEFAULT_SHEET, currentDefaultMaterial } from "./job/defaults.js";
+import { BLANK_ROW_COUNT, currentDefaultMaterial, defaultSheetOf } from "./job/defaults.js";
 import { cellText, rowHasAnyText, rowWithMaterial } from "./row-record.js";
 import {
-  fractionsOn,
   readQuantity,
   readRowNumbers,
   readSize,
+  sizeReading,
   typedFractionText,
 } from "./number-reading.js";
 import { materialName } from "./names.js";
 import { addRepeated } from "./repeated-sum.js";
 import { homeStatus, productionStatus } from "./screen-status.js";
+import { bandingText } from "./units.js";
 import { textOf, toNumber, truthy } from "./values.js";
 
 export const rowTypes = Object.freeze(["", "Door", "Shelf", "Panel", "Part", "Drawer", "Back"]);
@@ -62,7 +63,7 @@ function settingsOf(stateOrRows) {
 // qty "1") and, apart, how many times it repeats. Runs let the statistics count a row of a
 // million pieces without making a million objects. Takes the document or its rows.
 export function pieceRuns(stateOrRows) {
-  const fractions = fractionsOn(settingsOf(stateOrRows));
+  const fractions = sizeReading(settingsOf(stateOrRows));
   const runs = [];
   for (const row of enteredRows(stateOrRows)) {
     const width = readSize(cellText(row, "width"), fractions);
@@ -120,14 +121,15 @@ export function piecesOfRuns(runs) {
 const runPiece = (item) => (item.piece ? item.piece : item);
 const runQuantity = (item) => (item.piece ? item.quantity : 1);
 
-// The first material of that exact name, or a default-size sheet under the given name.
+// The first material of that exact name, or a default-size sheet (in the job's units) under
+// the given name.
 export function materialByName(state, name) {
   const text = textOf(name);
   const materials = state?.settings?.materials;
   const found = Array.isArray(materials)
     ? materials.find((material) => material && String(material.name ?? "") === text)
     : undefined;
-  return found ?? { name: text, ...DEFAULT_SHEET };
+  return found ?? { name: text, ...defaultSheetOf(state?.settings) };
 }
 
 // Written for every piece of a package, twice: one pass, no lists.
@@ -164,7 +166,7 @@ export function presetFor(type, settings) {
   return preset;
 }
 
-// The inches one piece of a row adds to the banding, edge by edge in order, into `into`
+// The length (inches or millimetres) one piece of a row adds to the banding, edge by edge in order, into `into`
 // (reused, so a row costs no new list).
 function bandingAddends(row, width, length, into) {
   into.length = 0;
@@ -185,8 +187,9 @@ function addPieces(total, addends, quantity) {
   return sum;
 }
 
-// Banding inches (front/back add the length, left/right the width) and edge passes, added
-// piece by piece in order. Takes pieces or runs.
+// Banding length in the job's units, named `inches` as it always was (front/back add the
+// length, left/right the width) and edge passes, added piece by piece in order. Takes pieces
+// or runs.
 export function edgeBandingTotals(piecesOrRuns) {
   let inches = 0;
   let passes = 0;
@@ -199,10 +202,6 @@ export function edgeBandingTotals(piecesOrRuns) {
     passes += addends.length * quantity;
   }
   return { inches, passes };
-}
-
-export function linearFeetText(inches, decimals) {
-  return `${(inches / 12).toFixed(decimals)} LF`;
 }
 
 // Material display names in order of first appearance; an empty material is "Unspecified".
@@ -269,7 +268,7 @@ export function sheetSizeNotice(materialsWithoutSheetSize) {
 // keystroke. The sums are added row by row in grid order, as the piece-based figures above
 // add them.
 function rowFigures(state) {
-  const fractions = fractionsOn(settingsOf(state));
+  const fractions = sizeReading(settingsOf(state));
   const materials = [];
   const named = new Set();
   const areas = new Map();
@@ -323,7 +322,7 @@ export function shopStatistics(state) {
     materials,
     materialCount: materials.length,
     edgeInches: figures.inches,
-    edgeBanding: linearFeetText(figures.inches, 1),
+    edgeBanding: bandingText(figures.inches, 1, state?.settings),
     edgePasses: figures.passes,
     sheets: estimate.sheets,
     sheetGroups: estimate.groups,

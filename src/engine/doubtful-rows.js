@@ -5,16 +5,15 @@
 import { materialByName } from "./cut-list.js";
 import {
   FRACTION_SETTING_HINT,
-  fractionsOn,
+  sizeReading,
   numberColumns,
   numberReading,
   readsWithFractions,
 } from "./number-reading.js";
 import { cellText, columnLabels, columns, rowHasRealData } from "./row-record.js";
+import { unitSystem } from "./units.js";
 import { fmt, textOf, toNumber } from "./values.js";
 
-// Longer than this is taken for a typing slip (1,000,000 for 100); no sheet comes near it.
-export const LONGEST_SIZE = 1000;
 // How many rows the build dialog names.
 export const NAMED_ROWS = 5;
 
@@ -33,10 +32,12 @@ function cellDoubt(key, reason) {
 }
 
 // The doubt about one size cell that is read whole, or null.
-function sizeDoubt(key, text, value, qtyText) {
+function sizeDoubt(key, text, value, qtyText, units) {
   const label = labelOf(key);
   if (value < 0) return cellDoubt(key, `${label} ${text} is negative`);
-  if (value > LONGEST_SIZE) return cellDoubt(key, `${label} ${text} is over 1,000 in`);
+  if (value > units.longestSize) {
+    return cellDoubt(key, `${label} ${text} is over ${units.longestSizeText}`);
+  }
   if (value === 0 && qtyText !== "") {
     const size = text === "" ? "empty" : text;
     return cellDoubt(key, `${label} is ${size} but Qty is ${qtyText}`);
@@ -66,7 +67,7 @@ function inMaterialList(state, material) {
 // Every doubt about one row: [{ keys, reason, title }], cells in column order first, then the
 // row as a whole. `reason` follows "Row 3 " in the build dialog; `title` is the cell's
 // tooltip. A row with nothing but a material (a blank row) has none.
-export function rowDoubts(row, state, fractions = fractionsOn(state?.settings)) {
+export function rowDoubts(row, state, fractions = sizeReading(state?.settings)) {
   if (!rowHasRealData(row)) return [];
   const doubts = [];
   const qtyText = cellText(row, "qty").trim();
@@ -82,7 +83,7 @@ export function rowDoubts(row, state, fractions = fractionsOn(state?.settings)) 
       continue;
     }
     if (kind !== "size") continue;
-    const doubt = sizeDoubt(key, text, reading.value, qtyText);
+    const doubt = sizeDoubt(key, text, reading.value, qtyText, unitSystem(state?.settings));
     if (doubt) {
       doubts.push(doubt);
       sized = false;
@@ -104,7 +105,7 @@ export function rowDoubts(row, state, fractions = fractionsOn(state?.settings)) 
 
 // The doubtful rows of the cut list, in grid order: [{ row (index), doubts }].
 export function doubtfulRows(state) {
-  const fractions = fractionsOn(state?.settings);
+  const fractions = sizeReading(state?.settings);
   const found = [];
   const rows = Array.isArray(state?.rows) ? state.rows : [];
   rows.forEach((row, index) => {

@@ -2,6 +2,7 @@
 // read whole: a width of 23 1/2 reads as 23.5 (23 when fractions are turned off), 33 1/4" and
 // 23.5 in take their inch mark, abc reads as 0 and drops its row. The grid marks a cell whose
 // text is not read whole and says how it is read.
+import { MILLIMETRES, jobUnits } from "./units.js";
 import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
 
 const WHOLE_DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
@@ -10,21 +11,31 @@ const WHOLE_COUNT = /^\+?\d+$/;
 const FRACTION = /^([+-]?)(?:(\d+)(?:\s+|-))?(\d+)\/(\d+)$/;
 // An inch mark or unit after a size: ", the typographic marks, in, in., inch, inches.
 const INCH_MARK = /\s*(?:["\u201d\u2033]|(?:in\.?|inch|inches))$/i;
+// A millimetre mark after a size: mm, mm., millimetre(s), millimeter(s).
+const MM_MARK = /\s*(?:mm\.?|millimet(?:re|er)s?)$/i;
 
 // The General settings switch that turns fractions on, and the hint that names it.
 export const FRACTION_SWITCH_LABEL = "Fractions in sizes";
 export const FRACTION_SETTING_HINT = `Turn on ${FRACTION_SWITCH_LABEL} on the General tab of Settings to read 23 1/2 as 23.5.`;
 
 // Whether sizes are read with fractions, from the document's settings. A document that never
-// had the setting reads them: 23 1/2 is a size, not 23.
+// had the setting reads them: 23 1/2 is a size, not 23. Millimetres take no fractions.
 export function fractionsOn(settings) {
+  if (jobUnits(settings) === MILLIMETRES) return false;
   const value = settings?.fractionInput;
   return value === undefined ? true : truthy(value);
 }
 
-// The text without a trailing inch mark or unit, or null when it has none.
-function withoutInchMark(text) {
-  const match = INCH_MARK.exec(text);
+// How sizes are read, from the document's settings: true for inches with fractions, false for
+// inches without, MILLIMETRES ("mm") for millimetres (no fractions, a mm mark instead of an
+// inch mark). Every reading below takes this value as its `fractions`.
+export function sizeReading(settings) {
+  return jobUnits(settings) === MILLIMETRES ? MILLIMETRES : fractionsOn(settings);
+}
+
+// The text without a trailing unit mark of the reading's units, or null when it has none.
+function withoutUnitMark(text, reading) {
+  const match = (reading === MILLIMETRES ? MM_MARK : INCH_MARK).exec(text);
   if (!match || match.index === 0) return null;
   return text.slice(0, match.index);
 }
@@ -33,15 +44,16 @@ function wholeDecimal(text) {
   return WHOLE_DECIMAL.test(text) && Number.isFinite(Number(text)) ? Number(text) : null;
 }
 
-// The size of a text that is one number, with fractions when asked, and an inch mark after it
-// when it has one; null for any other text. The leading number of a decimal with an inch mark
+// The size of a text that is one number, with fractions when asked, and a unit mark after it
+// when it has one; null for any other text. The leading number of a decimal with a unit mark
 // is the one toNumber reads, so accepting the mark changes no size read with fractions off.
-function exactSize(text, fractions) {
+function exactSize(text, reading) {
+  const fractions = reading === true;
   const decimal = wholeDecimal(text);
   if (decimal !== null) return { value: decimal, fraction: false };
   const fraction = fractions ? fractionValue(text) : null;
   if (fraction !== null) return { value: fraction, fraction: true };
-  const bare = withoutInchMark(text);
+  const bare = withoutUnitMark(text, reading);
   if (bare === null) return null;
   const markedDecimal = wholeDecimal(bare);
   if (markedDecimal !== null) return { value: markedDecimal, fraction: false };
@@ -78,7 +90,7 @@ function plainNumber(text, point) {
 export function readSize(value, fractions = false) {
   const plain = typeof value === "string" ? plainNumber(value, true) : NaN;
   if (Number.isFinite(plain)) return plain;
-  if (fractions) {
+  if (fractions === true) {
     const exact = exactSize(textOf(value).trim(), true);
     if (exact !== null) return exact.value;
   }
@@ -89,13 +101,23 @@ export function readSize(value, fractions = false) {
 // inches and sixty-fourths in lowest terms (33 3/16, 1/2, -5 1/4). null when the text is no
 // fraction or the size is no whole number of sixty-fourths; it then prints as a decimal.
 export function typedFractionText(value, fractions) {
-  if (!fractions || typeof value !== "string" || Number.isFinite(plainNumber(value, true))) {
+  if (
+    fractions !== true ||
+    typeof value !== "string" ||
+    Number.isFinite(plainNumber(value, true))
+  ) {
     return null;
   }
   const exact = exactSize(value.trim(), true);
   if (exact === null || !exact.fraction) return null;
-  const sixtyFourths = Math.round(Math.abs(exact.value) * 64);
-  if (Math.abs(Math.abs(exact.value) * 64 - sixtyFourths) > 1e-9) return null;
+  return sixtyFourthsText(exact.value);
+}
+
+// A size that is a whole number of sixty-fourths as whole inches and a fraction in lowest
+// terms (33 3/16, 1/2, -5 1/4, 12); null for any other size.
+export function sixtyFourthsText(value) {
+  const sixtyFourths = Math.round(Math.abs(value) * 64);
+  if (Math.abs(Math.abs(value) * 64 - sixtyFourths) > 1e-9) return null;
   const whole = Math.floor(sixtyFourths / 64);
   let numerator = sixtyFourths % 64;
   let denominator = 64;
@@ -105,7 +127,7 @@ export function typedFractionText(value, fractions) {
   }
   const part = numerator === 0 ? "" : `${numerator}/${denominator}`;
   const text = whole === 0 && part !== "" ? part : part === "" ? `${whole}` : `${whole} ${part}`;
-  return exact.value < 0 && sixtyFourths > 0 ? `-${text}` : text;
+  return value < 0 && sixtyFourths > 0 ? `-${text}` : text;
 }
 
 // The quantity of a row: its leading whole number; none, zero or negative gives 1.
@@ -116,9 +138,10 @@ export function readQuantity(value) {
   return number === null || number <= 0 ? 1 : number;
 }
 
-// Whether a size text would be read whole if fractions were on while they are off.
+// Whether a size text would be read whole if fractions were on while they are off (in inches:
+// millimetres take none).
 export function readsWithFractions(text, fractions) {
-  return !fractions && exactSize(textOf(text).trim(), true)?.fraction === true;
+  return fractions === false && exactSize(textOf(text).trim(), true)?.fraction === true;
 }
 
 function readingNote(value, text, fractions) {
@@ -154,7 +177,7 @@ export function numberReading(value, { kind = "size", fractions = false } = {}) 
 export const numberColumns = Object.freeze({ qty: "quantity", width: "size", length: "size" });
 const numberColumnList = Object.entries(numberColumns);
 
-// Whether every number cell of a row is read whole; `fractions` as fractionsOn gives it.
+// Whether every number cell of a row is read whole; `fractions` as sizeReading gives it.
 export function rowReadWhole(row, fractions) {
   for (const [key, kind] of numberColumnList) {
     if (!readWhole(textOf(row?.[key]).trim(), kind, fractions)) return false;
@@ -184,7 +207,7 @@ export function readRowNumbers(row, fractions, into) {
 
 // The readings of a row's number cells that are not read whole: [{ key, value, note }].
 export function misreadCells(row, settings) {
-  const fractions = fractionsOn(settings);
+  const fractions = sizeReading(settings);
   const misread = [];
   for (const [key, kind] of Object.entries(numberColumns)) {
     const reading = numberReading(row?.[key], { kind, fractions });

@@ -2,19 +2,14 @@
 // names and output categories, and the decisions of the delivery chain.
 import { systemClock } from "./job/clock.js";
 import { addRecentJob } from "./job/recent-jobs.js";
-import {
-  edgeBandingTotals,
-  edgeText,
-  linearFeetText,
-  pieceRuns,
-  sheetEstimate,
-} from "./cut-list.js";
+import { edgeBandingTotals, edgeText, pieceRuns, sheetEstimate } from "./cut-list.js";
 import { camLabel, writeCamDxf } from "./dxf/cam-writer.js";
 import { dxfReadBackProblem } from "./dxf/read-back.js";
 import { labelPlacement, writeDxf } from "./dxf/writer.js";
 import { packageLayout } from "./layout/package-layout.js";
 import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
 import { sameLabelCells } from "./row-record.js";
+import { bandingText } from "./units.js";
 import { pieceSizeText, textOf, truthy } from "./values.js";
 
 export const NO_PIECES_NOTICE = "Add valid parts before building CNC files.";
@@ -81,7 +76,7 @@ export function buildReport(state, groups) {
     `Created By: ${textOf(job.user)}`,
     "",
     `Total Pieces: ${pieces.length}`,
-    `Total Edge Banding: ${linearFeetText(banding.inches, 2)}`,
+    `Total Edge Banding: ${bandingText(banding.inches, 2, state.settings)}`,
     `Total Edge Passes: ${banding.passes}`,
     "",
     "Material Summary",

@@ -605,6 +605,12 @@ describe("with the desktop bridge", () => {
     await page.locator('[data-parts-action="add"]').click();
     await row(page, 2).waitFor();
     assert.equal(await row(page, 0).locator(".size").textContent(), "12.5 x 8mm");
+    // Drawn in other units than the job's inches: marked, with the reason on hover.
+    assert.equal(
+      await row(page, 0).locator(".units.other-units").getAttribute("title"),
+      "Drawn in mm; this job is in inches.",
+    );
+    assert.equal(await row(page, 1).locator(".units.other-units").count(), 0);
     for (const index of [0, 1, 2]) await qty(page, index).fill("1");
     const material = (await storedDocument(page)).settings.defaultMaterial;
     // The blank customer and job name are asked for once, and the fallbacks taken.
@@ -641,6 +647,11 @@ describe("with the desktop bridge", () => {
     await page.waitForFunction(
       () =>
         globalThis.__bridgeCalls.filter((c) => c.name === "build_part_library_job").length === 2,
+    );
+    await notice(page).filter({ hasText: "Not drawn" }).waitFor();
+    assert.match(
+      await notice(page).textContent(),
+      /^Built 0 DXF file\(s\).* Not drawn in this job's inches: METRIC \(mm\)\.$/,
     );
     assert.deepEqual(page.problems, []);
     await page.close();

@@ -277,6 +277,124 @@ describe("switches and typed values", () => {
   });
 });
 
+describe("units", () => {
+  // A job with sizes typed three ways, one that is no number, and the defaults elsewhere.
+  function sizedDocument() {
+    const sized = (part, width, length) => ({ ...row(part, "MDF"), qty: "2", width, length });
+    const doc = storedDocument();
+    doc.rows.splice(
+      0,
+      2,
+      { ...sized("Side", "23 1/2", "30"), front: "X" },
+      sized("Top", "14.75", "abc"),
+    );
+    doc.settings.dxfSpacing = "2";
+    return doc;
+  }
+
+  async function openSized() {
+    const page = await newPage(session.browser);
+    await seedStoredDocument(page, sizedDocument());
+    await page.goto(session.server.url);
+    await page.locator("#setting-units").waitFor();
+    return page;
+  }
+
+  test("millimetres convert the job in one step that Ctrl+Z takes back", async () => {
+    const page = await openSized();
+    await page.locator("#setting-units").selectOption("mm");
+    assert.equal(
+      await notice(page),
+      "Units changed to millimetres. Converted: 3 sizes in 2 rows, the job's sheet size, " +
+        "the default sheet size, the sheet sizes of 4 materials and 3 spacing and label " +
+        "settings. 1 size that is not a number was left as typed. Ctrl+Z changes it back.",
+    );
+    const metric = await stored(page);
+    assert.equal(metric.settings.units, "mm");
+    assert.deepEqual(
+      metric.rows.slice(0, 2).map((entry) => [entry.width, entry.length]),
+      [
+        ["596.9", "762"],
+        ["374.7", "abc"],
+      ],
+    );
+    assert.equal(metric.job.sheet, "1244.6 x 2463.8");
+    assert.deepEqual(metric.settings.materials[0], {
+      name: "White Melamine",
+      width: 1244.6,
+      length: 2463.8,
+    });
+    assert.equal(metric.settings.dxfSpacing, "50.8");
+    assert.equal(await page.locator("#setting-units").inputValue(), "mm");
+    await showScreen(page, "Production");
+    // 2 pieces banded along their 762 mm length.
+    assert.equal(await page.locator("#stat-banding").textContent(), "1.5 m");
+
+    await page.keyboard.press("Control+z");
+    await page.locator("#stat-banding", { hasText: "LF" }).waitFor();
+    const back = await stored(page);
+    assert.deepEqual(back.rows, sizedDocument().rows);
+    assert.equal(back.settings.units, "in");
+    assert.equal(back.job.sheet, "49 x 97");
+    assert.equal(back.settings.dxfSpacing, "2");
+    assert.deepEqual(back.settings.materials[3], { name: "MDF", width: 49, length: 97 });
+    assert.deepEqual(page.problems, []);
+  });
+
+  test("a job without rows takes the metric defaults, and the inch ones coming back", async () => {
+    const page = await newPage(session.browser);
+    await seedStoredDocument(page, { activePage: "settings", settings: { setupComplete: true } });
+    await page.goto(session.server.url);
+    await page.locator("#setting-units").selectOption("mm");
+    assert.equal(
+      await notice(page),
+      "Units changed to millimetres. Metric defaults: the job's sheet size, the default sheet " +
+        "size, the sheet sizes of 4 materials and 3 spacing and label settings. Ctrl+Z changes " +
+        "it back.",
+    );
+    const metric = await stored(page);
+    assert.equal(metric.job.sheet, "1220 x 2440");
+    assert.equal(metric.settings.defaultSheet, "1220 x 2440");
+    assert.deepEqual(
+      metric.settings.materials.map(({ width, length }) => `${width} x ${length}`),
+      ["1220 x 2440", "1220 x 2440", "1220 x 2440", "1220 x 2440"],
+    );
+    assert.deepEqual(
+      [metric.settings.dxfSpacing, metric.settings.dxfLabelMin, metric.settings.dxfLabelMax],
+      [50, 5.5, 32],
+    );
+    await page.locator("#setting-units").selectOption("in");
+    const inches = await stored(page);
+    assert.equal(inches.job.sheet, "49 x 97");
+    assert.deepEqual(inches.settings.materials[0], {
+      name: "White Melamine",
+      width: 49,
+      length: 97,
+    });
+    assert.equal(inches.settings.dxfSpacing, 2);
+  });
+  test("first-run setup in millimetres starts the shop on metric sheets", async () => {
+    const page = await newPage(session.browser);
+    await seedStoredDocument(page, { activePage: "home" });
+    await page.goto(session.server.url);
+    await page.locator("#setup-overlay").waitFor({ state: "visible" });
+    assert.equal(await page.locator("#setup-sheet").inputValue(), "49 x 97");
+    await page.selectOption("#setup-units", "mm");
+    assert.equal(await page.locator("#setup-sheet").inputValue(), "1220 x 2440");
+    await page.fill("#setup-user", "Ana");
+    await page.click("#setup-save");
+    await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+    const { settings, job } = await stored(page);
+    assert.deepEqual(
+      [settings.units, settings.defaultSheet, job.sheet, settings.defaultUser],
+      ["mm", "1220 x 2440", "1220 x 2440", "Ana"],
+    );
+    assert.deepEqual(settings.materials[1], { name: "Maple Plywood", width: 1220, length: 2440 });
+    assert.equal(settings.dxfSpacing, 50);
+    assert.deepEqual(page.problems, []);
+  });
+});
+
 describe("materials editor", () => {
   test("renaming the default material renames the default and the rows; library parts keep theirs", async () => {
     const page = await openSettings();

@@ -7,7 +7,9 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { jobFileText } from "../../src/engine/job/job-file.js";
+import { createEdit } from "../../src/engine/grid/edits.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
+import { switchUnits } from "../../src/engine/job/unit-switch.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
 const TOOL = fileURLToPath(new URL("../../tools/build-package.mjs", import.meta.url));
@@ -119,6 +121,86 @@ test("the tool reads fractions in sizes when the job file turns them on", () => 
       assert.equal(result.status, 0, result.stderr);
       const labels = readFileSync(join(out, "Lee - Bath - Labels.txt"), "utf8");
       assert.ok(labels.includes(`\nSide\n${size}\n`), labels);
+    }
+  });
+});
+
+// The sample job switched to millimetres on the General tab, saved as a job file.
+function metricSampleFile(folder, settings = {}) {
+  const doc = freshDocument(fixedClock());
+  loadSampleJob(doc, fixedClock());
+  switchUnits(
+    doc,
+    "mm",
+    createEdit(doc.rows, () => cutListRow()),
+  );
+  Object.assign(doc.settings, settings);
+  const jobFile = join(folder, `metric-${Object.keys(settings).join("-")}.json`);
+  writeFileSync(jobFile, jobFileText(doc));
+  return jobFile;
+}
+
+test("the tool builds a job in millimetres: DXF in mm, the CAM form declaring mm, report in metres", () => {
+  withFolder((folder) => {
+    const prefix = "Sample Cabinet Shop - Smith Kitchen";
+    const out = join(folder, "out");
+    const result = run(metricSampleFile(folder), out);
+    assert.equal(result.status, 0, result.stderr);
+    const read = (name) => readFileSync(join(out, `${prefix} - ${name}`), "utf8");
+    const door = read("White Melamine.dxf");
+    // The first door's bottom line runs 762 mm; its label sits 19.05 mm in, 31.8 mm tall.
+    assert.ok(
+      door.startsWith(
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nCUT\n10\n0\n20\n0\n30\n0\n11\n762\n21\n0\n",
+      ),
+    );
+    assert.ok(
+      door.includes("0\nTEXT\n8\nTEXT\n10\n19.05\n20\n260.49\n30\n0\n40\n31.8\n1\nUpper Door\n"),
+    );
+    assert.ok(door.includes("\n1\n374.7 x 762\n"));
+    assert.equal(
+      read("Report.txt"),
+      "Kerfwise Job Summary\n=======================\nCustomer: Sample Cabinet Shop\n" +
+        "Job: Smith Kitchen\nDate: 03/07/2026\nCreated By: User\n\nTotal Pieces: 15\n" +
+        "Total Edge Banding: 14.35 m\nTotal Edge Passes: 22\n\nMaterial Summary\n" +
+        "White Melamine: 10 pieces, estimated 2 sheet(s)\n" +
+        "Maple Plywood: 2 pieces, estimated 1 sheet(s)\nMDF: 3 pieces, estimated 1 sheet(s)\n",
+    );
+    assert.ok(
+      read("Labels.txt").includes("\nUpper Door\n374.7 x 762\nWhite Melamine\nEB: All 4\n"),
+    );
+    assert.ok(read("Labels.txt").includes("\nToe Kick\n114.3 x 2438.4\nMDF\n"));
+
+    const camOut = join(folder, "cam");
+    const cam = run(metricSampleFile(folder, { dxfForCam: true }), camOut);
+    assert.equal(cam.status, 0, cam.stderr);
+    const kick = readFileSync(join(camOut, `${prefix} - MDF.dxf`), "utf8");
+    assert.ok(kick.includes("\n9\n$INSUNITS\n70\n4\n9\n$MEASUREMENT\n70\n1\n"), kick.slice(0, 300));
+    assert.ok(kick.includes("\n0\nVERTEX\n8\nCUT\n10\n2438.4\n20\n0\n30\n0\n"));
+  });
+});
+
+test("a job file in inches, with the units named or not, builds the same files", () => {
+  withFolder((folder) => {
+    const built = (settings, name) => {
+      const doc = freshDocument(fixedClock());
+      loadSampleJob(doc, fixedClock());
+      Object.assign(doc.settings, settings);
+      const text = JSON.parse(jobFileText(doc));
+      if (settings.units === undefined) delete text.settings.units;
+      const jobFile = join(folder, `${name}.json`);
+      writeFileSync(jobFile, JSON.stringify(text));
+      const out = join(folder, name);
+      assert.equal(run(jobFile, out).status, 0);
+      return readdirSync(out)
+        .sort()
+        .map((file) => [file, readFileSync(join(out, file), "utf8")]);
+    };
+    for (const dxfForCam of [false, true]) {
+      const named = built({ units: "in", dxfForCam }, `named-${dxfForCam}`);
+      assert.deepEqual(built({ dxfForCam }, `unnamed-${dxfForCam}`), named);
+      const report = named.find(([file]) => file.endsWith("Report.txt"))[1];
+      assert.ok(report.includes("\nTotal Edge Banding: 47.08 LF\n"));
     }
   });
 });

@@ -11,9 +11,12 @@ import { fileURLToPath } from "node:url";
 import { expandedRows } from "../../src/engine/cut-list.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { jobFileText } from "../../src/engine/job/job-file.js";
+import { createEdit } from "../../src/engine/grid/edits.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
+import { switchUnits } from "../../src/engine/job/unit-switch.js";
 import { labelInset, strokeTextWidth } from "../../src/engine/dxf/label-metrics.js";
 import { packageGroups } from "../../src/engine/layout/package-layout.js";
+import { unitSystem } from "../../src/engine/units.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
@@ -37,39 +40,58 @@ function awkwardRows() {
   ];
 }
 
-function camJob() {
+// The job in inches, or switched to millimetres as the General tab does it.
+function camJob(units) {
   const doc = freshDocument(fixedClock());
   loadSampleJob(doc, fixedClock());
   doc.rows.push(...awkwardRows());
+  if (units === "mm")
+    switchUnits(
+      doc,
+      "mm",
+      createEdit(doc.rows, () => cutListRow()),
+    );
   doc.settings.dxfForCam = true;
   return doc;
 }
 
+// The header each unit declares: $INSUNITS and $MEASUREMENT.
+const HEADERS = [
+  { units: "in", insunits: 1, measurement: 0 },
+  { units: "mm", insunits: 4, measurement: 1 },
+];
+
 let folder;
-let files;
-let groups;
+// Per unit, the built DXF files; per file, the pieces it draws.
+const filesOf = new Map();
+const piecesByFile = new Map();
 
 before(() => {
   folder = mkdtempSync(join(tmpdir(), "kerfwise-cam-"));
-  const doc = camJob();
-  const jobFile = join(folder, "job.json");
-  writeFileSync(jobFile, jobFileText(doc));
-  const out = join(folder, "out");
-  const built = spawnSync(process.execPath, [TOOL, jobFile, out], { encoding: "utf8" });
-  assert.equal(built.status, 0, built.stderr);
-  files = readdirSync(out)
-    .filter((name) => name.endsWith(".dxf"))
-    .map((name) => join(out, name));
-  groups = new Map(
-    packageGroups(doc, expandedRows(doc)).map((group) => [group.name, group.pieces]),
-  );
+  for (const { units } of HEADERS) {
+    const doc = camJob(units);
+    const jobFile = join(folder, `job-${units}.json`);
+    writeFileSync(jobFile, jobFileText(doc));
+    const out = join(folder, `out-${units}`);
+    const built = spawnSync(process.execPath, [TOOL, jobFile, out], { encoding: "utf8" });
+    assert.equal(built.status, 0, built.stderr);
+    const files = readdirSync(out)
+      .filter((name) => name.endsWith(".dxf"))
+      .map((name) => join(out, name));
+    filesOf.set(units, files);
+    const groups = new Map(
+      packageGroups(doc, expandedRows(doc)).map((group) => [group.name, group.pieces]),
+    );
+    for (const file of files) {
+      piecesByFile.set(file, groups.get(file.slice(file.lastIndexOf(" - ") + 3, -".dxf".length)));
+    }
+  }
 });
 
 after(() => rmSync(folder, { recursive: true, force: true }));
 
 function piecesOf(file) {
-  const group = file.slice(file.lastIndexOf(" - ") + 3, -".dxf".length);
-  return groups.get(group);
+  return piecesByFile.get(file);
 }
 
 function boxOf(points) {
@@ -83,23 +105,25 @@ function boxOf(points) {
   };
 }
 
-// Each polyline has its piece's size; each text lies inside the polyline drawn just before it,
-// short of the label inset when drawn in a stroke font.
-function assertPiecesAndLabels(file, polylines, texts) {
+// Each polyline has its piece's size; each text lies inside the polyline drawn just before it.
+// Each text lies inside the polyline drawn just before it, short of the label inset when drawn
+// in a stroke font; `scale` sizes the inset in the file's units.
+function assertPiecesAndLabels(file, polylines, texts, scale) {
   const pieces = piecesOf(file);
   assert.equal(polylines.length, pieces.length, file);
   polylines.forEach((polyline, index) => {
     assert.equal(polyline.points.length, 4, file);
     const box = boxOf(polyline.points);
-    assert.equal(box.right - box.left, Math.abs(pieces[index].length), file);
-    assert.equal(box.top - box.bottom, Math.abs(pieces[index].width), file);
+    // Differences of written coordinates: equal up to the last bit of a subtraction.
+    assert.ok(Math.abs(box.right - box.left - Math.abs(pieces[index].length)) < 1e-9, file);
+    assert.ok(Math.abs(box.top - box.bottom - Math.abs(pieces[index].width)) < 1e-9, file);
   });
   for (const text of texts) {
     const box = boxOf(polylines[text.owner].points);
     const where = `${file}: ${text.raw}`;
     assert.ok(text.x > box.left && text.y > box.bottom, where);
     assert.ok(text.y + text.height < box.top, where);
-    const inset = labelInset(box.top - box.bottom, box.right - box.left);
+    const inset = labelInset(box.top - box.bottom, box.right - box.left, scale);
     const end = text.x + strokeTextWidth(text.drawn) * text.height;
     assert.ok(end <= box.right - inset + 1e-6, `${where} runs past the inset`);
   }
@@ -110,46 +134,49 @@ const SYMBOLS = { c: "Ø", d: "°", p: "±" };
 const drawnText = (raw) =>
   raw.replace(/%%([cdp])/gi, (_, code) => SYMBOLS[code.toLowerCase()]).replace(/\^ /g, "^");
 
-test("ezdxf reads every CAM file strictly, its audit finds nothing, and it sees the pieces", () => {
-  const result = spawnSync(PYTHON, [EZDXF_READER, ...files], { encoding: "utf8" });
-  assert.equal(
-    result.status,
-    0,
-    `ezdxf could not read the files (python3-ezdxf): ${result.stderr}`,
-  );
-  const read = JSON.parse(result.stdout);
-  assert.equal(Object.keys(read).length, 4);
-  for (const file of files) {
-    const view = read[file];
-    assert.equal(view.version, "AC1009", file);
-    assert.equal(view.insunits, 1, file);
-    assert.equal(view.measurement, 0, file);
-    assert.deepEqual(view.problems, [], file);
-    assert.deepEqual(view.types, ["POLYLINE", "TEXT"], file);
-    assert.equal(view.layers.CUT, 5);
-    assert.equal(view.layers.TEXT, 1);
-    const polylines = [];
-    const texts = [];
-    for (const entity of view.entities) {
-      if (entity.kind === "POLYLINE") {
-        assert.ok(entity.closed && entity.layer === "CUT", file);
-        polylines.push(entity);
-      } else {
-        assert.equal(entity.layer, "TEXT", file);
-        texts.push({ ...entity, drawn: entity.plain, owner: polylines.length - 1 });
+for (const { units, insunits, measurement } of HEADERS) {
+  test(`ezdxf reads every CAM file in ${units} strictly, its audit finds nothing, and it sees the pieces`, () => {
+    const files = filesOf.get(units);
+    const result = spawnSync(PYTHON, [EZDXF_READER, ...files], { encoding: "utf8" });
+    assert.equal(
+      result.status,
+      0,
+      `ezdxf could not read the files (python3-ezdxf): ${result.stderr}`,
+    );
+    const read = JSON.parse(result.stdout);
+    assert.equal(Object.keys(read).length, 4);
+    for (const file of files) {
+      const view = read[file];
+      assert.equal(view.version, "AC1009", file);
+      assert.equal(view.insunits, insunits, file);
+      assert.equal(view.measurement, measurement, file);
+      assert.deepEqual(view.problems, [], file);
+      assert.deepEqual(view.types, ["POLYLINE", "TEXT"], file);
+      assert.equal(view.layers.CUT, 5);
+      assert.equal(view.layers.TEXT, 1);
+      const polylines = [];
+      const texts = [];
+      for (const entity of view.entities) {
+        if (entity.kind === "POLYLINE") {
+          assert.ok(entity.closed && entity.layer === "CUT", file);
+          polylines.push(entity);
+        } else {
+          assert.equal(entity.layer, "TEXT", file);
+          texts.push({ ...entity, drawn: entity.plain, owner: polylines.length - 1 });
+        }
       }
+      assertPiecesAndLabels(file, polylines, texts, unitSystem(units).scale);
     }
-    assertPiecesAndLabels(file, polylines, texts);
-  }
-  const awkward = read[files.find((file) => file.endsWith(" - Awkward.dxf"))];
-  const awkwardTexts = awkward.entities.filter((entity) => entity.kind === "TEXT");
-  const plain = awkwardTexts.map((text) => text.plain);
-  for (const expected of ["Shelf 23 1/2", 'say "hi" at 45°', "Ø8 holes, cafe", "braces"]) {
-    assert.ok(plain.includes(expected), `${expected} in ${plain.join(" | ")}`);
-  }
-  assert.ok(awkwardTexts.some((text) => text.raw === "100% oak % %c"));
-  assert.ok(plain.includes("100% oak % %c"), "percent signs drawn as written");
-});
+    const awkward = read[files.find((file) => file.endsWith(" - Awkward.dxf"))];
+    const awkwardTexts = awkward.entities.filter((entity) => entity.kind === "TEXT");
+    const plain = awkwardTexts.map((text) => text.plain);
+    for (const expected of ["Shelf 23 1/2", 'say "hi" at 45°', "Ø8 holes, cafe", "braces"]) {
+      assert.ok(plain.includes(expected), `${expected} in ${plain.join(" | ")}`);
+    }
+    assert.ok(awkwardTexts.some((text) => text.raw === "100% oak % %c"));
+    assert.ok(plain.includes("100% oak % %c"), "percent signs drawn as written");
+  });
+}
 
 test("dxflib reads every CAM file with its header, layers, closed polylines and texts", () => {
   const reader = join(folder, "dxflib-reader");
@@ -161,40 +188,46 @@ test("dxflib reads every CAM file with its header, layers, closed polylines and 
     0,
     `the dxflib reader did not build (libdxflib-dev): ${compiled.stderr}`,
   );
-  for (const file of files) {
-    const result = spawnSync(reader, [file], { encoding: "utf8" });
-    assert.equal(result.status, 0, result.stderr);
-    const records = result.stdout
-      .trimEnd()
-      .split("\n")
-      .map((line) => line.split("\t"));
-    const variables = records.filter(([kind]) => kind === "VAR").map((r) => r.slice(1).join("="));
-    assert.deepEqual(variables.slice(0, 3), ["$ACADVER=AC1009", "$INSUNITS=1", "$MEASUREMENT=0"]);
-    const layers = records.filter(([kind]) => kind === "LAYER").map((r) => r.slice(1).join("="));
-    assert.deepEqual(layers, ["0=7", "CUT=5", "TEXT=1"]);
-    assert.ok(!records.some(([kind]) => kind === "LINE"), file);
-    // dxflib reports in file order: a polyline, its four vertices, then the piece's texts.
-    const polylines = [];
-    const texts = [];
-    for (const [kind, ...values] of records) {
-      if (kind === "POLYLINE") {
-        assert.deepEqual(values, ["CUT", "1"], file);
-        polylines.push({ points: [] });
-      } else if (kind === "VERTEX") {
-        polylines.at(-1).points.push(values.map(Number));
-      } else if (kind === "TEXT") {
-        const [layer, x, y, height, raw] = values;
-        assert.equal(layer, "TEXT");
-        texts.push({
-          raw,
-          x: Number(x),
-          y: Number(y),
-          height: Number(height),
-          drawn: drawnText(raw),
-          owner: polylines.length - 1,
-        });
+  for (const { units, insunits, measurement } of HEADERS) {
+    for (const file of filesOf.get(units)) {
+      const result = spawnSync(reader, [file], { encoding: "utf8" });
+      assert.equal(result.status, 0, result.stderr);
+      const records = result.stdout
+        .trimEnd()
+        .split("\n")
+        .map((line) => line.split("\t"));
+      const variables = records.filter(([kind]) => kind === "VAR").map((r) => r.slice(1).join("="));
+      assert.deepEqual(variables.slice(0, 3), [
+        "$ACADVER=AC1009",
+        `$INSUNITS=${insunits}`,
+        `$MEASUREMENT=${measurement}`,
+      ]);
+      const layers = records.filter(([kind]) => kind === "LAYER").map((r) => r.slice(1).join("="));
+      assert.deepEqual(layers, ["0=7", "CUT=5", "TEXT=1"]);
+      assert.ok(!records.some(([kind]) => kind === "LINE"), file);
+      // dxflib reports in file order: a polyline, its four vertices, then the piece's texts.
+      const polylines = [];
+      const texts = [];
+      for (const [kind, ...values] of records) {
+        if (kind === "POLYLINE") {
+          assert.deepEqual(values, ["CUT", "1"], file);
+          polylines.push({ points: [] });
+        } else if (kind === "VERTEX") {
+          polylines.at(-1).points.push(values.map(Number));
+        } else if (kind === "TEXT") {
+          const [layer, x, y, height, raw] = values;
+          assert.equal(layer, "TEXT");
+          texts.push({
+            raw,
+            x: Number(x),
+            y: Number(y),
+            height: Number(height),
+            drawn: drawnText(raw),
+            owner: polylines.length - 1,
+          });
+        }
       }
+      assertPiecesAndLabels(file, polylines, texts, unitSystem(units).scale);
     }
-    assertPiecesAndLabels(file, polylines, texts);
   }
 });

@@ -281,6 +281,7 @@ describe("block text", () => {
         target("Part", "Width", "Length", "Material", "Type", "Front", null),
         [],
       ],
+      [["Part", "Width mm", "Length (mm)"], target("Part", "Width", "Length"), []],
       [
         ["Back", "Left", "Right", "Front", "Comments"],
         target("Back", "Left", "Right", "Front", "Notes"),

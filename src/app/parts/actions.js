@@ -8,7 +8,11 @@ import {
   updateLibraryPart as setLibraryField,
 } from "../../engine/parts/library.js";
 import * as partJob from "../../engine/parts/part-job.js";
-import { mixedUnitMaterials, mixedUnitsQuestion } from "../../engine/parts/units.js";
+import {
+  jobUnitsWarning,
+  mixedUnitMaterials,
+  mixedUnitsQuestion,
+} from "../../engine/parts/units.js";
 import { textOf, truthy } from "../../engine/values.js";
 import { downloadText } from "../delivery.js";
 import { toast } from "../notices.js";
@@ -140,7 +144,11 @@ export async function buildPartLibraryDxfs() {
   }
   setPartGenerated(records);
   renderPartGeneratedFiles();
-  toast(partJob.partBuildNotice(partImportRuntime.generated, jobDocument().settings));
+  const settings = jobDocument().settings;
+  toast(
+    partJob.partBuildNotice(partImportRuntime.generated, settings) +
+      jobUnitsWarning(rows, settings),
+  );
 }
 
 export function downloadPartGeneratedFile(index) {

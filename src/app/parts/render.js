@@ -13,7 +13,12 @@ import {
   partJobQty,
   partJobSummary,
 } from "../../engine/parts/part-job.js";
-import { convertedDrawingsText, drawingUnits } from "../../engine/parts/units.js";
+import {
+  convertedDrawingsText,
+  differsFromJobUnits,
+  drawingUnits,
+  jobUnitsNote,
+} from "../../engine/parts/units.js";
 import { fmt, textOf } from "../../engine/values.js";
 import { DRAW_ON_REQUEST_LENGTH, pictureCardMarkup, undrawnCardMarkup } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
@@ -29,7 +34,12 @@ function drawingSize(part) {
   const height = Number(part.height) || 0;
   if (width <= 0 && height <= 0) return html`Unknown`;
   const units = drawingUnits(part);
-  return html`${fmt(width)} x ${fmt(height)}${units ? html`<span class="units">${units}</span>` : ""}`;
+  if (!units) return html`${fmt(width)} x ${fmt(height)}`;
+  const settings = jobDocument().settings;
+  const tag = differsFromJobUnits(part, settings)
+    ? html`<span class="units other-units" title="${jobUnitsNote(part, settings)}">${units}</span>`
+    : html`<span class="units">${units}</span>`;
+  return html`${fmt(width)} x ${fmt(height)}${tag}`;
 }
 
 function statusCell(part, duplicates) {

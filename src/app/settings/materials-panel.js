@@ -1,6 +1,6 @@
 // Markup of the Materials tab: the list of materials with "Add Material" at the left and the
 // "Edit Material" card for the selected one at the right.
-import { DEFAULT_SHEET } from "../../engine/job/defaults.js";
+import { defaultSheetOf } from "../../engine/job/defaults.js";
 import { html } from "../markup.js";
 import { caption } from "./fields.js";
 import { selectedMaterialIndex, setSelectedMaterialIndex } from "./runtime.js";
@@ -13,10 +13,11 @@ function sizeOrDefault(value, fallback) {
   return value === undefined || value === null || value === "" ? fallback : value;
 }
 
-function sheetSize(material) {
+function sheetSize(material, settings) {
+  const sheet = defaultSheetOf(settings);
   return {
-    width: sizeOrDefault(material?.width, DEFAULT_SHEET.width),
-    length: sizeOrDefault(material?.length, DEFAULT_SHEET.length),
+    width: sizeOrDefault(material?.width, sheet.width),
+    length: sizeOrDefault(material?.length, sheet.length),
   };
 }
 
@@ -24,16 +25,16 @@ function materialEntry(material, index, settings) {
   const selected = index === selectedMaterialIndex();
   const name = material?.name ?? "";
   const isDefault = name === settings.defaultMaterial ? " - Default" : "";
-  const { width, length } = sheetSize(material);
+  const { width, length } = sheetSize(material, settings);
   return html`<button type="button" class="settings-material${selected ? " selected" : ""}" data-material-index="${index}">
       <span class="settings-material-text"><strong>${name}</strong>
       <span class="settings-material-size">${`${width} x ${length}${isDefault}`}</span></span>
       <span class="settings-material-edit">Edit</span></button>`;
 }
 
-function editCard(material) {
+function editCard(material, settings) {
   const name = material?.name ?? "";
-  const { width, length } = sheetSize(material);
+  const { width, length } = sheetSize(material, settings);
   return html`<div class="settings-card"><h3 class="settings-subheading">Edit Material</h3>
       <label class="settings-field" for="material-name"><span class="settings-label">Material Name</span>
         <input id="material-name" type="text" value="${name}" autocomplete="off" spellcheck="false"></label>
@@ -58,6 +59,6 @@ export function materialsPanel(settings) {
     <div class="settings-materials">
       <div class="settings-material-column"><div class="settings-material-list">${entries}</div>
         <button type="button" class="btn primary" data-action="add-material">Add Material</button></div>
-      ${editCard(materials[selectedMaterialIndex()])}
+      ${editCard(materials[selectedMaterialIndex()], settings)}
     </div>`;
 }

@@ -1,7 +1,7 @@
 // The materials editor: choosing, saving, adding, making default and deleting materials. A
 // rename or deletion carries through to the default material, the job header and the cut-list
 // rows; library parts keep the material text they hold.
-import { DEFAULT_SHEET } from "../../engine/job/defaults.js";
+import { defaultSheetOf } from "../../engine/job/defaults.js";
 import { removalQuestion, removeMaterial } from "../../engine/job/material-removal.js";
 import { runDocumentEdit } from "../grid/grid.js";
 import { toast } from "../notices.js";
@@ -46,8 +46,9 @@ export function saveSelectedMaterial() {
   change(materialTopics, (doc) => {
     const oldName = material.name;
     material.name = name;
-    material.width = fieldText("material-width") || DEFAULT_SHEET.width;
-    material.length = fieldText("material-length") || DEFAULT_SHEET.length;
+    const sheet = defaultSheetOf(doc.settings);
+    material.width = fieldText("material-width") || sheet.width;
+    material.length = fieldText("material-length") || sheet.length;
     renameEverywhere(doc, oldName, name);
   });
   toast("Material updated.");
@@ -56,7 +57,7 @@ export function saveSelectedMaterial() {
 export function addMaterial() {
   change("settings", ({ settings }) => {
     if (!Array.isArray(settings.materials)) settings.materials = [];
-    settings.materials.push({ name: "New Material", ...DEFAULT_SHEET });
+    settings.materials.push({ name: "New Material", ...defaultSheetOf(settings) });
     setSelectedMaterialIndex(settings.materials.length - 1);
   });
 }

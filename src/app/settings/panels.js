@@ -2,6 +2,7 @@
 import { LABEL_STOCKS, labelStock } from "../../engine/labels/label-stock.js";
 import { materialNames } from "../../engine/material-choices.js";
 import { FRACTION_SWITCH_LABEL } from "../../engine/number-reading.js";
+import { MILLIMETRES, jobUnits, unitChoices } from "../../engine/units.js";
 import { html } from "../markup.js";
 import { defaultAccent, defaultAccent2, displayScales, themes } from "./appearance.js";
 import { materialsPanel } from "./materials-panel.js";
@@ -31,6 +32,7 @@ export function renderGeneralSettings(settings) {
       ${textField("Default User", "defaultUser", settings.defaultUser)}
       ${selectField("Default Material", { id: "setting-defaultMaterial", "data-setting": "defaultMaterial" }, materialNames(settings), settings.defaultMaterial)}
       ${textField("Default Sheet Size", "defaultSheet", settings.defaultSheet)}
+      ${selectField("Units", { id: "setting-units", "data-units": "" }, unitChoices, jobUnits(settings))}
     </div>
     <div class="settings-folder">
       <div class="settings-folder-row">
@@ -40,7 +42,12 @@ export function renderGeneralSettings(settings) {
       ${caption("Output is saved under Customer / Job Name / DXF, Labels, and Reports when running inside the desktop app.")}
     </div>
     ${switchRow("Dense production grid", "Keeps more rows visible on smaller screens.", "denseGrid", settings)}
-    ${switchRow(FRACTION_SWITCH_LABEL, "Reads 23 1/2, 23-1/2 and 1/2 in widths and lengths as 23.5, 23.5 and 0.5; labels print sizes typed so as fractions.", "fractionInput", settings)}`;
+    ${switchRow(FRACTION_SWITCH_LABEL, fractionCaption(settings), "fractionInput", settings)}`;
+}
+
+function fractionCaption(settings) {
+  if (jobUnits(settings) === MILLIMETRES) return "Inches only: sizes in millimetres are decimals.";
+  return "Reads 23 1/2, 23-1/2 and 1/2 in widths and lengths as 23.5, 23.5 and 0.5; labels print sizes typed so as fractions.";
 }
 
 function colourValue(value, fallback) {
@@ -73,8 +80,8 @@ export function renderDxfSettings(settings) {
   return html`${panelHeading("DXF Output")}
     ${switchRow("Group DXFs by material", "Creates one DXF for each material.", "groupDxfByMaterial", settings)}
     ${switchRow("Include text inside rectangles", "Part name, size, edge banding, and notes.", "includeDxfText", settings)}
-    ${switchRow("DXF for CAM", "Inch units, named layers, each part one closed outline, labels kept inside their parts.", "dxfForCam", settings)}
-    ${caption("Plain DXF declares no units, so CAM programs may read it as millimetres; DXF for CAM declares inches.")}
+    ${switchRow("DXF for CAM", `${jobUnits(settings) === MILLIMETRES ? "Millimetre" : "Inch"} units, named layers, each part one closed outline, labels kept inside their parts.`, "dxfForCam", settings)}
+    ${caption(jobUnits(settings) === MILLIMETRES ? "Plain DXF declares no units; DXF for CAM declares millimetres, so no CAM program can mistake them." : "Plain DXF declares no units, so CAM programs may read it as millimetres; DXF for CAM declares inches.")}
     <div class="settings-grid">
       ${textField("Spacing Between Parts", "dxfSpacing", settings.dxfSpacing)}
       ${textField("Parts Per Row", "partsPerRow", settings.partsPerRow)}

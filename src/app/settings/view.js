@@ -12,6 +12,7 @@ import {
 } from "./materials.js";
 import { browseOutputFolder } from "./output-folder.js";
 import { outputFolderFieldId } from "./panels.js";
+import { chooseUnits } from "./units.js";
 import { redrawSettingsIfChanged, settingsContainer, settingsTab } from "./render.js";
 
 const actions = {
@@ -46,6 +47,7 @@ function onListChange(event) {
   const target = event.target;
   if (!target.matches("select")) return;
   if (target.matches("[data-theme-preset]")) themePreset(target.value);
+  else if (target.matches("[data-units]")) chooseUnits(target.value);
   else if (target.matches("[data-number]"))
     settingInput(target.dataset.setting, Number(target.value));
   else if (target.dataset.setting) settingInput(target.dataset.setting, target.value);

@@ -1,7 +1,9 @@
 // The cut-list DXF in the form CAM programs take without clean-up: an R12 file that declares
-// inches, names its layers with colours, draws every piece as one closed POLYLINE and keeps
-// each label inside its rectangle. Same layout and label lines as the default form.
+// the job's units (inches or millimetres), names its layers with colours, draws every piece as
+// one closed POLYLINE and keeps each label inside its rectangle. Same layout and label lines
+// as the default form.
 import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-layout.js";
+import { unitSystem } from "../units.js";
 import { fmt } from "../values.js";
 import { camText } from "./cam-text.js";
 import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset, strokeTextWidth } from "./label-metrics.js";
@@ -22,7 +24,8 @@ function point(x, y) {
   return pairs("10", fmt(x), "20", fmt(y), "30", "0");
 }
 
-function header(extents) {
+// $INSUNITS 1 and $MEASUREMENT 0 for inches; 4 and 1 for millimetres.
+function header(extents, units) {
   return pairs(
     "0",
     "SECTION",
@@ -35,11 +38,11 @@ function header(extents) {
     "9",
     "$INSUNITS",
     "70",
-    "1",
+    String(units.insunits),
     "9",
     "$MEASUREMENT",
     "70",
-    "0",
+    String(units.measurement),
     "9",
     "$EXTMIN",
     point(extents.minX, extents.minY),
@@ -166,7 +169,7 @@ export function camFitHeight(widths, W, H, layout) {
 // Answers the placed lines, { text, x, y, height } each, all inside the rectangle.
 export function camLabel(piece, x, y, w, l, layout) {
   if (w <= 0 || l <= 0) return [];
-  const inset = labelInset(w, l);
+  const inset = labelInset(w, l, layout.scale ?? 1);
   const W = l - inset * 2;
   const H = w - inset * 2;
   if (W <= 0 || H <= 0) return [];
@@ -229,7 +232,12 @@ export function buildCamDxf(pieces, settings) {
 
 // The CAM form of laid-out pieces ({ piece, x, y } each) under the layout's label settings.
 export function writeCamDxf(placed, layout) {
-  const parts = [header(extentsOf(placed)), tables(), pairs("0", "SECTION", "2", "ENTITIES")];
+  const units = unitSystem(layout.units ?? "in");
+  const parts = [
+    header(extentsOf(placed), units),
+    tables(),
+    pairs("0", "SECTION", "2", "ENTITIES"),
+  ];
   placed.forEach(({ piece, x, y }) => {
     parts.push(rectanglePolyline(x, y, piece.width, piece.length));
     if (!layout.includeText) return;

@@ -3,7 +3,7 @@
 import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-layout.js";
 import { sameLabelCells } from "../row-record.js";
 import { fmt, textOf } from "../values.js";
-import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset } from "./label-metrics.js";
+import { CHARACTER_WIDTH, FIRST_LINE_SCALE, SMALLEST_FIT, labelInset } from "./label-metrics.js";
 import { LineJoiner } from "./line-joiner.js";
 
 export function line(x1, y1, x2, y2) {
@@ -36,14 +36,15 @@ export function dxfSafeText(value) {
     .trim();
 }
 
-// The text height that fits the lines into an available width W and height H.
-export function fitTextHeight(lines, W, H, s, m, M) {
+// The text height that fits the lines into an available width W and height H, never below
+// `floor` (the smallest fit in the job's units).
+export function fitTextHeight(lines, W, H, s, m, M, floor = SMALLEST_FIT) {
   let n = 1;
   for (const text of lines) n = Math.max(n, text.length);
   const byRows = H / Math.max(1, lines.length * s);
   const byWidth = W / Math.max(1, n * CHARACTER_WIDTH);
   const thirdCap = Math.max(m, Math.min(W, H) / 3);
-  return Math.max(0.08, Math.min(M, byRows, byWidth, thirdCap));
+  return Math.max(floor, Math.min(M, byRows, byWidth, thirdCap));
 }
 
 // How a piece's label fits its rectangle, wherever the rectangle lies: the cleaned lines, the
@@ -52,16 +53,18 @@ function labelFit(piece, w, l, layout) {
   if (w <= 0 || l <= 0) return null;
   let lines = labelLines(piece);
   if (lines.length === 0) return null;
-  const inset = labelInset(w, l);
+  const scale = layout.scale ?? 1;
+  const inset = labelInset(w, l, scale);
   const s = layout.lineSpacing;
   const M = layout.maxHeight;
   const m = layout.minHeight;
-  const W = Math.max(0.1, l - inset * 2);
-  const H = Math.max(0.1, w - inset * 2);
-  let h = fitTextHeight(lines, W, H, s, m, M);
+  const W = Math.max(0.1 * scale, l - inset * 2);
+  const H = Math.max(0.1 * scale, w - inset * 2);
+  const floor = SMALLEST_FIT * scale;
+  let h = fitTextHeight(lines, W, H, s, m, M, floor);
   if (h < m && lines.length > 3) {
     lines = lines.slice(0, 3);
-    h = fitTextHeight(lines, W, H, s, m, M);
+    h = fitTextHeight(lines, W, H, s, m, M, floor);
   }
   h = Math.min(M, Math.max(m, h));
   return {

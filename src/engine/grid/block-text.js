@@ -87,14 +87,14 @@ const COLUMN_OF_NAME = new Map(
 );
 
 // A header cell as the names above are written: lower case, words of letters and digits,
-// without a bracketed or trailing unit (Width (in), Length in., Qty:).
+// without a bracketed or trailing unit (Width (in), Length in., Width mm, Qty:).
 function headerName(text) {
   return text
     .toLowerCase()
     .replace(/\([^)]*\)/g, " ")
     .replace(/[^a-z0-9]+/g, " ")
     .trim()
-    .replace(/ (?:in|inch|inches)$/, "");
+    .replace(/ (?:in|inch|inches|mm|millimetres|millimeters)$/, "");
 }
 
 // How a pasted block's first line places its values: { header: false } when it is data, or

@@ -2,22 +2,48 @@
 // the job header and the whole document a first run starts from.
 import { defaultQuotes } from "../messages.js";
 import { rowWithMaterial } from "../row-record.js";
+import { INCHES, defaultSheets, jobUnits, lengthSettings, sheetText } from "../units.js";
 import { textOf } from "../values.js";
 import { localeShortDate, systemClock } from "./clock.js";
 
 export const DEFAULT_MATERIAL = "White Melamine";
-export const DEFAULT_SHEET = Object.freeze({ width: 49, length: 97 });
-export const DEFAULT_SHEET_TEXT = `${DEFAULT_SHEET.width} x ${DEFAULT_SHEET.length}`;
+export const DEFAULT_SHEET = defaultSheets.in;
+export const DEFAULT_SHEET_TEXT = sheetText(DEFAULT_SHEET);
 export const BLANK_ROW_COUNT = 28;
 
-export function defaultMaterials() {
+// The full sheet a material takes when none is given, in the units of `settings`.
+export function defaultSheetOf(settings) {
+  return defaultSheets[jobUnits(settings)];
+}
+
+export function defaultSheetTextOf(settings) {
+  return sheetText(defaultSheetOf(settings));
+}
+
+// The starting materials, on full sheets in the given units.
+export function defaultMaterials(units = INCHES) {
+  const sheet = defaultSheets[jobUnits({ units })];
   return [DEFAULT_MATERIAL, "Maple Plywood", "Rift White Oak", "MDF"].map((name) => ({
     name,
-    ...DEFAULT_SHEET,
+    ...sheet,
   }));
 }
 
-export function defaultSettings() {
+// The default settings; in millimetres ("mm") the sheets and every length setting take their
+// metric defaults.
+export function defaultSettings(units = INCHES) {
+  const settings = inchSettings();
+  if (jobUnits({ units }) === INCHES) return settings;
+  settings.units = "mm";
+  settings.defaultSheet = sheetText(defaultSheets.mm);
+  settings.materials = defaultMaterials("mm");
+  for (const entry of lengthSettings) {
+    if (Object.prototype.hasOwnProperty.call(settings, entry.key)) settings[entry.key] = entry.mm;
+  }
+  return settings;
+}
+
+function inchSettings() {
   return {
     companyName: "Your Company",
     setupComplete: false,
@@ -30,6 +56,8 @@ export function defaultSettings() {
     accent2: "#0f766e",
     fontScale: 1,
     denseGrid: true,
+    // "in" or "mm": the units of every length the job holds.
+    units: "in",
     // On: 23 1/2 reads as 23.5. Off: sizes are read by their leading decimal number.
     fractionInput: true,
     autoDoorEdges: true,
@@ -66,12 +94,12 @@ export const jobHeaderMembers = Object.freeze([
   "date",
 ]);
 
-export function defaultJobHeader() {
+export function defaultJobHeader(units = INCHES) {
   return {
     customer: "",
     name: "",
     material: DEFAULT_MATERIAL,
-    sheet: DEFAULT_SHEET_TEXT,
+    sheet: sheetText(defaultSheets[jobUnits({ units })]),
     user: "",
     date: "",
   };

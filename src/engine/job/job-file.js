@@ -1,5 +1,6 @@
 // The job file: writing the whole document as a file, and opening one as a new document.
 import { DEFAULT_CUSTOMER, DEFAULT_JOB_FILE_NAME } from "../names.js";
+import { jobUnits } from "../units.js";
 import { fileSafe, orDefault } from "../values.js";
 import { systemClock } from "./clock.js";
 import {
@@ -69,7 +70,8 @@ export function openJobFile(text, current = null) {
     if (key in fileSettings && !Array.isArray(fileSettings[key])) return refusal();
   }
   const doc = overlay(defaults(), file);
-  doc.settings = overlay(defaultSettings(), fileSettings);
+  // A metric job's missing settings take the metric defaults.
+  doc.settings = overlay(defaultSettings(jobUnits(fileSettings)), fileSettings);
   // The file's header replaces the default one whole; members it lacks read as empty text.
   for (const key of jobHeaderMembers) {
     if (!(key in doc.job)) doc.job[key] = "";

@@ -20,6 +20,7 @@ export const settingHomes = Object.freeze({
   accent2: computer("appearance"),
   fontScale: computer("appearance"),
   denseGrid: computer("appearance"),
+  units: job("units"),
   fractionInput: job("size reading"),
   autoDoorEdges: job("edge presets"),
   autoShelfFront: job("edge presets"),

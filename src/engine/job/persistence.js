@@ -11,6 +11,7 @@ import {
 } from "./defaults.js";
 import { systemClock } from "./clock.js";
 import { isPlainObject, overlay, settleShapes } from "./document-shape.js";
+import { jobUnits } from "../units.js";
 
 export const STORAGE_KEY = "kerfwise-v07";
 // How many times the document was written, beside it: the durable copy carries the same count,
@@ -20,14 +21,14 @@ export const SEQUENCE_KEY = "kerfwise-v07-sequence";
 // The document restored from a stored record (already parsed).
 export function restoreDocument(stored) {
   const doc = overlay(defaults(), stored);
-  const settings = overlay(
-    defaultSettings(),
-    isPlainObject(stored.settings) ? stored.settings : {},
-  );
-  if (!Array.isArray(settings.materials)) settings.materials = defaultMaterials();
+  const storedSettings = isPlainObject(stored.settings) ? stored.settings : {};
+  // A metric document's missing settings take the metric defaults.
+  const units = jobUnits(storedSettings);
+  const settings = overlay(defaultSettings(units), storedSettings);
+  if (!Array.isArray(settings.materials)) settings.materials = defaultMaterials(units);
   if (!Array.isArray(settings.quotes)) settings.quotes = defaultQuotes();
   doc.settings = settings;
-  doc.job = overlay(defaultJobHeader(), isPlainObject(stored.job) ? stored.job : {});
+  doc.job = overlay(defaultJobHeader(units), isPlainObject(stored.job) ? stored.job : {});
   if (!Array.isArray(stored.rows)) doc.rows = [];
   return settleShapes(doc);
 }

@@ -2,7 +2,9 @@
 import { topUpRows } from "../cut-list.js";
 import { systemClock, todayDate } from "./clock.js";
 import { BLANK_ROW_COUNT, emptyPackage } from "./defaults.js";
+import { INCHES, jobUnits } from "../units.js";
 import { addRecentJob } from "./recent-jobs.js";
+import { convertSheetText, convertSizeText } from "./unit-switch.js";
 
 export function sampleRows() {
   const row = (part, material, type, qty, width, length, edges, notes) => {
@@ -44,18 +46,31 @@ export function sampleRows() {
   ];
 }
 
+// The sample rows and sheet in the job's units: drawn in inches, converted for a metric job.
+function sampleInUnits(settings) {
+  const units = jobUnits(settings);
+  const rows = sampleRows();
+  if (units === INCHES) return { rows, sheet: "49 x 97" };
+  for (const row of rows) {
+    row.width = convertSizeText(row.width, INCHES, units, settings);
+    row.length = convertSizeText(row.length, INCHES, units, settings);
+  }
+  return { rows, sheet: convertSheetText("49 x 97", INCHES, units, settings) };
+}
+
 // Replaces the job header and the cut list with the sample job. The package of the job it
 // replaces goes too: it is no package of the sample job.
 export function loadSampleJob(state, clock = systemClock) {
+  const sample = sampleInUnits(state.settings);
   state.job = {
     customer: "Sample Cabinet Shop",
     name: "Smith Kitchen",
     material: "White Melamine",
-    sheet: "49 x 97",
+    sheet: sample.sheet,
     user: state.settings.defaultUser,
     date: todayDate(clock),
   };
-  state.rows = sampleRows();
+  state.rows = sample.rows;
   topUpRows(state, BLANK_ROW_COUNT);
   state.generated = emptyPackage();
   addRecentJob(state, clock);

@@ -3,9 +3,10 @@
 // from this layout, the pictures draw it and a click on a piece finds its row through it.
 import { edgeText, pieceRuns } from "../cut-list.js";
 import { dxfFileName, materialName, uniqueFileName } from "../names.js";
+import { jobUnits, lengthDefault, unitSystem } from "../units.js";
 import { leadingWholeNumber, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
 
-// Between rows, on top of the spacing between pieces.
+// Between rows, on top of the spacing between pieces, in inches (scaled for millimetres).
 const ROW_GAP = 3;
 
 // A numeric setting read with toNumber; 0 gives the fallback, then held at the floor.
@@ -14,16 +15,30 @@ function numberSetting(value, fallback, floor = -Infinity) {
   return Math.max(floor, number);
 }
 
-// The settings of the DXF layout and of its labels.
+// The settings of the DXF layout and of its labels. Lengths are in the job's units: their
+// fallbacks are that unit's defaults, and `scale` sizes the built-in lengths set in inches
+// (1 for inches, 25.4 for millimetres).
 export function dxfLayoutSettings(settings = {}) {
   const perRow = leadingWholeNumber(settings.partsPerRow);
+  const units = jobUnits(settings);
+  const scale = unitSystem(units).scale;
   return {
-    spacing: numberSetting(settings.dxfSpacing, 2),
+    spacing: numberSetting(settings.dxfSpacing, lengthDefault("dxfSpacing", units)),
     partsPerRow: Math.max(1, perRow || 14),
     includeText: truthy(settings.includeDxfText),
     lineSpacing: numberSetting(settings.dxfLabelLineSpacing, 1.65, 1.25),
-    maxHeight: numberSetting(settings.dxfLabelMax, 1.25, 0.35),
-    minHeight: numberSetting(settings.dxfLabelMin, 0.22, 0.1),
+    maxHeight: numberSetting(
+      settings.dxfLabelMax,
+      lengthDefault("dxfLabelMax", units),
+      0.35 * scale,
+    ),
+    minHeight: numberSetting(
+      settings.dxfLabelMin,
+      lengthDefault("dxfLabelMin", units),
+      0.1 * scale,
+    ),
+    units,
+    scale,
   };
 }
 
@@ -49,7 +64,7 @@ export function layOutInRows(pieces, layout) {
   for (const piece of pieces) {
     if (rowCount >= layout.partsPerRow) {
       x = 0;
-      y += rowHeight + layout.spacing + ROW_GAP;
+      y += rowHeight + layout.spacing + ROW_GAP * (layout.scale ?? 1);
       rowHeight = 0;
       rowCount = 0;
     }

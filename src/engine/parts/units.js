@@ -1,5 +1,7 @@
-// Drawing units of stored parts: the label shown beside a drawing's size, and the check that
-// one material's job DXF would not combine drawings made in different units.
+// Drawing units of stored parts: the label shown beside a drawing's size, the check that one
+// material's job DXF would not combine drawings made in different units, and the warning for
+// drawings made in units other than the job's.
+import { jobUnits, unitSystem } from "../units.js";
 import { textOf } from "../values.js";
 
 // What the native analysis reports from the drawing's header; anything else counts as unknown.
@@ -53,4 +55,29 @@ export function convertedDrawingsText(record) {
     (entry) => `${textOf(entry?.partNumber)} (${textOf(entry?.fromUnits)})`,
   );
   return `Converted to ${target}: ${names.join(", ")}.`;
+}
+
+// Whether a part's drawing states units other than the job's. A drawing that states none is
+// taken as drawn in the job's units.
+export function differsFromJobUnits(part, settings) {
+  const units = drawingUnits(part);
+  return units !== "" && units !== jobUnits(settings);
+}
+
+// The tooltip of such a drawing's units in the list.
+export function jobUnitsNote(part, settings) {
+  return `Drawn in ${drawingUnits(part)}; this job is in ${unitSystem(settings).name}.`;
+}
+
+// What the build notice adds when drawings of the build state units other than the job's,
+// naming each part once: "" when none does.
+export function jobUnitsWarning(rows, settings) {
+  const named = [];
+  for (const row of rows) {
+    if (!differsFromJobUnits(row.part, settings)) continue;
+    const name = `${textOf(row.partNumber)} (${drawingUnits(row.part)})`;
+    if (!named.includes(name)) named.push(name);
+  }
+  if (named.length === 0) return "";
+  return ` Not drawn in this job's ${unitSystem(settings).name}: ${named.join(", ")}.`;
 }
