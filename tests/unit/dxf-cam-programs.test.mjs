@@ -9,11 +9,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { camText } from "../../src/engine/dxf/cam-text.js";
+import { createEdit } from "../../src/engine/grid/edits.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { jobFileText } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
+import { switchUnits } from "../../src/engine/job/unit-switch.js";
 import { packageLayout } from "../../src/engine/layout/package-layout.js";
-import { fixedClock } from "../support/fixtures.mjs";
+import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const TOOL = here("../../tools/build-package.mjs");
@@ -38,9 +40,16 @@ before(() => {
 
 after(() => rmSync(folder, { recursive: true, force: true }));
 
-function sampleJob(cam) {
+function sampleJob(cam, units = "in") {
   const doc = freshDocument(fixedClock());
   loadSampleJob(doc, fixedClock());
+  if (units === "mm") {
+    switchUnits(
+      doc,
+      "mm",
+      createEdit(doc.rows, () => cutListRow()),
+    );
+  }
   doc.settings.dxfForCam = cam;
   return doc;
 }
@@ -96,21 +105,27 @@ function cutBoxes(gcode) {
   return boxes.sort();
 }
 
-test("dxf2gcode cuts the CAM files in inches, one contour per piece where it was placed", () => {
-  const doc = sampleJob(true);
-  const files = writtenPackage(doc, "cam");
-  const layout = packageLayout(doc);
-  assert.equal(Object.keys(files).length, layout.files.length);
-  for (const file of layout.files) {
-    const gcode = gcodeOf(files[file.fileName]);
-    assert.match(gcode, /^G20\b/m, `${file.fileName} is cut in inches`);
-    assert.doesNotMatch(gcode, /^G21\b/m);
-    const expected = file.placed
-      .map(({ piece, x, y }) =>
-        [x, y, x + piece.length, y + piece.width].map((v) => v.toFixed(3)).join(" "),
-      )
-      .sort();
-    assert.deepEqual(cutBoxes(gcode), expected, file.fileName);
+test("dxf2gcode cuts the CAM files in the job's units, one contour per piece where it was placed", () => {
+  const cases = [
+    ["in", "G20", "G21"],
+    ["mm", "G21", "G20"],
+  ];
+  for (const [units, unitCode, otherCode] of cases) {
+    const doc = sampleJob(true, units);
+    const files = writtenPackage(doc, `cam-${units}`);
+    const layout = packageLayout(doc);
+    assert.equal(Object.keys(files).length, layout.files.length);
+    for (const file of layout.files) {
+      const gcode = gcodeOf(files[file.fileName]);
+      assert.match(gcode, new RegExp(`^${unitCode}\\b`, "m"), `${file.fileName} in ${units}`);
+      assert.doesNotMatch(gcode, new RegExp(`^${otherCode}\\b`, "m"));
+      const expected = file.placed
+        .map(({ piece, x, y }) =>
+          [x, y, x + piece.length, y + piece.width].map((v) => v.toFixed(3)).join(" "),
+        )
+        .sort();
+      assert.deepEqual(cutBoxes(gcode), expected, `${file.fileName} in ${units}`);
+    }
   }
 });
 
