@@ -16,7 +16,7 @@ import {
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { outputPlace } from "../engine/delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
-import { jobUnits } from "../engine/units.js";
+import { jobUnits, unitSystem } from "../engine/units.js";
 import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
 import {
@@ -33,6 +33,7 @@ import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
+import { dxfFormNote, tooSmallForLabelNote } from "../engine/screen-status.js";
 import { go } from "./shell.js";
 import { commit, jobDocument, onChange } from "./store.js";
 
@@ -242,6 +243,27 @@ function drawPackageScreen(doc) {
   const banner = document.getElementById("package-stale");
   const shown = doc.activePage === "package" && packageRules.hasPackage(doc.generated);
   banner.hidden = !shown || packageIsCurrent(doc);
+  drawDxfNotes(doc, shown);
+}
+
+// The form the stored DXFs are in, and the pieces they leave without a label (counted while
+// the package is what the job builds).
+let tooSmall = { layout: null, count: 0 };
+
+function drawDxfNotes(doc, shown) {
+  const formOfFiles = packageRules.packageDxfForm(doc.generated);
+  const form = document.getElementById("package-dxf-form");
+  form.textContent = dxfFormNote(formOfFiles, unitSystem(doc.settings).name);
+  form.className = formOfFiles === "plain" ? "status waiting" : "muted";
+  form.hidden = form.textContent === "";
+  // Only the CAM form leaves labels out, so only its layout is counted.
+  const layout = shown && formOfFiles === "cam" ? layoutOfStoredPackage(doc) : null;
+  if (layout !== tooSmall.layout) {
+    tooSmall = { layout, count: packageRules.piecesTooSmallForLabel(layout) };
+  }
+  const small = document.getElementById("package-too-small");
+  small.textContent = tooSmallForLabelNote(tooSmall.count);
+  small.hidden = small.textContent === "";
 }
 
 // The pictures follow the stored package; they are drawn only while the screen is shown, and

@@ -2,6 +2,7 @@
 import { DEFAULT_MATERIAL, defaultSettings, defaultSheetTextOf } from "../engine/job/defaults.js";
 import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
 import { defaultSheets, jobUnits, sheetText } from "../engine/units.js";
+import { truthy } from "../engine/values.js";
 import { chooseMaterial, selectTextOnFocus, submitOnEnter } from "./job-view.js";
 import { toast } from "./notices.js";
 import { browseOutputFolder } from "./settings/output-folder.js";
@@ -19,6 +20,10 @@ export function renderSetupOptions() {
   field("setup-sheet").value = settings.defaultSheet || defaultSheetTextOf(settings);
   field("setup-folder").value = settings.outputFolder || "";
   field("setup-units").value = jobUnits(settings);
+  // The plain form stays the default answer.
+  const cam = truthy(settings.dxfForCam);
+  field("setup-dxf-cam").checked = cam;
+  field("setup-dxf-plain").checked = !cam;
   chooseMaterial(field("setup-material"), settings, settings.defaultMaterial || DEFAULT_MATERIAL);
 }
 
@@ -63,6 +68,7 @@ export function completeSetup() {
     if (material) settings.defaultMaterial = material;
     settings.defaultSheet = field("setup-sheet").value.trim() || defaultSheetTextOf(settings);
     settings.outputFolder = field("setup-folder").value.trim();
+    settings.dxfForCam = field("setup-dxf-cam").checked;
     settings.setupComplete = true;
     if (!job.user) job.user = settings.defaultUser;
     if (!job.material) job.material = settings.defaultMaterial;

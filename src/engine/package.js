@@ -201,6 +201,28 @@ export function pieceSheetLabels(state) {
   return layOut(state, runs, answers)?.sheetLabels ?? null;
 }
 
+// How many pieces of a stored package's layout (storedPackageLayout) get no label although
+// they have a size: even the part name does not fit them. Only the CAM form leaves such
+// labels out.
+export function piecesTooSmallForLabel(stored) {
+  let count = 0;
+  for (const file of stored?.files ?? []) {
+    for (const placed of file.placed) {
+      const { width, length } = placed.piece;
+      if (width > 0 && length > 0 && stored.labelsOf(placed).length === 0) count += 1;
+    }
+  }
+  return count;
+}
+
+// Which form a package's DXFs are in: "cam" (the form that declares inches), "plain", or ""
+// when it holds none.
+export function packageDxfForm(generated) {
+  const texts = Object.values(generated?.dxf ?? {});
+  if (texts.length === 0) return "";
+  return texts[0].startsWith("0\nSECTION\n2\nHEADER\n") ? "cam" : "plain";
+}
+
 // { fileName: [row index in the cut list, one per piece in the order the DXF draws them] },
 // so a click on a piece in a picture can show its row; empty when the cut list makes no
 // package.

@@ -30,3 +30,28 @@ export function productionStatus(ready, misreadRows) {
 export function homeStatus(ready) {
   return statusBox("home", ready);
 }
+
+// The package screen's line on the form of its DXFs, for a job in `unitsName` (inches or
+// millimetres): a plain file in inches is the one a CAM program may misread.
+export function dxfFormNote(form, unitsName = "inches") {
+  if (form === "cam") {
+    return `DXF for CAM: ${unitsName} declared, named layers, every part one closed outline.`;
+  }
+  if (form !== "plain") return "";
+  if (unitsName !== "inches") {
+    return (
+      "Plain DXF: the files declare no units, so each CAM program reads them in its own. " +
+      `Settings > DXF Output > DXF for CAM declares ${unitsName}.`
+    );
+  }
+  return (
+    "Plain DXF: the files declare no units, so CAM programs may read them as millimetres. " +
+    "Settings > DXF Output > DXF for CAM declares inches."
+  );
+}
+
+// Pieces whose label was left out because even the part name does not fit them.
+export function tooSmallForLabelNote(count) {
+  if (count === 0) return "";
+  return count === 1 ? "1 piece too small for a label" : `${count} pieces too small for a label`;
+}

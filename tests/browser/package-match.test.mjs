@@ -127,4 +127,28 @@ describe("the package screen", () => {
     assert.deepEqual(downloads, ["Sample Cabinet Shop - Smith Kitchen - Labels.txt"]);
     await closeClean(page);
   });
+  test("names the DXF form and counts the pieces too small for a label", async () => {
+    const doc = kitchen();
+    doc.settings.dxfForCam = true;
+    Object.assign(doc.rows[1], {
+      part: "Plug",
+      material: "MDF",
+      qty: "3",
+      width: "1",
+      length: "1",
+    });
+    const page = await openSeeded(session, doc);
+    await action(page, "Build CNC Files").click();
+    await page.locator("#page-package.current").waitFor();
+    assert.match(await page.textContent("#package-dxf-form"), /^DXF for CAM: inches declared/);
+    assert.equal(await page.textContent("#package-too-small"), "3 pieces too small for a label");
+    await nav(page, "production");
+    await gridCell(page, 1, "length").fill("12");
+    await nav(page, "package");
+    // The count is of the files on offer, which stay as built until regenerated.
+    assert.equal(await page.textContent("#package-too-small"), "3 pieces too small for a label");
+    await page.click("#package-regenerate");
+    assert.equal(await page.isHidden("#package-too-small"), true, "the plugs now have labels");
+    await closeClean(page);
+  });
 });

@@ -656,4 +656,45 @@ describe("with the desktop bridge", () => {
     assert.deepEqual(page.problems, []);
     await page.close();
   });
+
+  test("with DXF for CAM such drawings are built at once and the result names the converted", async () => {
+    const page = await newPage(session.browser);
+    await openParts(page, {
+      pick_and_store_part_files: [
+        stored("m", "METRIC", { units: "mm" }),
+        stored("i", "IMPERIAL", { units: "in" }),
+      ],
+      build_part_library_job: [
+        {
+          fileName: "C - J - Part Library - MDF.dxf",
+          content: "0\nEOF\n",
+          material: "MDF",
+          pieces: 2,
+          uniqueParts: 2,
+          savedPath: null,
+          bytesWritten: 0,
+          replaced: false,
+          copies: [],
+          convertedDrawings: [{ partNumber: "IMPERIAL", fromUnits: "in", toUnits: "mm" }],
+        },
+      ],
+    });
+    await changeSettings(page, { dxfForCam: true });
+    await page.locator('[data-parts-action="add"]').click();
+    await row(page, 1).waitFor();
+    for (const index of [0, 1]) await qty(page, index).fill("1");
+    page.on("dialog", (dialog) => {
+      // Only the blank names may be asked for; a units question would fail here.
+      assert.equal(dialog.type(), "prompt", dialog.message());
+      dialog.accept(dialog.defaultValue());
+    });
+    await page.locator('[data-parts-action="build"]').click();
+    await page.locator("#part-generated .part-converted").waitFor();
+    assert.equal(
+      await page.locator("#part-generated .part-converted").textContent(),
+      "Converted to mm: IMPERIAL (in).",
+    );
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
 });

@@ -54,8 +54,11 @@ async function typeRow(page, row, values) {
   }
 }
 
-async function finishSetup(page, { user, company, material, folder }) {
+async function finishSetup(page, { user, company, material, folder, dxfForm }) {
   await page.locator("#setup-overlay").waitFor({ state: "visible" });
+  // The plain form is the answer given unless another is chosen.
+  assert.equal(await page.isChecked("#setup-dxf-plain"), true);
+  if (dxfForm !== undefined) await page.check(`#setup-dxf-${dxfForm}`);
   await page.fill("#setup-user", user);
   await page.fill("#setup-company", company);
   await page.selectOption("#setup-material", material);
@@ -97,6 +100,7 @@ describe("in a plain browser, without the desktop bridge", () => {
     assert.equal(settings.companyName, "Birch & Bolt");
     assert.equal(settings.defaultMaterial, "MDF");
     assert.equal(settings.setupComplete, true);
+    assert.equal(settings.dxfForCam, false);
     assert.equal(job.material, "White Melamine", "the open job keeps its own material");
     assert.match(await page.textContent("#greeting"), /^Good (morning|afternoon|evening), Dana\.$/);
     await screenshot(page, "home");
@@ -160,6 +164,8 @@ describe("in a plain browser, without the desktop bridge", () => {
       `${prefix} - Report.txt`,
     ]);
     assert.equal(await page.textContent("#package-caption"), `${hostile} - Kitchen is ready.`);
+    assert.match(await page.textContent("#package-dxf-form"), /may read them as millimetres/);
+    assert.equal(await page.isHidden("#package-too-small"), true);
     await screenshot(page, "package");
 
     const downloads = [];
@@ -270,8 +276,14 @@ describe("in the desktop window's place, with a bridge that records its calls", 
     await notice(page).filter({ hasText: "Output folder selected." }).waitFor();
     assert.equal(await page.inputValue("#setup-folder"), "/srv/shop output");
     assert.equal((await storedDocument(page)).settings.outputFolder, "/srv/shop output");
-    await finishSetup(page, { user: "Sam", company: "", material: "White Melamine" });
+    await finishSetup(page, {
+      user: "Sam",
+      company: "",
+      material: "White Melamine",
+      dxfForm: "cam",
+    });
     const { settings } = await storedDocument(page);
+    assert.equal(settings.dxfForCam, true);
     assert.equal(settings.outputFolder, "/srv/shop output");
     assert.equal(settings.companyName, "Your Company");
     assert.deepEqual(
@@ -299,6 +311,7 @@ describe("in the desktop window's place, with a bridge that records its calls", 
       .filter({ hasText: "Saved Sample Cabinet Shop - Smith Kitchen.json" })
       .waitFor();
 
+    assert.match(await page.textContent("#package-dxf-form"), /^DXF for CAM: inches declared/);
     const saves = (await bridgeCalls(page)).filter((call) => call.name === "save_output_file");
     const prefix = "Sample Cabinet Shop - Smith Kitchen";
     assert.deepEqual(

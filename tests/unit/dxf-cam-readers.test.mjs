@@ -14,7 +14,9 @@ import { jobFileText } from "../../src/engine/job/job-file.js";
 import { createEdit } from "../../src/engine/grid/edits.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import { switchUnits } from "../../src/engine/job/unit-switch.js";
+import { labelInset, strokeTextWidth } from "../../src/engine/dxf/label-metrics.js";
 import { packageGroups } from "../../src/engine/layout/package-layout.js";
+import { unitSystem } from "../../src/engine/units.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
@@ -23,7 +25,6 @@ const EZDXF_READER = here("../readers/ezdxf-reader.py");
 const DXFLIB_READER = here("../readers/dxflib-reader.cpp");
 // Debian's interpreter, where python3-ezdxf is installed, whatever python3 the PATH finds.
 const PYTHON = "/usr/bin/python3";
-const CHARACTER_WIDTH = 0.62;
 
 function awkwardRows() {
   const row = (cells) => cutListRow({ material: "Awkward", ...cells });
@@ -105,7 +106,9 @@ function boxOf(points) {
 }
 
 // Each polyline has its piece's size; each text lies inside the polyline drawn just before it.
-function assertPiecesAndLabels(file, polylines, texts) {
+// Each text lies inside the polyline drawn just before it, short of the label inset when drawn
+// in a stroke font; `scale` sizes the inset in the file's units.
+function assertPiecesAndLabels(file, polylines, texts, scale) {
   const pieces = piecesOf(file);
   assert.equal(polylines.length, pieces.length, file);
   polylines.forEach((polyline, index) => {
@@ -120,11 +123,16 @@ function assertPiecesAndLabels(file, polylines, texts) {
     const where = `${file}: ${text.raw}`;
     assert.ok(text.x > box.left && text.y > box.bottom, where);
     assert.ok(text.y + text.height < box.top, where);
-    assert.ok(text.x + text.drawn * CHARACTER_WIDTH * text.height < box.right, where);
+    const inset = labelInset(box.top - box.bottom, box.right - box.left, scale);
+    const end = text.x + strokeTextWidth(text.drawn) * text.height;
+    assert.ok(end <= box.right - inset + 1e-6, `${where} runs past the inset`);
   }
 }
 
-const drawnLength = (raw) => raw.replace(/%%./g, "%").replace(/\^ /g, "^").length;
+// What a reader draws for a written value: the symbol codes become their symbols.
+const SYMBOLS = { c: "Ø", d: "°", p: "±" };
+const drawnText = (raw) =>
+  raw.replace(/%%([cdp])/gi, (_, code) => SYMBOLS[code.toLowerCase()]).replace(/\^ /g, "^");
 
 for (const { units, insunits, measurement } of HEADERS) {
   test(`ezdxf reads every CAM file in ${units} strictly, its audit finds nothing, and it sees the pieces`, () => {
@@ -154,10 +162,10 @@ for (const { units, insunits, measurement } of HEADERS) {
           polylines.push(entity);
         } else {
           assert.equal(entity.layer, "TEXT", file);
-          texts.push({ ...entity, drawn: drawnLength(entity.raw), owner: polylines.length - 1 });
+          texts.push({ ...entity, drawn: entity.plain, owner: polylines.length - 1 });
         }
       }
-      assertPiecesAndLabels(file, polylines, texts);
+      assertPiecesAndLabels(file, polylines, texts, unitSystem(units).scale);
     }
     const awkward = read[files.find((file) => file.endsWith(" - Awkward.dxf"))];
     const awkwardTexts = awkward.entities.filter((entity) => entity.kind === "TEXT");
@@ -165,7 +173,8 @@ for (const { units, insunits, measurement } of HEADERS) {
     for (const expected of ["Shelf 23 1/2", 'say "hi" at 45°', "Ø8 holes, cafe", "braces"]) {
       assert.ok(plain.includes(expected), `${expected} in ${plain.join(" | ")}`);
     }
-    assert.ok(awkwardTexts.some((text) => text.raw === "100%%% oak %%%%%%c"));
+    assert.ok(awkwardTexts.some((text) => text.raw === "100% oak % %c"));
+    assert.ok(plain.includes("100% oak % %c"), "percent signs drawn as written");
   });
 }
 
@@ -213,12 +222,12 @@ test("dxflib reads every CAM file with its header, layers, closed polylines and 
             x: Number(x),
             y: Number(y),
             height: Number(height),
-            drawn: drawnLength(raw),
+            drawn: drawnText(raw),
             owner: polylines.length - 1,
           });
         }
       }
-      assertPiecesAndLabels(file, polylines, texts);
+      assertPiecesAndLabels(file, polylines, texts, unitSystem(units).scale);
     }
   }
 });

@@ -205,6 +205,13 @@ describe("Part Library job pictures", () => {
     assert.deepEqual(picture.extents, { minX: 0, minY: 0, maxX: 43, maxY: 7 });
   });
 
+  test("a copy drawn in the file's unit is scaled before it is moved", () => {
+    // The bracket in centimetres placed in a millimetre file at (0, 0): offset (-20, -30).
+    const scaled = jobPicture({ copies: [{ ...at("b", -20, -30), scale: 10 }] }, () => bracket);
+    assert.deepEqual(hitRectangles(scaled.svg), [[0, 0, 100, 70]]);
+    assert.match(String(scaled.svg), /transform="translate\(-20 30\) scale\(10\)"/);
+  });
+
   test("a copy whose preview is missing is left out but the others keep their numbers", () => {
     const numbers = [...String(picture.svg).matchAll(/data-piece="(\d+)"/g)].map(([, i]) => i);
     assert.deepEqual(numbers, ["0", "1", "2", "4"]);

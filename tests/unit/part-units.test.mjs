@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
+  convertedDrawingsText,
   drawingUnits,
   mixedUnitMaterials,
   mixedUnitsQuestion,
@@ -52,4 +53,21 @@ test("mixed units are found per material and name each drawing once", () => {
       "Their sizes will not match in the combined file. Build anyway?",
   );
   assert.deepEqual(mixedUnitMaterials([row(shelf, "MDF"), row(jig, "MDF"), row(side, "MDF")]), []);
+});
+
+test("a build result names the drawings scaled to its file's unit", () => {
+  const cases = [
+    [
+      [
+        { partNumber: "SHELF", fromUnits: "mm", toUnits: "in" },
+        { partNumber: "SIDE", fromUnits: "cm", toUnits: "in" },
+      ],
+      "Converted to in: SHELF (mm), SIDE (cm).",
+    ],
+    [[], ""],
+    [undefined, ""],
+  ];
+  for (const [convertedDrawings, expected] of cases) {
+    assert.equal(convertedDrawingsText({ convertedDrawings }), expected);
+  }
 });

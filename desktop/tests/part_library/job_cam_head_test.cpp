@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -117,8 +119,10 @@ TEST_F(PartLibraryCamJob, HeadDeclaresVersionUnitsAndLayersBeforeTheSameEntities
   const std::string plain = content(keys, Json(false));
   EXPECT_EQ(content(keys, Json(Json::value_t::discarded)), plain);
   const std::string cam = content(keys, Json(true));
+  // Two copies of each, 3 apart: 10 x 5, 10 x 5, 4 x 1, 4 x 1.
   EXPECT_EQ(cam,
             "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n"
+            "9\n$EXTMIN\n10\n0\n20\n0\n30\n0\n9\n$EXTMAX\n10\n37\n20\n5\n30\n0\n"
             "0\nENDSEC\n" +
                 kLayerTableHead + "70\n4\n" + layer("4", "Outline", 3) + layer("5", "Curves", 7) +
                 layer("6", "Holes", 1) + layer("7", "0", 7) + "0\nENDTAB\n0\nENDSEC\n" + plain);
@@ -133,20 +137,85 @@ TEST_F(PartLibraryCamJob, VersionAndUnitsFollowTheSources) {
       // R12 sources stay R12; agreeing units are declared.
       {r12_drawing("", "4"), r12_drawing("AC1009", "4"),
        "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"},
-      // The highest stated version wins; units that differ are not declared.
-      {r12_drawing("AC1018", "1"), r2000_drawing("AC1015", "4"), "9\n$ACADVER\n1\nAC1018\n"},
-      // R2000 entities raise an unstated version; a source without units leaves them out.
-      {r2000_drawing("", "1"), r12_drawing("AC1009", ""), "9\n$ACADVER\n1\nAC1015\n"},
+      // The highest stated version wins; the first declared unit is the file's.
+      {r12_drawing("AC1018", "1"), r2000_drawing("AC1015", "4"),
+       "9\n$ACADVER\n1\nAC1018\n9\n$INSUNITS\n70\n1\n"},
+      // R2000 entities raise an unstated version; a source without units takes the file's.
+      {r2000_drawing("", "1"), r12_drawing("AC1009", ""),
+       "9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n"},
       // A version that is no version counts as unstated.
       {r12_drawing("R12", "1"), r12_drawing("", "1"),
        "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n"},
+      // Nothing declared, or only unitless: inches. A later declared unit is the file's.
+      {r12_drawing("", ""), r12_drawing("", ""), "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n"},
+      {r12_drawing("", "0"), r12_drawing("", "4"), "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"},
   };
   for (const auto& c : cases) {
     store("a", c.first);
     store("b", c.second);
     const std::string cam = content({"a", "b"}, Json(true));
-    EXPECT_TRUE(cam.starts_with("0\nSECTION\n2\nHEADER\n" + c.head + "0\nENDSEC\n")) << cam;
+    EXPECT_TRUE(cam.starts_with("0\nSECTION\n2\nHEADER\n" + c.head + "9\n$EXTMIN\n")) << cam;
   }
+}
+
+// A metric drawing (millimetres): a 100 long LINE in its own DASHDOT linetype, defined in its
+// LTYPE table, and a CIRCLE of radius 10 at (50, 25). Extents 100 x 35.
+std::string metric_drawing(std::string_view insunits) {
+  return header("AC1009", insunits) +
+         section("TABLES",
+                 "0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nDASHDOT\n70\n0\n3\nDash dot\n"
+                 "72\n65\n73\n4\n40\n1.4\n49\n1.0\n49\n-0.2\n49\n0.0\n49\n-0.2\n0\nENDTAB\n") +
+         section("ENTITIES",
+                 "0\nLINE\n8\nCut\n6\nDASHDOT\n10\n0\n20\n0\n30\n0\n11\n100\n21\n0\n31\n0\n"
+                 "0\nCIRCLE\n8\nHoles\n10\n50\n20\n25\n30\n0\n40\n10\n") +
+         "0\nEOF\n";
+}
+
+TEST_F(PartLibraryCamJob, DrawingsOfOtherUnitsAreScaledToTheFilesUnitAndNamed) {
+  const struct {
+    std::string plate_units;  // the 4 x 1 plate, first in the request
+    std::string metric_units;
+    int insunits;
+    Json converted;
+    std::string radius;      // the CIRCLE's radius as written
+    std::string line_end_x;  // the first metric copy's LINE end
+  } cases[] = {
+      {"1", "4", 1,
+       Json::array({{{"partNumber", "metric"}, {"fromUnits", "mm"}, {"toUnits", "in"}}}),
+       "40\n0.393701\n", "11\n17.937008\n"},
+      {"4", "1", 4,
+       Json::array({{{"partNumber", "metric"}, {"fromUnits", "in"}, {"toUnits", "mm"}}}),
+       "40\n254\n", "11\n2554\n"},
+      {"4", "5", 4,
+       Json::array({{{"partNumber", "metric"}, {"fromUnits", "cm"}, {"toUnits", "mm"}}}),
+       "40\n100\n", "11\n1014\n"},
+      // A drawing that states no units is taken to be in the file's.
+      {"5", "", 5, Json::array(), "40\n10\n", "11\n114\n"},
+  };
+  for (const auto& c : cases) {
+    store("plate", r12_drawing("AC1009", c.plate_units));
+    store("metric", metric_drawing(c.metric_units));
+    const CommandAnswer answer = invoke({"plate", "metric"}, Json(true));
+    ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+    const Json& record = answer.result[0];
+    const std::string cam = record["content"];
+    EXPECT_TRUE(cam.find("$INSUNITS\n70\n" + std::to_string(c.insunits) + "\n") !=
+                std::string::npos)
+        << c.plate_units;
+    EXPECT_NE(cam.find(c.radius), std::string::npos) << c.plate_units;
+    EXPECT_NE(cam.find(c.line_end_x), std::string::npos) << c.plate_units << "\n" << cam;
+    EXPECT_EQ(record.value("convertedDrawings", Json::array()), c.converted) << record.dump();
+  }
+
+  // The plain form lays the drawings out as they are and converts nothing.
+  store("plate", r12_drawing("AC1009", "1"));
+  store("metric", metric_drawing("4"));
+  const CommandAnswer plain = invoke({"plate", "metric"}, Json(false));
+  ASSERT_EQ(plain.kind, CommandAnswer::Kind::ok) << plain.error;
+  EXPECT_FALSE(plain.result[0].contains("convertedDrawings"));
+  const std::string text = plain.result[0]["content"];
+  EXPECT_NE(text.find("11\n114\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("40\n10\n"), std::string::npos);
 }
 
 TEST_F(PartLibraryCamJob, ASwitchThatIsNotTrueOrFalseIsRefused) {
@@ -166,23 +235,28 @@ TEST_F(PartLibraryCamJob, TheOwnReaderCatchesATextThatDoesNotReadBack) {
 }
 
 #ifndef _WIN32
-// ezdxf (Debian's python3-ezdxf) reads the job strictly: R2000 entities keep their closed flag,
-// layer and degree, and its audit finds nothing to fix.
-TEST_F(PartLibraryCamJob, EzdxfReadsR2000CopiesAsTheyAre) {
-  store("curve", r2000_drawing("AC1015", "1"));
-  store("plate", r12_drawing("AC1009", "1"));
-  const std::string cam = content({"curve", "plate"}, Json(true));
-  const fs::path file = root_ / "job.dxf";
-  write_bytes(file, cam);
+// What ezdxf (Debian's python3-ezdxf) reads in a job text; discarded when it could not.
+Json read_with_ezdxf(const fs::path& file, std::string_view text) {
+  write_bytes(file, text);
   const std::string command =
       "/usr/bin/python3 '" KERFWISE_TEST_READERS "/ezdxf-part-job.py' '" + file.string() + "' 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  ASSERT_TRUE(pipe);
+  if (!pipe) return Json(Json::value_t::discarded);
   std::string out;
   char buffer[4096];
   while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
   const Json read = Json::parse(out, nullptr, false);
-  ASSERT_FALSE(read.is_discarded()) << out;
+  EXPECT_FALSE(read.is_discarded()) << out;
+  return read;
+}
+
+// ezdxf reads the job strictly: R2000 entities keep their closed flag, layer and degree, and
+// its audit finds nothing to fix.
+TEST_F(PartLibraryCamJob, EzdxfReadsR2000CopiesAsTheyAre) {
+  store("curve", r2000_drawing("AC1015", "1"));
+  store("plate", r12_drawing("AC1009", "1"));
+  const Json read = read_with_ezdxf(root_ / "job.dxf", content({"curve", "plate"}, Json(true)));
+  ASSERT_FALSE(read.is_discarded());
   EXPECT_EQ(read["version"], "AC1015");
   EXPECT_EQ(read["insunits"], 1);
   EXPECT_EQ(read["problems"], Json::array()) << read["problems"].dump();
@@ -200,6 +274,68 @@ TEST_F(PartLibraryCamJob, EzdxfReadsR2000CopiesAsTheyAre) {
     const std::size_t kind = (i < 4 ? 0 : 2) + i % 2;
     EXPECT_EQ(read["entities"][i], expected_entity[kind]) << i;
   }
+  EXPECT_EQ(read["extmin"], read["measured"][0]);
+  EXPECT_EQ(read["extmax"], read["measured"][1]);
+}
+
+// A drawing's own linetype reaches the job with its definition, so the audit keeps it on its
+// entities; the declared extents are what ezdxf measures, scaled copies included, in R12 and
+// R2000 jobs alike.
+TEST_F(PartLibraryCamJob, EzdxfKeepsTheDrawingsLinetypesAndMeasuresTheDeclaredExtents) {
+  for (const bool r2000 : {false, true}) {
+    store("plate", r2000 ? r2000_drawing("AC1015", "1") : r12_drawing("AC1009", "1"));
+    store("metric", metric_drawing("4"));
+    const Json read = read_with_ezdxf(root_ / "job.dxf", content({"plate", "metric"}, Json(true)));
+    ASSERT_FALSE(read.is_discarded());
+    EXPECT_EQ(read["problems"], Json::array()) << read["problems"].dump();
+    EXPECT_EQ(read["insunits"], 1);
+    EXPECT_NE(std::find(read["linetypes"].begin(), read["linetypes"].end(), "DASHDOT"),
+              read["linetypes"].end())
+        << read["linetypes"].dump();
+    std::size_t dashed = 0;
+    for (const Json& entity : read["entities"]) dashed += entity.value("linetype", "") == "DASHDOT";
+    EXPECT_EQ(dashed, 2u) << read["entities"].dump();
+    EXPECT_EQ(read["extmin"], read["measured"][0]) << r2000;
+    EXPECT_EQ(read["extmax"], read["measured"][1]) << r2000;
+    // Two 100 mm metric copies after two plates: 3.937008 in each.
+    EXPECT_NEAR(read["measured"][1][0].get<double>() - read["measured"][0][0].get<double>(),
+                r2000 ? 10 + 3 + 10 + 3 + 100 / 25.4 + 3 + 100 / 25.4
+                      : 4 + 3 + 4 + 3 + 100 / 25.4 + 3 + 100 / 25.4,
+                1e-5);
+  }
+}
+
+// dxf2gcode (Debian's dxf2gcode, through the test launcher) cuts a job of inch and millimetre
+// drawings in inches, the millimetre copies at their true size.
+TEST_F(PartLibraryCamJob, Dxf2gcodeCutsMixedUnitsInInchesAtTrueSize) {
+  store("plate", r12_drawing("AC1009", "1"));
+  store("metric", metric_drawing("4"));
+  const fs::path job = root_ / "job.dxf";
+  write_bytes(job, content({"plate", "metric"}, Json(true)));
+  const fs::path runtime = root_ / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const fs::path gcode = root_ / "job.ngc";
+  const std::string command =
+      "QT_QPA_PLATFORM=offscreen HOME='" + root_.path().string() + "' XDG_RUNTIME_DIR='" +
+      runtime.string() + "' /usr/bin/python3 '" KERFWISE_TEST_READERS "/dxf2gcode-run.py' -q -e '" +
+      gcode.string() + "' '" + job.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  std::string log;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) log.append(buffer, n);
+  const std::string out = read_bytes(gcode);
+  ASSERT_FALSE(out.empty()) << log;
+  EXPECT_NE(out.find("\nG20 "), std::string::npos) << out;
+  // The farthest cut: the second metric copy's 100 mm line ends 3 + 3.937008 beyond the first.
+  double farthest = 0;
+  std::size_t at = 0;
+  while ((at = out.find("\nG1 X", at)) != std::string::npos) {
+    at += 6;
+    farthest = std::max(farthest, std::strtod(out.c_str() + at, nullptr));
+  }
+  EXPECT_NEAR(farthest, 4 + 3 + 4 + 3 + 100 / 25.4 + 3 + 100 / 25.4, 0.001) << out;
 }
 #endif
 

@@ -13,7 +13,7 @@ import {
   mixedUnitMaterials,
   mixedUnitsQuestion,
 } from "../../engine/parts/units.js";
-import { textOf } from "../../engine/values.js";
+import { textOf, truthy } from "../../engine/values.js";
 import { downloadText } from "../delivery.js";
 import { toast } from "../notices.js";
 import { change, commit, jobDocument } from "../store.js";
@@ -121,7 +121,8 @@ export async function buildPartLibraryDxfs() {
     toast("Part Library DXF building is available in the installed desktop app.");
     return;
   }
-  const mixed = mixedUnitMaterials(rows);
+  // The CAM form scales such drawings to one unit and names them; the plain form cannot.
+  const mixed = truthy(jobDocument().settings?.dxfForCam) ? [] : mixedUnitMaterials(rows);
   if (mixed.length > 0 && !window.confirm(mixedUnitsQuestion(mixed))) {
     toast("Build cancelled: drawings of different units share a material.");
     return;

@@ -10,14 +10,21 @@ function finite(value) {
   return Number.isFinite(value) ? value : 0;
 }
 
-// A copy's box in drawing coordinates (Y up): the preview's box, whose Y points down, moved.
+// A copy drawn in another unit than its drawing's is scaled before it is moved.
+function scaleOf(copy) {
+  return Number.isFinite(copy.scale) && copy.scale > 0 ? copy.scale : 1;
+}
+
+// A copy's box in drawing coordinates (Y up): the preview's box, whose Y points down, scaled
+// and moved.
 function copyBox(preview, copy) {
-  const minX = finite(preview.minX) + finite(copy.x);
-  const maxY = finite(copy.y) - finite(preview.minY);
+  const scale = scaleOf(copy);
+  const minX = finite(preview.minX) * scale + finite(copy.x);
+  const maxY = finite(copy.y) - finite(preview.minY) * scale;
   return {
     minX,
-    maxX: minX + finite(preview.width),
-    minY: maxY - finite(preview.height),
+    maxX: minX + finite(preview.width) * scale,
+    minY: maxY - finite(preview.height) * scale,
     maxY,
   };
 }
@@ -77,7 +84,7 @@ export function jobPicture(record, previewFor) {
   // The hit area lies on top of the drawing, so a click on a line finds the copy too.
   const copies = drawn.map(
     ({ copy, index, box: place }) =>
-      html`<g class="dxf-piece" data-piece="${index}"><use href="#${ids.get(String(copy.libraryKey))}" transform="translate(${n(finite(copy.x))} ${n(-finite(copy.y))})"></use><rect class="dxf-hit" x="${n(place.minX)}" y="${n(-place.maxY)}" width="${n(place.maxX - place.minX)}" height="${n(place.maxY - place.minY)}"></rect></g>`,
+      html`<g class="dxf-piece" data-piece="${index}"><use href="#${ids.get(String(copy.libraryKey))}" transform="translate(${n(finite(copy.x))} ${n(-finite(copy.y))})${scaleOf(copy) === 1 ? "" : ` scale(${scaleOf(copy)})`}"></use><rect class="dxf-hit" x="${n(place.minX)}" y="${n(-place.maxY)}" width="${n(place.maxX - place.minX)}" height="${n(place.maxY - place.minY)}"></rect></g>`,
   );
   const notDrawn = [...new Set(drawn.flatMap((entry) => entry.preview.notDrawn ?? []))].sort();
   const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><defs>${definitions}</defs><rect class="dxf-extents" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${copies}</svg>`;

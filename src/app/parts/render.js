@@ -13,7 +13,12 @@ import {
   partJobQty,
   partJobSummary,
 } from "../../engine/parts/part-job.js";
-import { differsFromJobUnits, drawingUnits, jobUnitsNote } from "../../engine/parts/units.js";
+import {
+  convertedDrawingsText,
+  differsFromJobUnits,
+  drawingUnits,
+  jobUnitsNote,
+} from "../../engine/parts/units.js";
 import { fmt, textOf } from "../../engine/values.js";
 import { DRAW_ON_REQUEST_LENGTH, pictureCardMarkup, undrawnCardMarkup } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
@@ -88,6 +93,7 @@ export function renderPartJobSummary() {
 
 function generatedEntry(record, index) {
   const saved = textOf(record?.savedPath) !== "";
+  const converted = convertedDrawingsText(record);
   const bytes = Number(record?.bytesWritten) || 0;
   const where = saved
     ? html`<span><strong>Saved &amp; verified:</strong> ${record.savedPath}${
@@ -101,6 +107,7 @@ function generatedEntry(record, index) {
     <div class="file-details">
       <strong>${textOf(record?.fileName)}</strong>
       <span class="caption">${textOf(record?.material)} · ${Number(record?.pieces) || 0} pieces · ${Number(record?.uniqueParts) || 0} production line(s)</span>
+      ${converted === "" ? "" : html`<span class="caption part-converted">${converted}</span>`}
       ${where}
     </div>
     ${action}

@@ -86,6 +86,7 @@ export function renderDxfSettings(settings) {
     ${switchRow("Group DXFs by material", "Creates one DXF for each material.", "groupDxfByMaterial", settings)}
     ${switchRow("Include text inside rectangles", "Part name, size, edge banding, and notes.", "includeDxfText", settings)}
     ${switchRow("DXF for CAM", `${jobUnits(settings) === MILLIMETRES ? "Millimetre" : "Inch"} units, named layers, each part one closed outline, labels kept inside their parts.`, "dxfForCam", settings)}
+    ${caption(jobUnits(settings) === MILLIMETRES ? "Plain DXF declares no units; DXF for CAM declares millimetres, so no CAM program can mistake them." : "Plain DXF declares no units, so CAM programs may read it as millimetres; DXF for CAM declares inches.")}
     <div class="settings-grid">
       ${textField("Spacing Between Parts", "dxfSpacing", settings.dxfSpacing)}
       ${textField("Parts Per Row", "partsPerRow", settings.partsPerRow)}

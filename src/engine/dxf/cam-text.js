@@ -1,7 +1,6 @@
 // Text for the TEXT entities of the CAM form: printable ASCII only, with the DXF control codes
-// for the symbols a shop writes (degree, diameter, plus-minus), a literal percent escaped so
-// "%%c" in a note prints as typed, and common non-ASCII characters spelled in ASCII instead of
-// dropped.
+// for the symbols a shop writes (degree, diameter, plus-minus), percent signs kept out of
+// control sequences, and common non-ASCII characters spelled in ASCII instead of dropped.
 
 // Characters that decomposition does not reduce to ASCII, spelled the way a shop reads them.
 const SPELLED = new Map([
@@ -78,28 +77,42 @@ function spelled(character) {
   return character.normalize("NFKD").replace(/[\u0300-\u036f]/g, "");
 }
 
-// One cleaned unit: its text in the file and how many characters it draws.
+// Two percent signs side by side begin a control sequence ("%%c" draws a diameter sign). The
+// escape AutoCAD knows, "%%%", other readers draw as three percent signs, and readers turn a
+// "%%c" into the sign however it is preceded, so no spelling draws "%%c" alike everywhere:
+// a space goes between the two, which every reader draws as it is.
+function separatePercentSigns(list) {
+  const result = [];
+  for (const unit of list) {
+    if (unit.text.startsWith("%") && result.at(-1)?.text.endsWith("%")) {
+      result.push({ text: " ", shown: " " });
+    }
+    result.push(unit);
+  }
+  return result;
+}
+
+// One cleaned unit: its text in the file and the character a reader draws for it.
 function units(value) {
   const result = [];
   for (const character of value) {
     // 23½ is twenty-three and a half: "23 1/2", never "231/2".
     if (FRACTIONS.test(character) && /[0-9]/.test(result.at(-1)?.text ?? "")) {
-      result.push({ text: " ", drawn: 1 });
+      result.push({ text: " ", shown: " " });
     }
     if (CONTROL_CODES.has(character)) {
-      result.push({ text: `%%${CONTROL_CODES.get(character)}`, drawn: 1 });
+      result.push({ text: `%%${CONTROL_CODES.get(character)}`, shown: character });
       continue;
     }
     for (const plain of spelled(character)) {
-      if (plain === "%") result.push({ text: "%%%", drawn: 1 });
       // A caret followed by a character reads as a control character; "^ " is a caret.
-      else if (plain === "^") result.push({ text: "^ ", drawn: 1 });
+      if (plain === "^") result.push({ text: "^ ", shown: "^" });
       else if (plain >= " " && plain <= "~" && plain !== "{" && plain !== "}") {
-        result.push({ text: plain, drawn: 1 });
+        result.push({ text: plain, shown: plain });
       }
     }
   }
-  return result;
+  return separatePercentSigns(result);
 }
 
 function trimUnits(list) {
@@ -110,7 +123,7 @@ function trimUnits(list) {
   return list.slice(start, end);
 }
 
-// The value written for a label line and the number of characters it draws. Line breaks become
+// The value written for a label line and the characters a reader draws for it. Line breaks become
 // one space and braces go, as in the default form; the value never splits an escape and stays
 // within CAM_TEXT_LIMIT.
 export function camText(value) {
@@ -123,5 +136,8 @@ export function camText(value) {
     length += unit.text.length;
   }
   const shown = trimUnits(kept);
-  return { text: shown.map((unit) => unit.text).join(""), drawn: shown.length };
+  return {
+    text: shown.map((unit) => unit.text).join(""),
+    shown: shown.map((unit) => unit.shown).join(""),
+  };
 }

@@ -6,7 +6,7 @@ import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-l
 import { unitSystem } from "../units.js";
 import { fmt } from "../values.js";
 import { camText } from "./cam-text.js";
-import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset } from "./label-metrics.js";
+import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset, strokeTextWidth } from "./label-metrics.js";
 
 // Layer colours (DXF colour numbers): cutting lines blue, label text red, so neither vanishes
 // on a white or a black background.
@@ -149,23 +149,26 @@ function camTextEntity(text, x, y, height) {
 }
 
 // The largest height at which every line fits the box, the first line drawn 1.12 times as
-// tall (up to the largest height): by width per line, by the block's height, and the default
-// form's cap of a third of the box's smaller side.
-export function camFitHeight(drawnLengths, W, H, layout) {
+// tall (up to the largest height): by each line's width in a stroke font, by the block's
+// height, and the default form's cap of a third of the box's smaller side. `widths` are the
+// lines' drawn widths as shares of their height; a line narrower than one average character
+// counts as one.
+export function camFitHeight(widths, W, H, layout) {
   const { lineSpacing: s, maxHeight: M, minHeight: m } = layout;
-  const [first, ...rest] = drawnLengths;
+  const [first, ...rest] = widths.map((width) => Math.max(CHARACTER_WIDTH, width));
   const limits = [
     M,
-    W / (Math.max(1, first) * CHARACTER_WIDTH * FIRST_LINE_SCALE),
+    W / (first * FIRST_LINE_SCALE),
     H / (FIRST_LINE_SCALE + rest.length * s),
     Math.max(m, Math.min(W, H) / 3),
   ];
-  for (const length of rest) limits.push(W / (Math.max(1, length) * CHARACTER_WIDTH));
+  for (const width of rest) limits.push(W / width);
   return Math.min(...limits);
 }
 
 // The label of one piece: lines leave from the end (notes, banding, size) while even the
-// smallest height does not fit, and the whole label goes when the part name alone does not.
+// smallest height does not fit, and the whole label goes when the part name alone does not
+// (the piece is too small for a label).
 // Answers the placed lines, { text, x, y, height } each, all inside the rectangle.
 export function camLabel(piece, x, y, w, l, layout) {
   if (w <= 0 || l <= 0) return [];
@@ -177,7 +180,7 @@ export function camLabel(piece, x, y, w, l, layout) {
   let h = 0;
   while (lines.length > 0) {
     h = camFitHeight(
-      lines.map((line) => line.drawn),
+      lines.map((line) => strokeTextWidth(line.shown)),
       W,
       H,
       layout,

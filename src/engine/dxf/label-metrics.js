@@ -1,6 +1,6 @@
 // How both DXF forms size a label's text inside its rectangle.
 
-// The width of one character as a share of the text height.
+// The width of one character as a share of the text height: the default form's one average.
 export const CHARACTER_WIDTH = 0.62;
 // The first line (the part name) is drawn this much taller than the others.
 export const FIRST_LINE_SCALE = 1.12;
@@ -12,4 +12,46 @@ export const SMALLEST_FIT = 0.08;
 // inches (`scale` 25.4 gives the same margins in millimetres).
 export function labelInset(w, l, scale = 1) {
   return Math.min(0.75 * scale, Math.max(0.25 * scale, Math.min(w, l) * 0.08));
+}
+
+// Per-character advances of a standard stroke font, for the CAM form, whose readers draw TEXT
+// in such fonts. Taken from LibreCAD's standard.lff (Debian package librecad-data, "ISO 3098-2",
+// /usr/share/librecad/fonts/standard.lff): glyphs on a cap height of 9 units; a glyph's advance
+// is its largest x plus the letter spacing of 3; a space advances by the word spacing, 6.75.
+// The last character of a line draws no spacing after it.
+const FONT_HEIGHT = 9;
+const LETTER_SPACING = 3;
+const SPACE_ADVANCE = 6.75;
+const ADVANCES = [
+  [3, "!.:Ii|"],
+  [3.5, ",;"],
+  [4, "'()[]l"],
+  [5, "1`j{}"],
+  [6, "J^cfrt°"],
+  [6.5, '"'],
+  [7, "$+-/02356789<=>?CEFL\\abdeghknopqsuvxyz~±"],
+  [8, "4BDGHKNOPRSTUZ"],
+  [8.7, "*"],
+  [9, "#&AMQVXYmw"],
+  [10, "Ø"],
+  [11, "%@W"],
+  [14, "_"],
+];
+const ADVANCE_OF = new Map([[" ", SPACE_ADVANCE]]);
+for (const [advance, characters] of ADVANCES) {
+  for (const character of characters) ADVANCE_OF.set(character, advance);
+}
+// A character outside the table is taken as wide as the widest letter.
+const UNKNOWN_ADVANCE = 11;
+
+// The drawn width of a text, as a share of its height, in the stroke font above.
+export function strokeTextWidth(text) {
+  let units = 0;
+  let last = "";
+  for (const character of text) {
+    units += ADVANCE_OF.get(character) ?? UNKNOWN_ADVANCE;
+    last = character;
+  }
+  if (last !== "" && last !== " ") units -= LETTER_SPACING;
+  return Math.max(0, units) / FONT_HEIGHT;
 }

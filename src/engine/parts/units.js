@@ -45,6 +45,18 @@ export function mixedUnitsQuestion(mixed) {
   ].join("\n");
 }
 
+// What a generated-file record says about drawings scaled to the file's unit (DXF for CAM),
+// naming each with its own units: "" when none was.
+export function convertedDrawingsText(record) {
+  const converted = Array.isArray(record?.convertedDrawings) ? record.convertedDrawings : [];
+  if (converted.length === 0) return "";
+  const target = textOf(converted[0]?.toUnits);
+  const names = converted.map(
+    (entry) => `${textOf(entry?.partNumber)} (${textOf(entry?.fromUnits)})`,
+  );
+  return `Converted to ${target}: ${names.join(", ")}.`;
+}
+
 // Whether a part's drawing states units other than the job's. A drawing that states none is
 // taken as drawn in the job's units.
 export function differsFromJobUnits(part, settings) {

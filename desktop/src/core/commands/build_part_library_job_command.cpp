@@ -41,9 +41,23 @@ CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platfo
       entry["libraryKey"] = file.line_keys[copy.line];
       entry["x"] = copy.x;
       entry["y"] = copy.y;
+      // A copy drawn in the file's unit rather than its drawing's own.
+      if (file.line_scales[copy.line] != 1) entry["scale"] = file.line_scales[copy.line];
       copies.push_back(std::move(entry));
     }
     record["copies"] = std::move(copies);
+    // Only a file that scaled drawings says so; every other record keeps its members.
+    if (!file.converted.empty()) {
+      nlohmann::ordered_json converted = nlohmann::ordered_json::array();
+      for (const ConvertedDrawing& drawing : file.converted) {
+        nlohmann::ordered_json entry;
+        entry["partNumber"] = drawing.part_number;
+        entry["fromUnits"] = drawing.from_units;
+        entry["toUnits"] = drawing.to_units;
+        converted.push_back(std::move(entry));
+      }
+      record["convertedDrawings"] = std::move(converted);
+    }
     records.push_back(std::move(record));
   }
   return answer_result(std::move(records));

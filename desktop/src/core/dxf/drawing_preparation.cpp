@@ -490,8 +490,8 @@ std::string_view utf8_version(std::string_view version) {
   return upper_version >= "AC1021" && upper_version.starts_with("AC") ? version : "AC1021";
 }
 
-// The prepared drawing as a DXF of its own: what the job head needs of the source's header and
-// layers, then the prepared entities.
+// The prepared drawing as a DXF of its own: what the job head needs of the source's header,
+// linetypes and layers, then the prepared entities.
 std::string prepared_document(const DxfDrawing& source, std::string_view entities) {
   std::string out = "0\nSECTION\n2\nHEADER\n";
   std::string_view version = source.acadver;
@@ -504,7 +504,12 @@ std::string prepared_document(const DxfDrawing& source, std::string_view entitie
     write_pair(out, 9, "$INSUNITS");
     write_pair(out, 70, std::to_string(*source.insunits));
   }
-  out += "0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+  out += "0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n";
+  for (const DxfDrawing::Linetype& linetype : source.linetypes) {
+    write_pair(out, 0, "LTYPE");
+    for (const GroupPair& pair : linetype.pairs) write_pair(out, pair.code, pair.value);
+  }
+  out += "0\nENDTAB\n0\nTABLE\n2\nLAYER\n";
   for (const DxfDrawing::Layer& layer : source.layers) {
     write_pair(out, 0, "LAYER");
     write_pair(out, 2, layer.name);

@@ -72,7 +72,7 @@ std::optional<std::int32_t> parse_integer_value(std::string_view value) {
 
 // Decides pair by pair which pairs belong to the first ENTITIES section and hands them to
 // `out`, and notes on the way the $INSUNITS and $ACADVER variables of the HEADER section and the
-// LAYER table's entries in `drawing`.
+// LAYER and LTYPE tables' entries in `drawing`.
 template <class TakePair>
 class SectionCollector {
  public:
@@ -130,21 +130,33 @@ class SectionCollector {
   // A code-0 pair inside TABLES: a table's start, its end, or one of its entries.
   void take_table_start(std::string_view value) {
     in_layer_entry_ = false;
+    in_ltype_entry_ = false;
     if (equals_ignoring_ascii_case(value, "TABLE")) {
       table_name_expected_ = true;
       in_layer_table_ = false;
+      in_ltype_table_ = false;
     } else if (equals_ignoring_ascii_case(value, "ENDTAB")) {
       in_layer_table_ = false;
+      in_ltype_table_ = false;
     } else if (in_layer_table_ && equals_ignoring_ascii_case(value, "LAYER")) {
       in_layer_entry_ = true;
       drawing_.layers.emplace_back();
+    } else if (in_ltype_table_ && equals_ignoring_ascii_case(value, "LTYPE")) {
+      in_ltype_entry_ = true;
+      drawing_.linetypes.emplace_back();
     }
   }
 
   void take_table_pair(const GroupPair& pair) {
     if (table_name_expected_ && pair.code == 2) {
-      in_layer_table_ = equals_ignoring_ascii_case(trim_white_space(pair.value), "LAYER");
+      const std::string_view table = trim_white_space(pair.value);
+      in_layer_table_ = equals_ignoring_ascii_case(table, "LAYER");
+      in_ltype_table_ = equals_ignoring_ascii_case(table, "LTYPE");
       table_name_expected_ = false;
+    } else if (in_ltype_entry_) {
+      DxfDrawing::Linetype& linetype = drawing_.linetypes.back();
+      if (pair.code == 2) linetype.name = trim_white_space(pair.value);
+      linetype.pairs.push_back(pair);
     } else if (in_layer_entry_ && pair.code == 2) {
       drawing_.layers.back().name = trim_white_space(pair.value);
     } else if (in_layer_entry_ && pair.code == 62) {
@@ -161,6 +173,8 @@ class SectionCollector {
   bool table_name_expected_ = false;
   bool in_layer_table_ = false;
   bool in_layer_entry_ = false;
+  bool in_ltype_table_ = false;
+  bool in_ltype_entry_ = false;
   HeaderVariable variable_ = HeaderVariable::other;
   bool finished_ = false;
 };

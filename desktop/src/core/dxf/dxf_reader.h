@@ -57,6 +57,13 @@ struct DxfDrawing {
     std::optional<std::int32_t> colour;
   };
   std::vector<Layer> layers;
+  // The entries of the TABLES section's LTYPE table, in file order: name (group 2, trimmed) and
+  // every pair of the entry after its code-0 pair, as written.
+  struct Linetype {
+    std::string_view name;
+    std::vector<GroupPair> pairs;
+  };
+  std::vector<Linetype> linetypes;
 
   DxfDrawing() = default;
   DxfDrawing(DxfDrawing&&) = default;

@@ -1,9 +1,11 @@
 #include "core/part_library/job_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
@@ -62,7 +64,7 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
     for (const std::string& warning : analysis->warnings) message += " " + warning;
     return fail(std::move(message));
   }
-  auto drawing = std::make_unique<CopyTemplate>(*analysis);
+  auto drawing = std::make_unique<CopyTemplate>(*analysis, cam_sources != nullptr);
   if (cam_sources) cam_sources->emplace(drawing.get(), describe_cam_source(*analysis));
   return drawing;
 }
@@ -83,7 +85,7 @@ Expected<Groups> load_production_lines(
       found = loaded.emplace(request.library_key, std::move(*drawing)).first;
     }
     groups[part_job_material_group(request.material)].push_back(
-        {found->second.get(), request.quantity, request.library_key});
+        {found->second.get(), request.quantity, request.library_key, request.part_number});
   }
   return groups;
 }
@@ -109,10 +111,67 @@ std::optional<std::string> check_text_size(const Groups& groups) {
          " MiB. Reduce the quantities or split the job into smaller builds. No file was written.";
 }
 
+constexpr std::int32_t kInches = 1;
+
+// A drawing's units when it declares a length unit; unitless and unknown codes declare none.
+std::optional<std::int32_t> declared_length_unit(const CamSource& source) {
+  if (source.insunits && unit_length(*source.insunits)) return source.insunits;
+  return std::nullopt;
+}
+
+// One unit for a group's file, the first that a drawing declares (inches when none does), and
+// each line's scale to it. A drawing that declares none is taken to be in the file's unit.
+// Answers the unit and the drawings converted, each named once.
+std::int32_t settle_group_units(std::vector<ProductionLine>& lines, const CamSources& cam_sources,
+                                std::vector<ConvertedDrawing>& converted) {
+  std::optional<std::int32_t> unit;
+  for (const ProductionLine& line : lines) {
+    unit = declared_length_unit(cam_sources.at(line.drawing));
+    if (unit) break;
+  }
+  const std::int32_t target = unit.value_or(kInches);
+  const double target_length = *unit_length(target);
+  for (ProductionLine& line : lines) {
+    const std::optional<std::int32_t> own = declared_length_unit(cam_sources.at(line.drawing));
+    if (!own || *own == target) continue;
+    line.scale = *unit_length(*own) / target_length;
+    const bool named = std::any_of(converted.begin(), converted.end(), [&](const auto& entry) {
+      return entry.part_number == line.part_number;
+    });
+    if (!named) {
+      converted.push_back({std::string(line.part_number), unit_name(*own), unit_name(target)});
+    }
+  }
+  return target;
+}
+
+// Where the layout put the copies: each copy's measured extents, scaled and moved.
+JobExtents placed_extents(std::span<const ProductionLine> lines,
+                          std::span<const PlacedCopy> copies) {
+  if (copies.empty()) return {};
+  JobExtents extents{
+      std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  for (const PlacedCopy& copy : copies) {
+    const ProductionLine& line = lines[copy.line];
+    const CopyTemplate& drawing = *line.drawing;
+    const double left = drawing.min_x() * line.scale + copy.x;
+    const double right = drawing.max_x() * line.scale + copy.x;
+    const double bottom = drawing.min_y() * line.scale + copy.y;
+    const double top = drawing.max_y() * line.scale + copy.y;
+    extents.min_x = std::min({extents.min_x, left, right});
+    extents.max_x = std::max({extents.max_x, left, right});
+    extents.min_y = std::min({extents.min_y, bottom, top});
+    extents.max_y = std::max({extents.max_y, bottom, top});
+  }
+  return extents;
+}
+
 // Puts the head before the ENTITIES section of a finished group text and reads the whole text
 // back. Answers the error text, or nullopt when it reads back as written.
-std::optional<std::string> add_cam_head(std::string& text, const std::vector<ProductionLine>& lines,
-                                        const CamSources& cam_sources) {
+std::optional<std::string> add_cam_head(std::string& text, std::span<const ProductionLine> lines,
+                                        std::span<const PlacedCopy> copies,
+                                        const CamSources& cam_sources, std::int32_t insunits) {
   std::vector<const CamSource*> sources;
   std::uint64_t entity_count = 0;
   for (const ProductionLine& line : lines) {
@@ -120,7 +179,7 @@ std::optional<std::string> add_cam_head(std::string& text, const std::vector<Pro
     sources.push_back(&source);
     entity_count += source.entity_count * line.quantity;
   }
-  const CamJobHead head = cam_job_head(sources);
+  const CamJobHead head = cam_job_head(sources, insunits, placed_extents(lines, copies));
   text.insert(0, head.text);
   return check_cam_job_text(text, head.insunits, entity_count);
 }
@@ -172,7 +231,7 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
 
   std::unordered_map<std::string, std::unique_ptr<CopyTemplate>> loaded;
   CamSources cam_sources;
-  const Expected<Groups> groups =
+  Expected<Groups> groups =
       load_production_lines(job, *library_folder, loaded, job.dxf_for_cam ? &cam_sources : nullptr);
   if (!groups) return fail(groups.error());
   if (const std::optional<std::string> too_large = check_text_size(*groups)) {
@@ -191,16 +250,19 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
 
   std::vector<GeneratedFile> files;
   std::size_t group_index = 0;
-  for (const auto& [material, lines] : *groups) {
+  for (auto& [material, lines] : *groups) {
     GeneratedFile file;
     file.material = material;
     file.file_name = file_names[group_index++];
+    const std::int32_t insunits =
+        job.dxf_for_cam ? settle_group_units(lines, cam_sources, file.converted) : kInches;
     LaidOutGroup group = lay_out_group(lines, spacing);
     if (const std::optional<std::string> invalid = check_job_dxf_text(group.text)) {
       return fail(*invalid);
     }
     if (job.dxf_for_cam) {
-      if (const std::optional<std::string> invalid = add_cam_head(group.text, lines, cam_sources)) {
+      if (const std::optional<std::string> invalid =
+              add_cam_head(group.text, lines, group.copies, cam_sources, insunits)) {
         return fail(*invalid);
       }
     }
@@ -216,7 +278,10 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
     file.content = std::move(group.text);
     file.pieces = group.pieces;
     file.unique_parts = lines.size();
-    for (const ProductionLine& line : lines) file.line_keys.emplace_back(line.library_key);
+    for (const ProductionLine& line : lines) {
+      file.line_keys.emplace_back(line.library_key);
+      file.line_scales.push_back(line.scale);
+    }
     file.copies = std::move(group.copies);
     files.push_back(std::move(file));
   }

@@ -26,7 +26,8 @@ struct PartLibraryJob {
   double spacing = 0;
   std::optional<std::string> output_folder;
   std::vector<PartBuildRequest> requests;
-  // Each job DXF opens with a HEADER (version and units of its sources) and a LAYER table.
+  // Each job DXF opens with a HEADER (version, one unit, extents) and LTYPE and LAYER tables;
+  // drawings that declare other units than the first of their material are scaled to it.
   bool dxf_for_cam = false;
   // Drawings are prepared for cutting (dxf/drawing_preparation.h): blocks exploded, annotation
   // left out, true sizes, code pages read.
@@ -37,6 +38,13 @@ struct PartLibraryJob {
 // rather than running out of memory.
 inline constexpr std::uint64_t kPartJobTextLimit = std::uint64_t{256} * 1024 * 1024;
 
+// A drawing whose copies were scaled from its own units to the job file's.
+struct ConvertedDrawing {
+  std::string part_number;
+  std::string from_units;
+  std::string to_units;
+};
+
 // One job DXF: the copies of one material, laid out, and where it was saved.
 struct GeneratedFile {
   std::string material;
@@ -46,7 +54,10 @@ struct GeneratedFile {
   std::uint64_t unique_parts = 0;
   // The library key of each production line, and each copy as placed, in file order.
   std::vector<std::string> line_keys;
+  std::vector<double> line_scales;  // each line's scale from its drawing's units to the file's
   std::vector<PlacedCopy> copies;
+  // With the CAM head, the drawings that declared other units than the file and were scaled.
+  std::vector<ConvertedDrawing> converted;
   std::optional<std::string> saved_path;  // nullopt when no output folder was given
   std::uint64_t bytes_written = 0;
   bool replaced = false;  // the save replaced an earlier file of the same name

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
+#include "core/dxf/coordinate_text.h"
 #include "core/dxf/dxf_reader.h"
 #include "core/text/ascii.h"
 #include "core/text/unicode_white_space.h"
@@ -39,6 +41,19 @@ bool needs_r2000(const DrawingAnalysis& analysis) {
   return false;
 }
 
+// Linetypes every reader knows without a table entry, or that the head always writes.
+bool is_implied_linetype(std::string_view name) {
+  return equals_ignoring_ascii_case(name, "BYLAYER") ||
+         equals_ignoring_ascii_case(name, "BYBLOCK") ||
+         equals_ignoring_ascii_case(name, "CONTINUOUS");
+}
+
+// Pairs of a table entry that belong to the file it came from: handles, owner and other object
+// references, subclass markers and application groups.
+bool is_file_bound_code(std::int32_t code) {
+  return code == 5 || code == 105 || code == 100 || code == 102 || (code >= 330 && code <= 369);
+}
+
 template <typename Layers>
 auto find_layer(Layers& layers, std::string_view name) {
   return std::find_if(layers.begin(), layers.end(), [name](const auto& layer) {
@@ -53,7 +68,77 @@ void append_pair(std::string& out, std::string_view code, std::string_view value
   out += '\n';
 }
 
+void add_linetype(CamSource& source, const DrawingAnalysis& analysis, std::string_view name) {
+  if (is_implied_linetype(name) || find_layer(source.linetypes, name) != source.linetypes.end()) {
+    return;
+  }
+  const auto defined = find_layer(analysis.drawing.linetypes, name);
+  // A linetype the drawing names but does not define cannot be described here.
+  if (defined == analysis.drawing.linetypes.end()) return;
+  CamSource::Linetype& linetype = source.linetypes.emplace_back();
+  linetype.name = std::string(name);
+  for (const GroupPair& pair : defined->pairs) {
+    if (!is_file_bound_code(pair.code)) linetype.pairs.emplace_back(pair.code, pair.value);
+  }
+}
+
+// Extents beyond a double (copies of drawings at the ends of its range) are written as 0
+// rather than as a text no reader takes for a number.
+void append_coordinate(std::string& out, std::string_view code, double value) {
+  out += code;
+  out += '\n';
+  append_coordinate_text(out, std::isfinite(value) ? value : 0);
+  out += '\n';
+}
+
+struct UnitLength {
+  std::int32_t code;
+  double metres;
+  std::string_view name;
+};
+
+// The $INSUNITS codes of lengths; 0 is unitless.
+constexpr std::array<UnitLength, 20> kUnitLengths{{
+    {1, 0.0254, "in"},
+    {2, 0.3048, "ft"},
+    {3, 1609.344, "mi"},
+    {4, 0.001, "mm"},
+    {5, 0.01, "cm"},
+    {6, 1, "m"},
+    {7, 1000, "km"},
+    {8, 0.0254e-6, "microinches"},
+    {9, 0.0254e-3, "mils"},
+    {10, 0.9144, "yd"},
+    {11, 1e-10, "angstroms"},
+    {12, 1e-9, "nm"},
+    {13, 1e-6, "microns"},
+    {14, 0.1, "dm"},
+    {15, 10, "dam"},
+    {16, 100, "hm"},
+    {17, 1e9, "Gm"},
+    {18, 149597870700.0, "astronomical units"},
+    {19, 9460730472580800.0, "light years"},
+    {20, 30856775814913673.0, "parsecs"},
+}};
+
+const UnitLength* find_unit(std::int32_t insunits) {
+  for (const UnitLength& unit : kUnitLengths) {
+    if (unit.code == insunits) return &unit;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::optional<double> unit_length(std::int32_t insunits) {
+  const UnitLength* unit = find_unit(insunits);
+  return unit ? std::optional<double>(unit->metres) : std::nullopt;
+}
+
+std::string unit_name(std::int32_t insunits) {
+  const UnitLength* unit = find_unit(insunits);
+  return unit ? std::string(unit->name) : std::to_string(insunits);
+}
 
 CamSource describe_cam_source(const DrawingAnalysis& analysis) {
   CamSource source;
@@ -66,6 +151,7 @@ CamSource describe_cam_source(const DrawingAnalysis& analysis) {
     std::string_view name = "0";  // an entity without a layer is on layer 0
     for (const GroupPair& pair : entity.pairs) {
       if (pair.code == 8) name = trim_white_space(pair.value);
+      if (pair.code == 6) add_linetype(source, analysis, trim_white_space(pair.value));
     }
     if (find_layer(source.layers, name) != source.layers.end()) continue;
     CamSource::Layer& layer = source.layers.emplace_back();
@@ -76,15 +162,19 @@ CamSource describe_cam_source(const DrawingAnalysis& analysis) {
   return source;
 }
 
-CamJobHead cam_job_head(std::span<const CamSource* const> sources) {
+CamJobHead cam_job_head(std::span<const CamSource* const> sources, std::int32_t insunits,
+                        const JobExtents& extents) {
   std::string version(kR12);
-  std::optional<std::int32_t> insunits;
-  bool units_agree = !sources.empty();
   std::vector<CamSource::Layer> layers;
+  std::vector<const CamSource::Linetype*> linetypes;
   for (const CamSource* source : sources) {
     version = std::max(version, source->version);
-    if (!source->insunits || (insunits && *insunits != *source->insunits)) units_agree = false;
-    insunits = source->insunits;
+    for (const CamSource::Linetype& linetype : source->linetypes) {
+      const bool known = std::any_of(linetypes.begin(), linetypes.end(), [&](const auto* other) {
+        return equals_ignoring_ascii_case(other->name, linetype.name);
+      });
+      if (!known) linetypes.push_back(&linetype);
+    }
     for (const CamSource::Layer& layer : source->layers) {
       const auto known = find_layer(layers, layer.name);
       if (known == layers.end()) {
@@ -95,16 +185,21 @@ CamJobHead cam_job_head(std::span<const CamSource* const> sources) {
     }
   }
 
-  if (!units_agree) insunits.reset();
   std::string head;
   append_pair(head, "0", "SECTION");
   append_pair(head, "2", "HEADER");
   append_pair(head, "9", "$ACADVER");
   append_pair(head, "1", version);
-  if (insunits) {
-    append_pair(head, "9", "$INSUNITS");
-    append_pair(head, "70", std::to_string(*insunits));
-  }
+  append_pair(head, "9", "$INSUNITS");
+  append_pair(head, "70", std::to_string(insunits));
+  append_pair(head, "9", "$EXTMIN");
+  append_coordinate(head, "10", extents.min_x);
+  append_coordinate(head, "20", extents.min_y);
+  append_pair(head, "30", "0");
+  append_pair(head, "9", "$EXTMAX");
+  append_coordinate(head, "10", extents.max_x);
+  append_coordinate(head, "20", extents.max_y);
+  append_pair(head, "30", "0");
   append_pair(head, "0", "ENDSEC");
 
   append_pair(head, "0", "SECTION");
@@ -132,7 +227,7 @@ CamJobHead cam_job_head(std::span<const CamSource* const> sources) {
     handle_and_subclass("AcDbSymbolTableRecord");
     if (r13_or_later) append_pair(head, "100", subclass);
   };
-  table_start("LTYPE", 1);
+  table_start("LTYPE", 1 + linetypes.size());
   entry_start("LTYPE", "AcDbLinetypeTableRecord");
   append_pair(head, "2", "CONTINUOUS");
   append_pair(head, "70", "0");
@@ -140,6 +235,11 @@ CamJobHead cam_job_head(std::span<const CamSource* const> sources) {
   append_pair(head, "72", "65");
   append_pair(head, "73", "0");
   append_pair(head, "40", "0");
+  for (const CamSource::Linetype* linetype : linetypes) {
+    entry_start("LTYPE", "AcDbLinetypeTableRecord");
+    for (const auto& [code, value] : linetype->pairs)
+      append_pair(head, std::to_string(code), value);
+  }
   append_pair(head, "0", "ENDTAB");
   table_start("LAYER", layers.size());
   for (const CamSource::Layer& layer : layers) {

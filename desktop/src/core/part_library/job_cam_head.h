@@ -1,7 +1,8 @@
 // The head that makes a Part Library job DXF readable as what it holds: a HEADER declaring the
-// drawing version and units of its sources, and a LAYER table naming every layer the copies use
-// with the sources' colours. Without it, readers take R2000 entities for R12 and lose their
-// closed flags, layers and spline degrees. Pure: no file access.
+// drawing version, the units of its copies and their extents, an LTYPE table with the sources'
+// own definitions of the linetypes the copies use, and a LAYER table naming every layer the
+// copies use with the sources' colours. Without it, readers take R2000 entities for R12 and lose
+// their closed flags, layers and spline degrees. Pure: no file access.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/dxf/drawing_analysis.h"
@@ -24,6 +26,14 @@ struct CamSource {
     std::optional<std::int32_t> colour;  // from the drawing's LAYER table, when it gives one
   };
   std::vector<Layer> layers;  // every layer its entities use, in first use order
+  // Every linetype its entities name that its LTYPE table defines, in first use order: the
+  // name and the entry's pairs after its type, without handles, owner references and subclass
+  // markers (the head writes its own).
+  struct Linetype {
+    std::string name;
+    std::vector<std::pair<std::int32_t, std::string>> pairs;
+  };
+  std::vector<Linetype> linetypes;
   std::uint64_t entity_count = 0;
 };
 
@@ -34,11 +44,23 @@ struct CamJobHead {
   std::optional<std::int32_t> insunits;  // the units it declares, if any
 };
 
-// The head of a job made of copies of `sources`: the highest version (AC1009 when none is
-// stated or needed), $INSUNITS when every source states the same units, and each layer once
-// (names compared ignoring ASCII case), coloured by the first source that gives it a colour,
-// else 7.
-CamJobHead cam_job_head(std::span<const CamSource* const> sources);
+// The drawing's extents as the job's layout placed its copies.
+struct JobExtents {
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
+
+// The head of a job made of copies of `sources`, declaring `insunits` and `extents`: the
+// highest version (AC1009 when none is stated or needed), CONTINUOUS and each source linetype
+// once, and each layer once (names compared ignoring ASCII case), coloured by the first source
+// that gives it a colour, else 7.
+CamJobHead cam_job_head(std::span<const CamSource* const> sources, std::int32_t insunits,
+                        const JobExtents& extents);
+
+// The length of one drawing unit ($INSUNITS) in metres; nullopt for unitless and unknown codes.
+std::optional<double> unit_length(std::int32_t insunits);
+
+// A unit's short name for messages ("in", "mm", ...), or its code as text.
+std::string unit_name(std::int32_t insunits);
 
 // Reads a finished job text back with the Part Library's own reader: the head must parse, the
 // units must be the ones written, and the ENTITIES section must hold exactly `entity_count`

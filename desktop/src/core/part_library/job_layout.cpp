@@ -18,28 +18,50 @@ bool is_dropped_code(std::int32_t code) {
   return code == 5 || code == 105 || (code >= 330 && code <= 369);
 }
 
+// Lengths of an entity that are not among its X and Y coordinates, so a change of unit
+// scales them: Z values, elevation and thickness, radii, text heights, widths, an ellipse's
+// major axis, a spline's tolerances. Direction vectors (an MTEXT's, XLINE's or RAY's 11 to 31,
+// a spline's tangents) are not lengths.
+bool is_length_code(std::string_view type, std::int32_t code) {
+  const bool direction_z = (code == 31 && (type == "MTEXT" || type == "XLINE" || type == "RAY")) ||
+                           ((code == 32 || code == 33) && type == "SPLINE");
+  if ((code >= 30 && code <= 39) && !direction_z) return true;
+  if (type == "CIRCLE" || type == "ARC" || type == "TEXT") return code == 40;
+  if (type == "MTEXT") return code >= 40 && code <= 43;
+  if (type == "LWPOLYLINE") return code == 40 || code == 41 || code == 43;
+  if (type == "POLYLINE" || type == "VERTEX" || type == "LEADER") return code == 40 || code == 41;
+  if (type == "ELLIPSE") return code == 11 || code == 21;
+  if (type == "SPLINE") return code >= 42 && code <= 44;
+  return false;
+}
+
 }  // namespace
 
-CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis)
+CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis, bool scalable)
     : min_x_(analysis.min_x),
       min_y_(analysis.min_y),
+      max_x_(analysis.max_x),
+      max_y_(analysis.max_y),
       width_(std::max(std::abs(analysis.max_x - analysis.min_x), 0.01)),
       height_(std::max(std::abs(analysis.max_y - analysis.min_y), 0.01)) {
   const std::vector<DxfEntity>& entities = analysis.drawing.entities;
   for (std::size_t index = 0; index < entities.size(); ++index) {
     // The same table row that measured the entity decides what moves.
     const CoordinateCodes& codes = *analysis.entity_codes[index];
+    const std::string type =
+        scalable ? normalize_entity_type(entities[index].raw_type()) : std::string();
     for (const GroupPair& pair : entities[index].pairs) {
       if (is_dropped_code(pair.code)) continue;
       text_ += std::to_string(pair.code);
       text_ += '\n';
       const bool is_x = codes.is_x(pair.code);
-      if (is_x || codes.is_y(pair.code)) {
+      const bool is_y = !is_x && codes.is_y(pair.code);
+      if (is_x || is_y || (scalable && is_length_code(type, pair.code))) {
         const std::optional<double> value = parse_coordinate_value(pair.value);
         // A value that is not a number cannot be moved; it stays as stored, like text.
         if (value && !std::isnan(*value)) {
           coordinates_.push_back({text_.size(), *value, stored_values_.size(), pair.value.size(),
-                                  is_x ? Axis::x : Axis::y});
+                                  is_x ? Axis::x : (is_y ? Axis::y : Axis::length)});
           stored_values_ += pair.value;
           text_size_ += pair.value.size() + 1;
           continue;
@@ -52,12 +74,16 @@ CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis)
   text_size_ += text_.size();
 }
 
-void CopyTemplate::append_copy(std::string& out, double dx, double dy) const {
+void CopyTemplate::append_copy(std::string& out, double dx, double dy, double scale) const {
   std::size_t written = 0;
   for (const Coordinate& coordinate : coordinates_) {
     out.append(text_, written, coordinate.literal_end - written);
     written = coordinate.literal_end;
-    const double moved = coordinate.value + (coordinate.axis == Axis::x ? dx : dy);
+    double moved = coordinate.value * scale;
+    if (coordinate.axis == Axis::x) moved += dx;
+    if (coordinate.axis == Axis::y) moved += dy;
+    // An unscaled length stays exactly as stored.
+    if (coordinate.axis == Axis::length && scale == 1) moved = std::nan("");
     if (std::isfinite(moved)) {
       append_coordinate_text(out, moved);
     } else {
@@ -101,12 +127,12 @@ LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing
         column = 0;
       }
       // Puts the lower-left corner of the drawing's extents on the cursor.
-      const double dx = cursor_x - drawing.min_x();
-      const double dy = cursor_y - drawing.min_y();
-      drawing.append_copy(group.text, dx, dy);
+      const double dx = cursor_x - drawing.min_x() * line.scale;
+      const double dy = cursor_y - drawing.min_y() * line.scale;
+      drawing.append_copy(group.text, dx, dy, line.scale);
       group.copies.push_back({line_index, dx, dy});
-      cursor_x += drawing.width() + spacing;
-      row_height = std::max(row_height, drawing.height());
+      cursor_x += drawing.width() * line.scale + spacing;
+      row_height = std::max(row_height, drawing.height() * line.scale);
       ++column;
       ++group.pieces;
     }

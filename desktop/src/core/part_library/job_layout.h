@@ -15,15 +15,21 @@ namespace kerfwise {
 
 // One stored drawing prepared for repeating. Every kept pair is pre-written as text once; only
 // the coordinates that the coordinate-group table names stay open, to be moved per copy.
+// A scalable template also keeps open the lengths that are no coordinates (radii, heights,
+// widths, Z values), so that a copy can be drawn in another unit.
 class CopyTemplate {
  public:
-  explicit CopyTemplate(const DrawingAnalysis& analysis);
+  explicit CopyTemplate(const DrawingAnalysis& analysis, bool scalable = false);
 
-  // Appends the drawing's entities, moved by (dx, dy), to `out`.
-  void append_copy(std::string& out, double dx, double dy) const;
+  // Appends the drawing's entities, scaled about the origin by `scale` (only a scalable
+  // template scales; 1 writes every length as stored) and then moved by (dx, dy), to `out`.
+  void append_copy(std::string& out, double dx, double dy, double scale = 1) const;
 
   double min_x() const { return min_x_; }
   double min_y() const { return min_y_; }
+  // The measured extents' far corner.
+  double max_x() const { return max_x_; }
+  double max_y() const { return max_y_; }
   // Extents, at least 0.01 each way, so even a single point advances the cursor.
   double width() const { return width_; }
   double height() const { return height_; }
@@ -31,7 +37,7 @@ class CopyTemplate {
   std::uint64_t text_size() const { return text_size_; }
 
  private:
-  enum class Axis : std::uint8_t { x, y };
+  enum class Axis : std::uint8_t { x, y, length };
   struct Coordinate {
     std::size_t literal_end;  // text_ up to here is written before this coordinate
     double value;
@@ -44,7 +50,7 @@ class CopyTemplate {
   std::string text_;
   std::string stored_values_;
   std::vector<Coordinate> coordinates_;
-  double min_x_ = 0, min_y_ = 0, width_ = 0, height_ = 0;
+  double min_x_ = 0, min_y_ = 0, max_x_ = 0, max_y_ = 0, width_ = 0, height_ = 0;
   std::uint64_t text_size_ = 0;
 };
 
@@ -52,6 +58,8 @@ struct ProductionLine {
   const CopyTemplate* drawing = nullptr;
   std::uint32_t quantity = 0;
   std::string_view library_key;  // the stored drawing's key, as requested
+  std::string_view part_number;  // as requested, for messages
+  double scale = 1;              // from the drawing's units to the file's
 };
 
 // One copy as placed: its production line (an index into the group's lines) and the offset
