@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
     std::size_t plain[11] = {};
     double slowest = 0;
     std::string slowest_key;
+    double slowest_cpu = 0;
+    std::string slowest_cpu_key;
     const auto mode_start = std::chrono::steady_clock::now();
     const double mode_cpu = cpu_seconds();
     for (Instance& instance : instances) {
@@ -173,6 +175,7 @@ int main(int argc, char** argv) {
       instance.request.rotation = mode.rotation;
       instance.request.time_limit_ms = limit;
       const auto start = std::chrono::steady_clock::now();
+      const double start_cpu = cpu_seconds();
       const Expected<SheetLayout> layout =
           work_only ? lay_out_sheets_with_work(
                           instance.request, std::uint64_t{limit} * packing::kWorkPerMillisecond, 2)
@@ -186,6 +189,10 @@ int main(int argc, char** argv) {
       if (seconds > slowest) {
         slowest = seconds;
         slowest_key = instance.key;
+      }
+      if (const double cpu = cpu_seconds() - start_cpu; cpu > slowest_cpu) {
+        slowest_cpu = cpu;
+        slowest_cpu_key = instance.key;
       }
       ours[instance.klass] += layout->sheets.size();
       known[instance.klass] += static_cast<std::size_t>(best.at(instance.key));
@@ -214,8 +221,9 @@ int main(int argc, char** argv) {
     std::printf("%-7s %8zu %8zu", "total", sums[0], sums[1]);
     if (mode.cuts == CutStyle::free) std::printf(" %8zu", sums[2]);
     std::printf("\n");
-    std::printf("all 500: %.1f s (%.1f s of CPU); slowest: %s, %.2f s\n", total_seconds, total_cpu,
-                slowest_key.c_str(), slowest);
+    std::printf("all 500: %.1f s (%.1f s of CPU); slowest: %s, %.2f s; most CPU: %s, %.2f s\n",
+                total_seconds, total_cpu, slowest_key.c_str(), slowest, slowest_cpu_key.c_str(),
+                slowest_cpu);
     std::fflush(stdout);
   }
   return 0;

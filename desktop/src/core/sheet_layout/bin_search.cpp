@@ -98,6 +98,9 @@ class BinEmptying {
           if (weight(outside[k]) > weight(outside[pick])) pick = k;
         }
       }
+      // Looking for the item and for room costs work too; without counting it, an item that
+      // no bin can take even by pushing others out would spin here without end.
+      effort_.spent += outside.size() + bins.size();
       const int item = outside[pick];
       outside.erase(outside.begin() + static_cast<std::ptrdiff_t>(pick));
       std::vector<std::size_t> order(bins.size());
@@ -149,6 +152,7 @@ class BinEmptying {
     for (const std::size_t b : order) {
       if (out_of_work()) break;
       const SearchBin& bin = bins[b];
+      effort_.spent += bin.items.size() * bin.items.size();
       struct Candidate {
         std::vector<std::size_t> at;
         double weight;

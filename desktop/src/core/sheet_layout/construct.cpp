@@ -139,7 +139,6 @@ bool SingleBinPacker::pack(const std::vector<int>& items, BinSpots& spots, Effor
       if (tried++ >= tries) return false;
       // The rules move on with the orders so a few tries cover all of them.
       const Rule rule = rules_[(first_rule_ + k * kRulesPerOrder + r) % rules_.size()];
-      effort.spent += order.size();
       bin.reset();
       bool all = true;
       for (const int item : order) {
@@ -150,6 +149,9 @@ bool SingleBinPacker::pack(const std::vector<int>& items, BinSpots& spots, Effor
         }
         bin.place(item, c, rule);
       }
+      // Charged as the bin's own count of what it did, so that a budget of work takes about
+      // the same time in every kind of cut, with or without turning.
+      effort.spent += bin.work();
       if (all) {
         spots = bin.spots();
         return true;

@@ -31,6 +31,7 @@ void FreeRectBin::reset() {
   free_.clear();
   spots_.clear();
   used_area_ = 0;
+  work_ = 0;
   free_.push_back({0, 0, problem_->bin.w, problem_->bin.h});
 }
 
@@ -62,6 +63,7 @@ Choice FreeRectBin::choose(int item, Rule rule) const {
 
 Choice FreeRectBin::choose_turned(int item, Rule rule, bool turned, bool both) const {
   const Item& it = problem_->items[item];
+  work_ += free_.size() * (both ? 2 : 1) + 1;
   Choice best;
   for (std::size_t f = 0; f < free_.size(); ++f) {
     const Rect& r = free_[f];
@@ -137,6 +139,7 @@ void FreeRectBin::place_free(const Rect& placed) {
     }
   }
   free_.resize(kept);
+  work_ += free_.size() + added.size() * (kept + added.size());
   // Only the new pieces can be contained in something: the kept ones were maximal already.
   for (std::size_t i = 0; i < added.size(); ++i) {
     bool redundant = false;
@@ -152,6 +155,7 @@ void FreeRectBin::place_free(const Rect& placed) {
 
 void FreeRectBin::place_guillotine(const Rect& placed, std::size_t free_index, Split split) {
   const Rect r = free_[free_index];
+  work_ += free_.size();
   free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(free_index));
   const Length left_w = r.w - placed.w;
   const Length left_h = r.h - placed.h;

@@ -4,6 +4,7 @@
 // producible by edge-to-edge cuts.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/sheet_layout/pack_types.h"
@@ -61,6 +62,9 @@ class FreeRectBin {
   void place(int item, const Choice& choice, Rule rule);
 
   const BinSpots& spots() const { return spots_; }
+  // Work done since the bin was made or emptied: rectangles looked at when choosing and
+  // compared when placing, which is what the time goes on in either kind of cut.
+  std::uint64_t work() const { return work_; }
   Length used_area() const { return used_area_; }
 
  private:
@@ -74,6 +78,7 @@ class FreeRectBin {
   std::vector<Rect> free_;
   BinSpots spots_;
   Length used_area_ = 0;
+  mutable std::uint64_t work_ = 0;
 };
 
 }  // namespace kerfwise::packing
