@@ -1,14 +1,14 @@
 // "Print Cutting Diagrams": a print view of every sheet of a package laid out on sheets, one
 // sheet to a landscape page with its pieces named. In the desktop window the host prints it to
 // a PDF saved beside the report; in a browser the browser's own print dialog prints it.
-import { bridgeAvailable, invoke } from "../../adapters/bridge.js";
-import { savedNotice } from "../../engine/delivery.js";
 import { sheetCaption } from "../../engine/layout/sheet-layout.js";
 import { filePrefix, packageCustomer, packageJobName } from "../../engine/names.js";
 import { STALE_PACKAGE_NOTICE } from "../../engine/package.js";
+import { unitSystem } from "../../engine/units.js";
 import { fmt } from "../../engine/values.js";
 import { layoutPicture } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
+import { printShownPage } from "../print-to-pdf.js";
 import { toast } from "../notices.js";
 import { jobDocument } from "../store.js";
 
@@ -28,7 +28,7 @@ export function diagramsPdfName(state) {
 function pageMarkup(doc, file, layout) {
   const { sheet } = file;
   const title = `${packageCustomer(doc)} - ${packageJobName(doc)} · ${file.name}`;
-  const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} in`;
+  const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}`;
   const picture = layoutPicture(file.placed, layout.labelsOf, sheet);
   return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}</span></div><div class="diagram-page-picture">${picture.svg}</div></div>`;
 }
@@ -62,32 +62,15 @@ function openDiagramPrint(layoutOf) {
   return true;
 }
 
-async function printDiagrams() {
+function printDiagrams() {
   if (!shown) return;
-  if (!bridgeAvailable()) {
-    window.print();
-    return;
-  }
   const doc = jobDocument();
-  const fileName = diagramsPdfName(doc);
-  try {
-    const path = await invoke("print_labels_to_pdf", {
-      baseFolder: String(doc.settings?.outputFolder ?? ""),
-      customer: packageCustomer(doc),
-      job: packageJobName(doc),
-      fileName,
-      pageWidth: PAGE.width,
-      pageHeight: PAGE.height,
-      category: "Reports",
-    });
-    const savedName =
-      String(path ?? "")
-        .split(/[\\/]/)
-        .pop() || fileName;
-    toast(savedNotice(savedName));
-  } catch (error) {
-    toast(`Could not print the cutting diagrams: ${String(error)}`);
-  }
+  printShownPage(doc, {
+    fileName: diagramsPdfName(doc),
+    page: PAGE,
+    what: "the cutting diagrams",
+    category: "Reports",
+  });
 }
 
 export function initDiagramPrint(layoutOf) {

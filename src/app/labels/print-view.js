@@ -1,13 +1,12 @@
 // "Print Labels": a print view of one label per piece on the label stock chosen in the
 // settings. In the desktop window the host prints it to a PDF; in a browser the browser's own
 // print dialog prints it, with the sheet size set by an @page rule.
-import { bridgeAvailable, invoke } from "../../adapters/bridge.js";
 import { labelStock, labelsPerPage } from "../../engine/labels/label-stock.js";
 import { partLabels } from "../../engine/labels/part-labels.js";
 import * as packageRules from "../../engine/package.js";
-import { savedNotice } from "../../engine/delivery.js";
-import { filePrefix, packageCustomer, packageJobName } from "../../engine/names.js";
+import { filePrefix } from "../../engine/names.js";
 import { html, setMarkup } from "../markup.js";
+import { printShownPage } from "../print-to-pdf.js";
 import { toast } from "../notices.js";
 import { jobDocument } from "../store.js";
 import { labelSheetsMarkup, pageRuleText } from "./label-sheets.js";
@@ -53,32 +52,10 @@ export function openLabelPrint() {
   return true;
 }
 
-async function printLabels() {
+function printLabels() {
   if (!shownStock) return;
-  if (!bridgeAvailable()) {
-    window.print();
-    return;
-  }
   const doc = jobDocument();
-  const fileName = labelsPdfName(doc);
-  try {
-    const path = await invoke("print_labels_to_pdf", {
-      baseFolder: String(doc.settings?.outputFolder ?? ""),
-      customer: packageCustomer(doc),
-      job: packageJobName(doc),
-      fileName,
-      pageWidth: shownStock.page.width,
-      pageHeight: shownStock.page.height,
-    });
-    // The host may number the name when a file of that name is already in Downloads.
-    const savedName =
-      String(path ?? "")
-        .split(/[\\/]/)
-        .pop() || fileName;
-    toast(savedNotice(savedName));
-  } catch (error) {
-    toast(`Could not print the labels: ${String(error)}`);
-  }
+  printShownPage(doc, { fileName: labelsPdfName(doc), page: shownStock.page, what: "the labels" });
 }
 
 export function initLabelPrint() {
