@@ -106,6 +106,7 @@ describe("what the engine is asked", () => {
       [{ layoutCuts: "guillotine", layoutRotation: false }, "guillotine", 0.25, 0.5, false],
       [{ layoutCuts: "saw", layoutSpacing: "", layoutMargin: " " }, "free", 0.25, 0.5, true],
       [{ layoutSpacing: "0", layoutMargin: "0.75 in" }, "free", 0, 0.75, true],
+      [{ units: "mm", layoutSpacing: "", layoutMargin: "" }, "free", 6, 12, true],
     ];
     for (const [settings, cuts, spacing, margin, rotation] of cases) {
       assert.deepEqual(

@@ -6,6 +6,7 @@
 import { materialByName } from "../cut-list.js";
 import { fileSafe, fmt, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
 import { filePrefix, materialName, uniqueFileName } from "../names.js";
+import { jobUnits, lengthDefault } from "../units.js";
 import { dxfLayoutSettings, packageLayout } from "./package-layout.js";
 
 export const LAYING_OUT_NOTICE = "Laying out sheets…";
@@ -29,10 +30,12 @@ export function sheetLayoutsOn(settings) {
 }
 
 export function sheetLayoutSettings(settings = {}) {
+  // A blank spacing or trim takes the default of the job's units, not the inch one.
+  const units = jobUnits(settings);
   return {
     cuts: settings.layoutCuts === "guillotine" ? "guillotine" : "free",
-    spacing: numberOr(settings.layoutSpacing, 0.25),
-    margin: numberOr(settings.layoutMargin, 0.5),
+    spacing: numberOr(settings.layoutSpacing, lengthDefault("layoutSpacing", units)),
+    margin: numberOr(settings.layoutMargin, lengthDefault("layoutMargin", units)),
     rotation: settings.layoutRotation === undefined ? true : truthy(settings.layoutRotation),
   };
 }
