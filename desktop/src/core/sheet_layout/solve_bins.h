@@ -16,7 +16,7 @@ struct SolveOptions {
 };
 
 // The work that fills about one millisecond of this engine on an ordinary desktop core.
-inline constexpr std::uint64_t kWorkPerMillisecond = 100000;
+inline constexpr std::uint64_t kWorkPerMillisecond = 80000;
 
 // The best of a few constructive packings (orders and rules as in construct.h); past the
 // deadline, the best made so far.
