@@ -34,7 +34,13 @@ class BinEmptying {
 
   Packing run(Packing best) {
     std::size_t attempt = 0;
+    // Most searches that empty a sheet at all do it early; one that has gone half its budget
+    // without emptying one is likely at the best count it can reach, and stopping there keeps
+    // a big job's many layouts quick.
+    const std::uint64_t patience = effort_.budget / 2;
+    std::uint64_t last_gain = effort_.spent;
     while (best.bins.size() > limits_.lower_bound && !out_of_work()) {
+      if (effort_.spent - last_gain > patience) break;
       std::vector<SearchBin> bins = to_search_bins(best);
       // Take away one of the emptiest bins; later attempts pick among more of them.
       std::vector<std::size_t> by_area(bins.size());
@@ -49,6 +55,7 @@ class BinEmptying {
       if (empty_outside(bins, outside)) {
         best = to_packing(bins);
         attempt = 0;
+        last_gain = effort_.spent;
       }
     }
     return best;

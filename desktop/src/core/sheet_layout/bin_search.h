@@ -1,7 +1,7 @@
 // Improving a packing by emptying bins: one bin is taken away and its items pushed into the
 // others, each bin repacked whole, lighter items pushed out to make room for heavier ones and an
 // item's weight growing each time it finds no room, until nothing is left outside or the work
-// runs out.
+// runs out; the search ends early when half its work has gone without emptying a bin.
 #pragma once
 
 #include <chrono>
