@@ -51,10 +51,11 @@ describe("the package screen", () => {
       await nav(page, "production");
       await edit();
       await nav(page, "package");
-      assert.equal(await banner(page).isVisible(), true, what);
-      assert.equal(await page.textContent("#package-stale-text"), staleText);
+      // The screen may draw after the click returns; a banner that never comes fails here.
+      await banner(page).waitFor({ state: "visible" });
+      assert.equal(await page.textContent("#package-stale-text"), staleText, what);
       await page.click("#package-regenerate");
-      assert.equal(await banner(page).isHidden(), true, what);
+      await banner(page).waitFor({ state: "hidden" });
     }
     assert.equal(await page.textContent("#package-caption"), "Acme - Kitchen 2 is ready.");
     assert.match((await stored(page)).generated.labels, /Job: Kitchen 2/);
