@@ -81,7 +81,7 @@ describe("the package screen", () => {
     const labels = await readFile(await (await download).path(), "utf8");
     // The stored package is delivered on purpose: two labels of Side, not three.
     assert.equal(labels.match(/\nSide\n/g).length, 2);
-    assert.equal(await banner(page).isVisible(), true);
+    await banner(page).waitFor({ state: "visible" });
     assert.equal(await page.textContent("#package-stale-text"), staleText);
     assert.equal(await page.textContent("#package-caption"), "Acme - Kitchen is ready.");
     await closeClean(page);
@@ -100,7 +100,7 @@ describe("the package screen", () => {
       localStorage.setItem("kerfwise-v07", JSON.stringify(doc));
     });
     await page.reload();
-    assert.equal(await banner(page).isVisible(), true);
+    await banner(page).waitFor({ state: "visible" });
     await closeClean(page);
   });
 
