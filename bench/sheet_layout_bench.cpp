@@ -85,8 +85,7 @@ std::map<std::string, int> read_best(const std::string& path) {
   return best;
 }
 
-// The plain packer to beat: MaxRects, best short side fit over all open bins, best of five
-// decreasing orders.
+// The plain packer to beat, on an instance's whole-number sizes.
 std::size_t plain_maxrects(const SheetLayoutRequest& r) {
   packing::PackProblem problem;
   problem.bin = {static_cast<packing::Length>(r.sheets[0].width),
@@ -95,13 +94,7 @@ std::size_t plain_maxrects(const SheetLayoutRequest& r) {
     problem.items.push_back({static_cast<packing::Length>(p.width),
                              static_cast<packing::Length>(p.length), r.rotation});
   }
-  std::size_t best = problem.items.size();
-  for (const auto& order : packing::decreasing_orders(problem)) {
-    best = std::min(best, packing::construct(problem, order, {packing::Fit::short_side},
-                                             packing::BinChoice::best_fit)
-                              .bins.size());
-  }
-  return best;
+  return packing::plain_maxrects_bins(problem);
 }
 
 // CPU seconds this process has used, all threads: on a shared machine the wall time swells

@@ -149,13 +149,7 @@ std::size_t plain_maxrects_sheets(const SheetLayoutRequest& r, double units) {
           {whole(p.width + r.spacing), whole(p.length + r.spacing), r.rotation && !p.grain});
     }
   }
-  std::size_t best = problem.items.size();
-  for (const auto& order : packing::decreasing_orders(problem)) {
-    best = std::min(best, packing::construct(problem, order, {packing::Fit::short_side},
-                                             packing::BinChoice::best_fit)
-                              .bins.size());
-  }
-  return best;
+  return packing::plain_maxrects_bins(problem);
 }
 
 TEST(LayOutSheets, KitchenJobsUseNoMoreSheetsThanPlainMaxRects) {

@@ -114,6 +114,15 @@ Length items_area(const PackProblem& problem, const std::vector<int>& items) {
   return total;
 }
 
+std::size_t plain_maxrects_bins(const PackProblem& problem) {
+  std::size_t best = problem.items.size();
+  for (const std::vector<int>& order : decreasing_orders(problem)) {
+    best = std::min(best,
+                    construct(problem, order, {Fit::short_side}, BinChoice::best_fit).bins.size());
+  }
+  return best;
+}
+
 SingleBinPacker::SingleBinPacker(const PackProblem& problem, std::size_t first_rule)
     : problem_(&problem),
       rules_(rules_for(problem.cuts, any_turnable(problem))),

@@ -44,4 +44,8 @@ class SingleBinPacker {
 
 Length items_area(const PackProblem& problem, const std::vector<int>& items);
 
+// The plain packer the engine is measured against: MaxRects, best short side fit over all
+// open bins, the fewest bins of the five decreasing orders.
+std::size_t plain_maxrects_bins(const PackProblem& problem);
+
 }  // namespace kerfwise::packing
