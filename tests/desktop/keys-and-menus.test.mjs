@@ -8,10 +8,19 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startApp } from "./harness.mjs";
 
+// The Open Job File dialog starts where the window's durable copy of the job says; the copy
+// trails the page's edits by a moment, so a test that checks the folder waits for it.
+async function durableCopyKept(app) {
+  await app.page.waitForFunction(
+    () =>
+      typeof globalThis.kerfwiseUnkeptJob === "function" && globalThis.kerfwiseUnkeptJob() === null,
+  );
+}
+
 // Restarts the page on a job document of the test's own (merged with the defaults). Its
 // sequence number is set well past the window's durable copy, so the page takes this one. The
-// page's start-up ends once it has compared the durable copy with the store and started
-// keeping it; the test goes on from there, on the document it seeded.
+// page's start-up ends once it has compared the durable copy with the store and kept the
+// seeded document there too; the test goes on from there, on the document it seeded.
 async function openWith(app, doc) {
   const stored = { ...doc, settings: { setupComplete: true, ...doc.settings } };
   await app.page.evaluate((text) => {
@@ -21,7 +30,7 @@ async function openWith(app, doc) {
   }, JSON.stringify(stored));
   await app.page.reload();
   await app.page.locator("#page-home.current").waitFor();
-  await app.page.waitForFunction(() => typeof globalThis.kerfwiseUnkeptJob === "function");
+  await durableCopyKept(app);
   const kept = await app.page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")));
   assert.deepEqual(
     [kept.job.customer, kept.settings.outputFolder],
@@ -102,6 +111,7 @@ test("Ctrl+S saves the job file, Ctrl+O opens it, Ctrl+N starts a new job", asyn
     await pressOnPage(app, "Control+n");
     await page.locator("#toast", { hasText: "New blank job started." }).waitFor();
     assert.equal(await page.inputValue("#job-customer"), "");
+    await durableCopyKept(app);
 
     const after = app.events.length;
     app.answerDialog({ accept: true, text: join(jobs, "Lee - Bath.json") });

@@ -13,6 +13,7 @@
 #include "core/app_identity.h"
 #include "core/files/job_snapshot.h"
 #include "download_saver.h"
+#include "host_web_page.h"
 #include "label_pdf_printer.h"
 #include "main_window.h"
 #include "page_bridge_script.h"
@@ -113,6 +114,12 @@ int run_host(int argc, char** argv, const HostSetup& setup) {
     // The page (owned by the window's view) must go before its profile.
     MainWindow window(profile, channel, *bridge_script);
     platform->set_dialog_parent(&window);
+    if (auto* page = qobject_cast<HostWebPage*>(window.view().page())) {
+      page->set_job_snapshot_source([&platform]() {
+        const auto snapshot = read_job_snapshot(*platform);
+        return snapshot && *snapshot ? QString::fromStdString(**snapshot) : QString();
+      });
+    }
     window.keep_job_before_close([&platform](const QString& text) {
       const QByteArray bytes = text.toUtf8();
       const auto failure =

@@ -1,27 +1,14 @@
 #include "host_web_page.h"
 
-#include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
-#include <QWebEngineScript>
 #include <QWebEngineView>
-#include <memory>
 
 #include "core/app_identity.h"
 #include "job_files_folder.h"
 
 namespace kerfwise::host {
 namespace {
-
-// The page keeps its whole job document under this key after every change.
-constexpr char kReadJobStore[] = "localStorage.getItem('kerfwise-v07')";
-// The page asked for the chooser, so it answers as soon as its running work is done; but on a
-// busy machine that work, and the bridge commands this thread serves meanwhile (the durable
-// copy is flushed to disk), can take seconds. Giving up early would open the dialog in the
-// home folder, so only a page that has stopped answering at all is given up on.
-constexpr int kStoreReadMillis = 15000;
 
 QString dialog_title() {
   return QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size()));
@@ -57,33 +44,12 @@ QStringList HostWebPage::chooseFiles(FileSelectionMode mode, const QStringList& 
   if (mode != FileSelectOpen || !(old_files.isEmpty() || old_files.first().isEmpty())) {
     return QWebEnginePage::chooseFiles(mode, old_files, accepted_mime_types);
   }
-  return QWebEnginePage::chooseFiles(mode, {job_files_folder()}, accepted_mime_types);
-}
-
-QString HostWebPage::job_files_folder() {
-  // The answer may come after the wait has given up, so it lands in shared state.
-  struct Read {
-    QString text;
-    bool done = false;
-    QPointer<QEventLoop> loop;
-  };
-  const auto read = std::make_shared<Read>();
-  QEventLoop loop;
-  read->loop = &loop;
-  runJavaScript(QString::fromLatin1(kReadJobStore), QWebEngineScript::MainWorld,
-                [read](const QVariant& value) {
-                  read->text = value.toString();
-                  read->done = true;
-                  if (read->loop) read->loop->quit();
-                });
-  if (!read->done) {
-    QTimer::singleShot(kStoreReadMillis, &loop, &QEventLoop::quit);
-    // A page that goes away will not answer.
-    connect(this, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-    connect(this, &QWebEnginePage::loadStarted, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return kerfwise::host::job_files_folder(job_place_from_store(read->text));
+  // The place is read from the durable copy the page keeps through the bridge, not asked of the
+  // page: the engine is inside the page's request here, and an answer from the page could wait
+  // behind it for as long as the dialog would. The copy trails the page by at most a moment.
+  const QString snapshot = job_snapshot_ ? job_snapshot_() : QString();
+  return QWebEnginePage::chooseFiles(mode, {job_files_folder(job_place_from_snapshot(snapshot))},
+                                     accepted_mime_types);
 }
 
 }  // namespace kerfwise::host

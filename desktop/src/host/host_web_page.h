@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWebEnginePage>
+#include <functional>
 
 namespace kerfwise::host {
 
@@ -13,6 +14,10 @@ class HostWebPage : public QWebEnginePage {
 
  public:
   explicit HostWebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+  // Answers the durable copy of the page's job document, or an empty text when there is none.
+  using JobSnapshotSource = std::function<QString()>;
+  void set_job_snapshot_source(JobSnapshotSource source) { job_snapshot_ = std::move(source); }
 
  protected:
   void javaScriptAlert(const QUrl& origin, const QString& message) override;
@@ -23,8 +28,7 @@ class HostWebPage : public QWebEnginePage {
                           const QStringList& accepted_mime_types) override;
 
  private:
-  // The job's Jobs folder in the output tree, else the output folder, else the home folder.
-  QString job_files_folder();
+  JobSnapshotSource job_snapshot_;
 };
 
 }  // namespace kerfwise::host

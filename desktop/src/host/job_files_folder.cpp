@@ -32,8 +32,11 @@ QString job_files_folder(const JobPlace& place) {
   return QDir::homePath();
 }
 
-JobPlace job_place_from_store(const QString& store_text) {
-  const QJsonObject document = QJsonDocument::fromJson(store_text.toUtf8()).object();
+JobPlace job_place_from_snapshot(const QString& snapshot_text) {
+  const QJsonObject document = QJsonDocument::fromJson(snapshot_text.toUtf8())
+                                   .object()
+                                   .value(QStringLiteral("document"))
+                                   .toObject();
   const QJsonObject settings = document.value(QStringLiteral("settings")).toObject();
   const QJsonObject job = document.value(QStringLiteral("job")).toObject();
   return {settings.value(QStringLiteral("outputFolder")).toString(),

@@ -16,8 +16,8 @@ struct JobPlace {
 // and when that does not exist either (or none is set) the home folder.
 QString job_files_folder(const JobPlace& place);
 
-// The page's job document as its local store holds it (JSON text) -> where its job files go.
-// Anything unreadable gives an empty place.
-JobPlace job_place_from_store(const QString& store_text);
+// The durable copy of the page's job document ({"sequence": n, "document": {...}} as JSON text)
+// -> where its job files go. Anything unreadable gives an empty place.
+JobPlace job_place_from_snapshot(const QString& snapshot_text);
 
 }  // namespace kerfwise::host
