@@ -175,13 +175,19 @@ function assemblePackage(state, given) {
   return { generated, pieceCounts };
 }
 
+// The layout of the package stored with the document, in rows or on its kept sheets; null
+// when the cut list makes no package or the kept sheets are not this cut list's.
+function storedLayout(state) {
+  const runs = pieceRuns(state);
+  if (refusalOfRuns(state, runs) !== "") return null;
+  return layOut(state, runs, sheetAnswers(state));
+}
+
 // The package's layout for its pictures: the files with their placed pieces, and where each
 // placed piece's label lines go in the chosen DXF form; null when the cut list makes no
 // package.
 export function storedPackageLayout(state) {
-  const runs = pieceRuns(state);
-  if (refusalOfRuns(state, runs) !== "") return null;
-  const laid = layOut(state, runs, sheetAnswers(state));
+  const laid = storedLayout(state);
   if (laid === null) return null;
   const { layout, files } = laid;
   const place = truthy(state.settings?.dxfForCam) ? camLabel : labelPlacement;
@@ -194,11 +200,9 @@ export function storedPackageLayout(state) {
 // Per piece in cut-list order the line that names its sheet ("Sheet 2 of 3"), while the stored
 // package lays the cut list out on sheets; null otherwise.
 export function pieceSheetLabels(state) {
-  const answers = sheetAnswers(state);
-  if (answers === null) return null;
-  const runs = pieceRuns(state);
-  if (refusalOfRuns(state, runs) !== "") return null;
-  return layOut(state, runs, answers)?.sheetLabels ?? null;
+  // In rows there is nothing to name, and laying the rows out to learn so would be wasted.
+  if (sheetAnswers(state) === null) return null;
+  return storedLayout(state)?.sheetLabels ?? null;
 }
 
 // How many pieces of a stored package's layout (storedPackageLayout) get no label although
@@ -227,9 +231,7 @@ export function packageDxfForm(generated) {
 // so a click on a piece in a picture can show its row; empty when the cut list makes no
 // package.
 export function dxfPieceRows(state) {
-  const runs = pieceRuns(state);
-  if (refusalOfRuns(state, runs) !== "") return {};
-  const laid = layOut(state, runs, sheetAnswers(state));
+  const laid = storedLayout(state);
   if (laid === null) return {};
   const { files } = laid;
   return Object.fromEntries(files.map((file) => [file.fileName, file.placed.map((p) => p.row)]));
