@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWebEnginePage>
 #include <functional>
+#include <utility>
 
 namespace kerfwise::host {
 
