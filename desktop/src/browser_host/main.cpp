@@ -97,7 +97,10 @@ class Run {
     while (!services_.stop_requested()) {
       std::this_thread::sleep_for(100ms);
       if (signals.window_wanted.exchange(false)) {
-        if (window_ && window_->running()) {
+        if (options_.no_browser) {
+          // No window of its own: the address is shown again for the user to open.
+          print_out("Kerfwise is at " + address + "\n");
+        } else if (window_ && window_->running()) {
           window_->bring_forward();
         } else {
           open_window(address);
@@ -105,7 +108,7 @@ class Run {
           signals.last_seen = Clock::now().time_since_epoch().count();
         }
       }
-      if (options_.no_browser && !window_) continue;
+      if (options_.no_browser) continue;
       if (window_ && window_->running()) continue;
       if (window_) window_ended = true;
       const auto allowed = window_ended ? kSilenceAfterWindowEnded : kSilenceWithoutWindow;
