@@ -49,7 +49,9 @@ class WindowsServices final : public HostServices {
   bool stop_requested() const override { return stop_event; }
 
   std::unique_ptr<Platform> make_platform() override {
-    return std::make_unique<windows::WindowsPlatform>();
+    auto platform = std::make_unique<windows::WindowsPlatform>();
+    platform_ = platform.get();
+    return platform;
   }
   std::unique_ptr<InstanceLock> claim_instance(const std::filesystem::path&) override {
     return std::make_unique<MutexLock>();
@@ -67,12 +69,18 @@ class WindowsServices final : public HostServices {
     if (!program) return fail("Neither Microsoft Edge nor Google Chrome was found");
     auto process = windows::BrowserProcess::start_app_window(*program, url, profile_folder);
     if (!process) return fail(process.error());
+    // Dialogs come up in front of the window the page is in.
+    if (platform_) platform_->set_owner_process(process->process_id());
     return std::unique_ptr<AppWindow>(std::make_unique<EdgeWindow>(std::move(*process)));
   }
 
   std::optional<std::string> open_in_default_browser(const std::string& url) override {
     return windows::open_in_default_browser(url);
   }
+
+ private:
+  // Made by make_platform and owned by the caller, which keeps it for the whole run.
+  windows::WindowsPlatform* platform_ = nullptr;
 };
 
 }  // namespace
