@@ -123,7 +123,9 @@ export async function startHost(session, { dialogAnswers = [], args = [] } = {})
   ]);
   const printed = await printedAddress(child);
   const stop = async () => {
-    if (child.exitCode === null) child.kill("SIGINT");
+    // Wine gives a GUI program started from a shell no console, so no Ctrl+C reaches it: it
+    // is ended as a whole, which also shows that nothing is left behind (lock, port).
+    if (child.exitCode === null) child.kill(underWine ? "SIGTERM" : "SIGINT");
     const timer = setTimeout(() => child.kill("SIGKILL"), EXIT_TIMEOUT_MS);
     const ended = await child.ended;
     clearTimeout(timer);
