@@ -113,6 +113,10 @@ test("the page served by the host: package, Part Library, restart, hand-over", a
     await page.click('#nav button[data-page="parts"]');
     await page.locator("#page-actions button", { hasText: "+ Add DXF Parts" }).click();
     await page.locator("#toast", { hasText: "Added 2 DXF part(s)" }).waitFor();
+    // Each picture is drawn from the stored copy, read back through the host.
+    await page.waitForFunction(
+      () => document.querySelectorAll("#library-body .thumb > svg").length === 2,
+    );
     await page.screenshot({ path: join(testOutput, `${shotPrefix}-part-library.png`) });
     const parts = (await storedDocument(page)).partLibrary;
     assert.equal(parts.length, 2);
@@ -120,6 +124,18 @@ test("the page served by the host: package, Part Library, restart, hand-over", a
     assert.ok(library, "the Part Library folder is made");
     for (const part of parts)
       assert.ok(existsSync(join(library, part.libraryKey)), part.libraryKey);
+
+    // Print uses the browser's own print dialog (there, "Save as PDF" too).
+    await page.evaluate(() => {
+      globalThis.__printed = 0;
+      window.print = () => {
+        globalThis.__printed += 1;
+      };
+    });
+    await page.click('#nav button[data-page="package"]');
+    await page.click("#print-labels");
+    await page.click("#label-print-go");
+    assert.equal(await page.evaluate(() => globalThis.__printed), 1);
 
     // A second start hands over: with --no-browser it prints the running one's address; without
     // it, it asks the running one for its window (which, serving without one, shows its address

@@ -49,7 +49,8 @@
   }
 
   Object.defineProperty(globalThis, "kerfwiseBridge", {
-    value: Object.freeze({ invoke }),
+    // The page prints through the browser's own print dialog here.
+    value: Object.freeze({ invoke, printing: "browser" }),
     enumerable: false,
     configurable: false,
     writable: false,
