@@ -259,10 +259,12 @@ test(
     const pids = sleeper.stdout.trim().split("\n").filter(Boolean);
     assert.equal(pids.length, 1, "the browser runs as the host's child");
     process.kill(Number(pids[0]), "SIGTERM");
+    let timer;
     const ended = await Promise.race([
       host.ended,
-      new Promise((done) => setTimeout(() => done("still running"), 20_000)),
+      new Promise((done) => (timer = setTimeout(() => done("still running"), 20_000))),
     ]);
+    clearTimeout(timer);
     assert.deepEqual(ended, { code: 0, signal: null });
     assert.equal(await portOpen(port), false);
   },
