@@ -262,10 +262,13 @@ std::vector<std::string> lines_of(const fs::path& file) {
   return lines;
 }
 
+// Whether the process ends within ten seconds; one that does not is ended here, so that a
+// failing test leaves nothing running.
 bool ended(DWORD process_id) {
-  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
+  const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, process_id);
   if (!process) return true;
   const bool done = WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+  if (!done) TerminateProcess(process, 1);
   CloseHandle(process);
   return done;
 }
