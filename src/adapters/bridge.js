@@ -1,5 +1,7 @@
 // The desktop window places `window.kerfwiseBridge` into the page before any script runs.
-// Its absence means the page runs outside the desktop app (a plain browser).
+// Its absence means the page runs outside the desktop app (a plain browser). The loopback
+// host (the program whose window is the browser) marks its bridge `printing: "browser"`: there
+// the browser's own print dialog prints, as it does for a plain browser.
 
 // Commands that show a native dialog and hold the bridge until the user closes it.
 const dialogCommands = new Set([
@@ -11,6 +13,11 @@ let dialogsOpen = 0;
 
 export function bridgeAvailable() {
   return typeof globalThis.kerfwiseBridge?.invoke === "function";
+}
+
+// True when the host itself prints a shown page to a PDF (the Qt window).
+export function hostPrintsPages() {
+  return bridgeAvailable() && globalThis.kerfwiseBridge.printing !== "browser";
 }
 
 // True while a command with a native dialog has not answered.

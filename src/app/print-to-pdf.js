@@ -1,7 +1,7 @@
 // The last step of a print view: in the desktop window the host prints the page to a PDF
 // under the job's output folder (else Downloads) and the notice names the file it saved; in a
-// browser the browser's own print dialog prints it.
-import { bridgeAvailable, invoke } from "../adapters/bridge.js";
+// browser (the loopback host's window included) the browser's own print dialog prints it.
+import { hostPrintsPages, invoke } from "../adapters/bridge.js";
 import { savedNotice } from "../engine/delivery.js";
 import { packageCustomer, packageJobName } from "../engine/names.js";
 import { toast } from "./notices.js";
@@ -9,7 +9,7 @@ import { toast } from "./notices.js";
 // `what` names the printout in the failure notice ("the labels"); `category` is the output
 // folder's subfolder, absent for the host's default.
 export async function printShownPage(doc, { fileName, page, what, category }) {
-  if (!bridgeAvailable()) {
+  if (!hostPrintsPages()) {
     window.print();
     return;
   }

@@ -1,0 +1,269 @@
+// The loopback host end to end, its page in Debian's Chromium: the sample job's DXFs saved into
+// the output folder tree as tools/build-package.mjs makes them, drawings stored through a
+// scripted dialog, the job kept across a restart on another port, a second start handing over,
+// and requests without the key or from elsewhere refused without writing anything.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+import { chromiumArgs } from "../browser/support.mjs";
+import {
+  hostPath,
+  newSession,
+  partLibraryFolder,
+  portOpen,
+  postCommand,
+  printedAddress,
+  repoRoot,
+  runProgram,
+  setUpWithOutputFolder,
+  startHost,
+  testOutput,
+  underWine,
+  waitUntil,
+} from "./harness.mjs";
+
+const materials = ["White Melamine", "Maple Plywood", "MDF"];
+const samples = join(repoRoot, "desktop/tests/samples");
+const drawings = ["dxfjs__squareandcircle.dxf", "dxfjs__lwpolylines.dxf"];
+const shotPrefix = underWine ? "windows-host" : "browser-host";
+
+function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.KERFWISE_CHROMIUM ?? "/usr/bin/chromium",
+    args: chromiumArgs,
+  });
+}
+
+async function openPage(browser, address) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+  const page = await context.newPage();
+  page.problems = [];
+  page.on("pageerror", (error) => page.problems.push(String(error)));
+  page.on("console", (message) => {
+    if (message.type() === "error") page.problems.push(message.text());
+  });
+  await page.goto(address);
+  return page;
+}
+
+const storedDocument = (page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07") ?? "null"));
+
+// What tools/build-package.mjs makes of the same job document.
+function packageByTool(documentValue, folder) {
+  const jobFile = join(folder, "job.json");
+  writeFileSync(jobFile, JSON.stringify(documentValue, null, 2));
+  const out = join(folder, "package");
+  const run = spawnSync(
+    process.execPath,
+    [join(repoRoot, "tools/build-package.mjs"), jobFile, out],
+    {
+      encoding: "utf8",
+    },
+  );
+  assert.equal(run.status, 0, run.stderr);
+  return out;
+}
+
+test("the page served by the host: package, Part Library, restart, hand-over", async () => {
+  const session = newSession();
+  const answers = [
+    session.outputFolder.host,
+    drawings.map((name) => hostPath(join(samples, name))),
+  ];
+  const browser = await launchBrowser();
+  let host = await startHost(session, { dialogAnswers: answers });
+  try {
+    let page = await openPage(browser, host.address);
+    await page.locator("#setup-overlay").waitFor({ state: "visible" });
+    console.log(`# page answered ${Date.now() - host.startedAt} ms after the host started`);
+    mkdirSync(testOutput, { recursive: true });
+    await page.screenshot({ path: join(testOutput, `${shotPrefix}-setup.png`) });
+    await setUpWithOutputFolder(page);
+
+    await page.click('#nav button[data-page="job"]');
+    await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
+    await page.locator("#page-production.current").waitFor();
+    await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+    await page.locator("#page-package.current").waitFor();
+    await page.click("#download-dxfs");
+    const folder = join(session.outputFolder.local, "Sample Cabinet Shop", "Smith Kitchen", "DXF");
+    const names = materials.map(
+      (material) => `Sample Cabinet Shop - Smith Kitchen - ${material}.dxf`,
+    );
+    await waitUntil(
+      () => names.every((name) => existsSync(join(folder, name))),
+      "the DXFs are saved",
+    );
+    await page.locator("#toast", { hasText: "Saved 3 files to" }).waitFor();
+    await page.screenshot({ path: join(testOutput, `${shotPrefix}-package.png`) });
+    assert.deepEqual(readdirSync(folder).sort(), [...names].sort());
+    const byTool = packageByTool(await storedDocument(page), session.scratch);
+    for (const name of names) {
+      assert.equal(
+        readFileSync(join(folder, name), "utf8"),
+        readFileSync(join(byTool, name), "utf8"),
+        name,
+      );
+    }
+
+    await page.click('#nav button[data-page="parts"]');
+    await page.locator("#page-actions button", { hasText: "+ Add DXF Parts" }).click();
+    await page.locator("#toast", { hasText: "Added 2 DXF part(s)" }).waitFor();
+    // Each picture is drawn from the stored copy, read back through the host.
+    await page.waitForFunction(
+      () => document.querySelectorAll("#library-body .thumb > svg").length === 2,
+    );
+    await page.screenshot({ path: join(testOutput, `${shotPrefix}-part-library.png`) });
+    const parts = (await storedDocument(page)).partLibrary;
+    assert.equal(parts.length, 2);
+    const library = partLibraryFolder(session);
+    assert.ok(library, "the Part Library folder is made");
+    for (const part of parts)
+      assert.ok(existsSync(join(library, part.libraryKey)), part.libraryKey);
+
+    // Print uses the browser's own print dialog (there, "Save as PDF" too).
+    await page.evaluate(() => {
+      globalThis.__printed = 0;
+      window.print = () => {
+        globalThis.__printed += 1;
+      };
+    });
+    await page.click('#nav button[data-page="package"]');
+    await page.click("#print-labels");
+    await page.click("#label-print-go");
+    assert.equal(await page.evaluate(() => globalThis.__printed), 1);
+
+    // A second start hands over: with --no-browser it prints the running one's address; without
+    // it, it asks the running one for its window (which, serving without one, shows its address
+    // again) and ends.
+    const again = runProgram(session, ["--no-browser"]);
+    assert.deepEqual(await again.ended, { code: 0, signal: null });
+    assert.equal((await printedAddress(again)).address, host.address);
+    const linesBefore = host.child.output.split("\n").length;
+    const asking = runProgram(session, []);
+    assert.deepEqual(await asking.ended, { code: 0, signal: null }, asking.errors);
+    await waitUntil(
+      () => host.child.output.split("\n").length > linesBefore,
+      "the window is asked for",
+    );
+
+    // The durable copy carries the job, its settings and the library to the next start, whose
+    // port (and so the page's origin and its local storage) differs.
+    await page.waitForTimeout(600);
+    await page.context().close();
+    const firstPort = host.port;
+    const stopped = await host.stop();
+    if (!underWine) assert.deepEqual(stopped, { code: 0, signal: null });
+    assert.equal(await portOpen(firstPort), false, "the port is closed when the host ends");
+
+    host = await startHost(session, { dialogAnswers: [] });
+    assert.notEqual(host.port, firstPort);
+    page = await openPage(browser, host.address);
+    const restored = await waitUntil(async () => {
+      const doc = await storedDocument(page);
+      return doc?.partLibrary?.length === 2 ? doc : null;
+    }, "the job comes back");
+    assert.equal(restored.job.customer, "Sample Cabinet Shop");
+    assert.equal(restored.settings.outputFolder, session.outputFolder.host);
+    assert.equal(restored.settings.setupComplete, true);
+    assert.deepEqual(page.problems, []);
+    await page.context().close();
+  } finally {
+    await host.stop();
+    await browser.close();
+  }
+});
+
+test("requests without the key, from another site or for another host are refused and write nothing", async () => {
+  const session = newSession();
+  const host = await startHost(session);
+  try {
+    const save = {
+      baseFolder: session.outputFolder.host,
+      customer: "Smith",
+      job: "Kitchen",
+      category: "DXF",
+      fileName: "MDF.dxf",
+      content: "0\nEOF\n",
+    };
+    const refusals = [
+      ["no key", { "X-Kerfwise-Key": null }],
+      ["a wrong key", { "X-Kerfwise-Key": "0".repeat(host.key.length) }],
+      ["another site's Origin", { Origin: "http://evil.example" }],
+      ["a rebound Host", { Host: `evil.example:${host.port}` }],
+    ];
+    for (const [what, headers] of refusals) {
+      const answer = await postCommand(host, "save_output_file", save, headers);
+      assert.equal(answer.status, 403, what);
+      assert.equal(answer.headers["access-control-allow-origin"], undefined, what);
+    }
+    assert.equal(existsSync(session.outputFolder.local), false, "nothing was written");
+
+    const allowed = await postCommand(host, "save_output_file", save);
+    assert.equal(allowed.status, 200);
+    assert.equal(JSON.parse(allowed.text).ok, true, allowed.text);
+    assert.equal(
+      readFileSync(join(session.outputFolder.local, "Smith", "Kitchen", "DXF", "MDF.dxf"), "utf8"),
+      save.content,
+    );
+  } finally {
+    await host.stop();
+  }
+});
+
+test("--version and --help answer without serving", async () => {
+  const session = newSession();
+  for (const [option, expected] of [
+    ["--version", /\(Kerfwise\) \d+\.\d+\.\d+/],
+    ["--help", /--no-browser/],
+  ]) {
+    const child = runProgram(session, [option]);
+    assert.deepEqual(await child.ended, { code: 0, signal: null }, option);
+    assert.match(child.output, expected);
+  }
+  const wrong = runProgram(session, ["--frobnicate"]);
+  assert.equal((await wrong.ended).code, 2);
+  assert.match(wrong.errors, /unknown option --frobnicate/);
+});
+
+test(
+  "with a browser window the host ends when the window's process ends",
+  { skip: underWine },
+  async () => {
+    const session = newSession();
+    // A stand-in browser: notes how it was started, then lives until it is ended.
+    const fakeBrowser = join(session.scratch, "fake-browser");
+    const started = join(session.scratch, "browser-args");
+    writeFileSync(fakeBrowser, `#!/bin/sh\nprintf '%s\\n' "$@" >"${started}"\nexec sleep 600\n`, {
+      mode: 0o755,
+    });
+    const host = runProgram(session, ["--browser", fakeBrowser]);
+    const args = await waitUntil(
+      () => existsSync(started) && readFileSync(started, "utf8").trim().split("\n"),
+      "the browser is started",
+    );
+    const app = args.find((arg) => arg.startsWith("--app="));
+    assert.match(app, /^--app=http:\/\/127\.0\.0\.1:\d+\/#key=[0-9a-f]{64}$/);
+    assert.ok(args.some((arg) => arg.startsWith("--user-data-dir=")));
+    const port = Number(/:(\d+)\//.exec(app)[1]);
+    assert.equal(await portOpen(port), true);
+
+    // The window closes: its process ends, the host follows and leaves no port open.
+    const sleeper = spawnSync("pgrep", ["-f", `sleep 600`, "-P", String(host.pid)], {
+      encoding: "utf8",
+    });
+    const pids = sleeper.stdout.trim().split("\n").filter(Boolean);
+    assert.equal(pids.length, 1, "the browser runs as the host's child");
+    process.kill(Number(pids[0]), "SIGTERM");
+    const ended = await Promise.race([
+      host.ended,
+      new Promise((done) => setTimeout(() => done("still running"), 20_000)),
+    ]);
+    assert.deepEqual(ended, { code: 0, signal: null });
+    assert.equal(await portOpen(port), false);
+  },
+);
