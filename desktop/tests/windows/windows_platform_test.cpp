@@ -9,6 +9,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -262,13 +263,92 @@ std::vector<std::string> lines_of(const fs::path& file) {
   return lines;
 }
 
+// Whether the process ends within ten seconds; one that does not is ended here, so that a
+// failing test leaves nothing running.
 bool ended(DWORD process_id) {
-  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
+  const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, process_id);
   if (!process) return true;
   const bool done = WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+  if (!done) TerminateProcess(process, 1);
   CloseHandle(process);
   return done;
 }
+
+// Answers the next dialog titled `title` as a user would: types `typed` into its file name box
+// and presses its default button, or with nothing to type presses Cancel. Runs beside the
+// dialog, which holds the calling thread until it closes. A dialog that is not found by its
+// title is cancelled, so a failing test does not wait forever.
+class DialogAnswerer {
+ public:
+  DialogAnswerer(std::wstring title, std::wstring typed)
+      : thread_([this, title = std::move(title), typed = std::move(typed)] {
+          answered_ = answer(title, typed, owner_);
+          if (!answered_) cancel_every_dialog();
+        }) {}
+  ~DialogAnswerer() { answered(); }
+  DialogAnswerer(const DialogAnswerer&) = delete;
+  DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+  // Called once the dialog has answered.
+  bool answered() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    return answered_;
+  }
+
+  // The window that owned the dialog; read after answered().
+  HWND owner() const { return owner_; }
+
+ private:
+  static HWND file_name_box(HWND dialog) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM parameter) -> BOOL {
+          wchar_t name[32];
+          GetClassNameW(child, name, 32);
+          if (std::wstring_view(name) != L"Edit" || !IsWindowVisible(child)) return TRUE;
+          *reinterpret_cast<HWND*>(parameter) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+
+  static bool answer(const std::wstring& title, const std::wstring& typed, HWND& owner) {
+    HWND dialog = nullptr;
+    if (!eventually([&] { return (dialog = FindWindowW(nullptr, title.c_str())) != nullptr; })) {
+      return false;
+    }
+    owner = GetWindow(dialog, GW_OWNER);
+    if (typed.empty()) return PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    HWND box = nullptr;
+    if (!eventually([&] { return (box = file_name_box(dialog)) != nullptr; })) return false;
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    return PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  }
+
+  void cancel_every_dialog() {
+    while (!done_) {
+      EnumWindows(
+          [](HWND window, LPARAM) -> BOOL {
+            DWORD process_id = 0;
+            GetWindowThreadProcessId(window, &process_id);
+            if (process_id == GetCurrentProcessId() && IsWindowVisible(window)) {
+              PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            }
+            return TRUE;
+          },
+          0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+
+  std::atomic<bool> done_ = false;
+  bool answered_ = false;
+  HWND owner_ = nullptr;
+  std::thread thread_;
+};
 
 // A stand-in browser started as the real one would be.
 class AppWindow : public testing::Test {
@@ -300,6 +380,14 @@ TEST_F(AppWindow, StartsInAppModeWithItsOwnProfileAndEndsWhenItsWindowCloses) {
   platform.set_owner_process(browser.process_id());
   EXPECT_EQ(platform.dialog_owner(), browser.window());
   browser.bring_forward();
+  if (!under_wine() || !environment(L"DISPLAY").empty()) {
+    DialogAnswerer answerer(L"Choose Kerfwise Output Folder", L"");
+    EXPECT_EQ(platform.pick_folder("Choose Kerfwise Output Folder"), std::nullopt);
+    EXPECT_TRUE(answerer.answered());
+    EXPECT_EQ(answerer.owner(), browser.window());
+    // Held while the dialog was up, given back after.
+    EXPECT_TRUE(IsWindowEnabled(browser.window()));
+  }
 
   // The user closes the window: the browser ends, and that is seen.
   PostMessageW(browser.window(), WM_CLOSE, 0, 0);
@@ -332,10 +420,51 @@ TEST_F(AppWindow, AProgramThatCannotStartAnswersItsNameAndTheSystemText) {
   EXPECT_NE(started.error().find("(os error 3)"), std::string::npos) << started.error();
 }
 
-TEST(WindowsDialogs, TheShellsOpenDialogCanBeMade) {
-  if (under_wine() && environment(L"DISPLAY").empty()) {
-    GTEST_SKIP() << "Wine makes dialogs only with an X display";
+class WindowsDialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (under_wine() && environment(L"DISPLAY").empty()) {
+      GTEST_SKIP() << "Wine makes dialogs only with an X display";
+    }
   }
+  TempFolder folder;
+  WindowsPlatform platform;
+};
+
+TEST_F(WindowsDialogs, PickersAnswerTheTypedPathInUtf16AndCancelAnswersNothing) {
+  const fs::path chosen_folder = folder / L"Caf\u00e9 \u00d8 \u5c71\u7530";
+  const fs::path chosen_file = chosen_folder / L"\u53a8\u623f 118.csv";
+  fs::create_directories(chosen_folder);
+  const fs::path second_file = chosen_folder / L"Door.txt";
+  write_bytes(chosen_file, "Part,Qty\n");
+  write_bytes(second_file, "Part,Qty\n");
+  const std::vector<FileFilter> filters{{"Spreadsheet Export", {"csv", "tsv", "txt"}}};
+  {
+    DialogAnswerer answerer(L"Import Part Production List", chosen_file.native());
+    EXPECT_EQ(platform.pick_file("Import Part Production List", filters), chosen_file);
+    EXPECT_TRUE(answerer.answered());
+  }
+  {
+    // Several names, in quotes, in the folder shown.
+    DialogAnswerer answerer(L"Add DXF Parts \u00d8",
+                            L"\"" + chosen_file.native() + L"\" \"" + second_file.native() + L"\"");
+    EXPECT_EQ(platform.pick_files("Add DXF Parts \xC3\x98", filters),
+              (std::vector<fs::path>{chosen_file, second_file}));
+    EXPECT_TRUE(answerer.answered());
+  }
+  {
+    DialogAnswerer answerer(L"Choose Kerfwise Output Folder", chosen_folder.native());
+    EXPECT_EQ(platform.pick_folder("Choose Kerfwise Output Folder"), chosen_folder);
+    EXPECT_TRUE(answerer.answered());
+  }
+  {
+    DialogAnswerer answerer(L"Choose Kerfwise Output Folder", L"");
+    EXPECT_EQ(platform.pick_folder("Choose Kerfwise Output Folder"), std::nullopt);
+    EXPECT_TRUE(answerer.answered());
+  }
+}
+
+TEST_F(WindowsDialogs, TheShellsOpenDialogCanBeMade) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   IFileOpenDialog* dialog = nullptr;
   ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
