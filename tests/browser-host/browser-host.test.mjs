@@ -175,6 +175,7 @@ test("the page served by the host: package, Part Library, restart, hand-over", a
   } finally {
     await host.stop();
     await browser.close();
+    session.remove();
   }
 });
 
@@ -212,6 +213,7 @@ test("requests without the key, from another site or for another host are refuse
     );
   } finally {
     await host.stop();
+    session.remove();
   }
 });
 
@@ -228,6 +230,7 @@ test("--version and --help answer without serving", async () => {
   const wrong = runProgram(session, ["--frobnicate"]);
   assert.equal((await wrong.ended).code, 2);
   assert.match(wrong.errors, /unknown option --frobnicate/);
+  session.remove();
 });
 
 test(
@@ -267,5 +270,6 @@ test(
     clearTimeout(timer);
     assert.deepEqual(ended, { code: 0, signal: null });
     assert.equal(await portOpen(port), false);
+    session.remove();
   },
 );

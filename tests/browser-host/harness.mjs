@@ -7,7 +7,15 @@
 //   const host = await startHost(session, { dialogAnswers: [session.outputFolder.host] });
 //   ... host.address ...; await host.stop();
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { request as httpRequest } from "node:http";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
@@ -29,16 +37,21 @@ export function hostPath(localPath) {
 }
 
 // A fresh place for the program's data and output: a home with its own XDG data folder, or
-// (under Wine) the prefix, whose output folder is on its C: drive.
+// (under Wine) the prefix, whose output folder is on its C: drive. `remove()` clears it away.
 export function newSession() {
   if (underWine) {
     const prefix = process.env.KERFWISE_WINE_PREFIX;
     const name = `kerfwise-out-${Date.now()}`;
+    const scratch = mkdtempSync(join(tmpdir(), "kerfwise-host-scratch-"));
     return {
       prefix,
       dataRoot: join(prefix, "drive_c/users"),
       outputFolder: { host: `C:\\${name}`, local: join(prefix, "drive_c", name) },
-      scratch: mkdtempSync(join(tmpdir(), "kerfwise-host-scratch-")),
+      scratch,
+      remove: () => {
+        rmSync(scratch, { recursive: true, force: true });
+        rmSync(join(prefix, "drive_c", name), { recursive: true, force: true });
+      },
     };
   }
   const home = mkdtempSync(join(tmpdir(), "kerfwise-host-"));
@@ -49,6 +62,7 @@ export function newSession() {
     dataRoot: join(home, ".local/share"),
     outputFolder: { host: output, local: output },
     scratch: home,
+    remove: () => rmSync(home, { recursive: true, force: true }),
   };
 }
 
