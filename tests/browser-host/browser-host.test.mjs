@@ -234,34 +234,67 @@ test("--version and --help answer without serving", async () => {
 });
 
 test(
-  "with a browser window the host ends when the window's process ends",
+  "with a browser window: a second start brings it forward or opens it again; the host ends with it",
   { skip: underWine },
   async () => {
     const session = newSession();
-    // A stand-in browser: notes how it was started, then lives until it is ended.
+    // A stand-in browser: notes each start's arguments, then lives until it is ended.
     const fakeBrowser = join(session.scratch, "fake-browser");
-    const started = join(session.scratch, "browser-args");
-    writeFileSync(fakeBrowser, `#!/bin/sh\nprintf '%s\\n' "$@" >"${started}"\nexec sleep 600\n`, {
-      mode: 0o755,
-    });
-    const host = runProgram(session, ["--browser", fakeBrowser]);
-    const args = await waitUntil(
-      () => existsSync(started) && readFileSync(started, "utf8").trim().split("\n"),
-      "the browser is started",
+    const started = join(session.scratch, "browser-starts");
+    writeFileSync(
+      fakeBrowser,
+      `#!/bin/sh\n{ echo start; printf '%s\\n' "$@"; } >>"${started}"\nexec sleep 600\n`,
+      { mode: 0o755 },
     );
+    const starts = () =>
+      existsSync(started)
+        ? readFileSync(started, "utf8")
+            .split("start\n")
+            .filter(Boolean)
+            .map((text) => text.trim().split("\n"))
+        : [];
+    const browserProcess = () => {
+      const found = spawnSync("pgrep", ["-f", "sleep 600", "-P", String(host.pid)], {
+        encoding: "utf8",
+      });
+      const pids = found.stdout.trim().split("\n").filter(Boolean);
+      assert.equal(pids.length, 1, "the browser runs as the host's child");
+      return Number(pids[0]);
+    };
+    const startAgain = async () => {
+      const again = runProgram(session, []);
+      assert.deepEqual(await again.ended, { code: 0, signal: null }, again.errors);
+    };
+
+    const host = runProgram(session, ["--browser", fakeBrowser]);
+    const [args] = await waitUntil(() => starts().length === 1 && starts(), "the browser starts");
     const app = args.find((arg) => arg.startsWith("--app="));
     assert.match(app, /^--app=http:\/\/127\.0\.0\.1:\d+\/#key=[0-9a-f]{64}$/);
     assert.ok(args.some((arg) => arg.startsWith("--user-data-dir=")));
     const port = Number(/:(\d+)\//.exec(app)[1]);
     assert.equal(await portOpen(port), true);
 
+    // While the window is open a second start brings it forward: no second window.
+    await startAgain();
+    await new Promise((done) => setTimeout(done, 300));
+    assert.equal(starts().length, 1);
+    // Just after it was closed, a second start opens it again.
+    const closed = browserProcess();
+    process.kill(closed, "SIGTERM");
+    await waitUntil(() => {
+      const stat =
+        existsSync(`/proc/${closed}/stat`) && readFileSync(`/proc/${closed}/stat`, "utf8");
+      return !stat || / Z /.test(stat);
+    }, "the window's process has ended");
+    await startAgain();
+    await waitUntil(() => starts().length === 2, "the window opens again");
+    assert.equal(
+      starts()[1].find((arg) => arg.startsWith("--app=")),
+      app,
+    );
+
     // The window closes: its process ends, the host follows and leaves no port open.
-    const sleeper = spawnSync("pgrep", ["-f", `sleep 600`, "-P", String(host.pid)], {
-      encoding: "utf8",
-    });
-    const pids = sleeper.stdout.trim().split("\n").filter(Boolean);
-    assert.equal(pids.length, 1, "the browser runs as the host's child");
-    process.kill(Number(pids[0]), "SIGTERM");
+    process.kill(browserProcess(), "SIGTERM");
     let timer;
     const ended = await Promise.race([
       host.ended,
