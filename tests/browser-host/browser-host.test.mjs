@@ -185,7 +185,7 @@ test("requests without the key, from another site or for another host are refuse
   try {
     const save = {
       baseFolder: session.outputFolder.host,
-      customer: "Smith",
+      customer: "Café Ø 東京",
       job: "Kitchen",
       category: "DXF",
       fileName: "MDF.dxf",
@@ -204,11 +204,20 @@ test("requests without the key, from another site or for another host are refuse
     }
     assert.equal(existsSync(session.outputFolder.local), false, "nothing was written");
 
+    // The page's own request is served; a customer named in any script gets its folder, and
+    // the path comes back as the program's system writes it.
     const allowed = await postCommand(host, "save_output_file", save);
     assert.equal(allowed.status, 200);
-    assert.equal(JSON.parse(allowed.text).ok, true, allowed.text);
+    const separator = underWine ? "\\" : "/";
+    assert.deepEqual(JSON.parse(allowed.text), {
+      ok: true,
+      value: [save.baseFolder, save.customer, "Kitchen", "DXF", "MDF.dxf"].join(separator),
+    });
     assert.equal(
-      readFileSync(join(session.outputFolder.local, "Smith", "Kitchen", "DXF", "MDF.dxf"), "utf8"),
+      readFileSync(
+        join(session.outputFolder.local, "Café Ø 東京", "Kitchen", "DXF", "MDF.dxf"),
+        "utf8",
+      ),
       save.content,
     );
   } finally {
