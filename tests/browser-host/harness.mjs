@@ -38,11 +38,13 @@ export function hostPath(localPath) {
 
 // A fresh place for the program's data and output: a home with its own XDG data folder, or
 // (under Wine) the prefix, whose output folder is on its C: drive. `remove()` clears it away.
+// The scratch folder (which holds the dialog answers) is named in more than ASCII, as a
+// user's folders often are.
 export function newSession() {
   if (underWine) {
     const prefix = process.env.KERFWISE_WINE_PREFIX;
     const name = `kerfwise-out-${Date.now()}`;
-    const scratch = mkdtempSync(join(tmpdir(), "kerfwise-host-scratch-"));
+    const scratch = mkdtempSync(join(tmpdir(), "kerfwise-host-Café Ø-"));
     return {
       prefix,
       dataRoot: join(prefix, "drive_c/users"),
@@ -54,7 +56,7 @@ export function newSession() {
       },
     };
   }
-  const home = mkdtempSync(join(tmpdir(), "kerfwise-host-"));
+  const home = mkdtempSync(join(tmpdir(), "kerfwise-host-Café Ø-"));
   const output = join(home, "output");
   mkdirSync(join(home, ".local/share"), { recursive: true });
   return {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/expected.h"
 #include "core/platform.h"
@@ -54,5 +55,9 @@ class HostServices {
 };
 
 std::unique_ptr<HostServices> make_host_services();
+
+// The program's arguments after its name, as UTF-8 (Windows gives them as UTF-16, so a path
+// in any script arrives whole).
+std::vector<std::string> program_arguments(int argc, char** argv);
 
 }  // namespace kerfwise::browser_host

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -150,5 +151,9 @@ class PosixServices final : public HostServices {
 }  // namespace
 
 std::unique_ptr<HostServices> make_host_services() { return std::make_unique<PosixServices>(); }
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
 
 }  // namespace kerfwise::browser_host

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   using namespace kerfwise::browser_host;
   // The console first: --help and --version from a Windows console must be seen there.
   make_host_services()->attach_console();
-  const auto options = parse_host_options(std::vector<std::string>(argv + 1, argv + argc));
+  const auto options = parse_host_options(program_arguments(argc, argv));
   if (!options) {
     print_error(options.error());
     std::fprintf(stderr, "Try '%s --help' for more information.\n", KERFWISE_PROGRAM_NAME);

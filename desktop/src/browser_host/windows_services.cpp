@@ -2,8 +2,14 @@
 // application mode, dialogs owned by it, a named mutex as the lock, console control events as
 // the stop. The work is done by the Windows services in desktop/src/windows.
 #include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host_services.h"
 #include "windows/browser_process.h"
@@ -16,6 +22,18 @@ namespace kerfwise::browser_host {
 namespace {
 
 std::atomic<bool> stop_event{false};
+
+std::string utf8_text(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int needed =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+  if (needed > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, narrow.data(), needed, nullptr, nullptr);
+  }
+  return narrow;
+}
 
 BOOL WINAPI note_console_event(DWORD) {
   stop_event = true;
@@ -86,5 +104,15 @@ class WindowsServices final : public HostServices {
 }  // namespace
 
 std::unique_ptr<HostServices> make_host_services() { return std::make_unique<WindowsServices>(); }
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(utf8_text(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
 
 }  // namespace kerfwise::browser_host
