@@ -8,13 +8,17 @@ std::string host_usage(std::string_view program) {
   std::string text = "Usage: ";
   text += program;
   text +=
-      " [--no-browser] [--browser PROGRAM] [--dialog-answers FILE]\n"
+      " [--no-browser] [--browser PROGRAM] [--print-timeout SECONDS]\n"
+      "       [--dialog-answers FILE]\n"
       "Kerfwise: cut lists, CNC files, labels, shop reports and the Part Library for cabinet\n"
       "and panel shops, in an application window of the browser.\n"
       "\n"
       "      --no-browser           serve the page and print its address instead of opening\n"
       "                             a window; serve until ended (Ctrl+C)\n"
-      "      --browser PROGRAM      open the window with this Chromium-based browser\n"
+      "      --browser PROGRAM      open the window (and print to PDF) with this\n"
+      "                             Chromium-based browser\n"
+      "      --print-timeout SECONDS\n"
+      "                             give up printing to PDF after SECONDS (default 60)\n"
       "      --dialog-answers FILE  for tests: answer file and folder dialogs from FILE, a\n"
       "                             JSON array with one path (or list of paths) per dialog\n"
       "      --help                 display this help and exit\n"
@@ -39,6 +43,16 @@ Expected<HostOptions> parse_host_options(const std::vector<std::string>& argumen
       options.version = true;
     } else if (argument == "--no-browser") {
       options.no_browser = true;
+    } else if (argument == "--print-timeout") {
+      const auto given = value();
+      constexpr int kLongest = 3600;
+      int seconds = 0;
+      if (!given || given->empty() || given->size() > 4 ||
+          given->find_first_not_of("0123456789") != std::string::npos ||
+          (seconds = std::stoi(*given)) < 1 || seconds > kLongest) {
+        return fail("--print-timeout needs a whole number of seconds from 1 to 3600");
+      }
+      options.print_timeout = std::chrono::seconds(seconds);
     } else if (argument == "--browser" || argument == "--dialog-answers") {
       const auto given = value();
       if (!given || given->empty()) return fail(argument + " needs a value");

@@ -1,8 +1,9 @@
 // The loopback host's command line:
-//   PROGRAM [--no-browser] [--browser PROGRAM] [--dialog-answers FILE]
+//   PROGRAM [--no-browser] [--browser PROGRAM] [--print-timeout SECONDS] [--dialog-answers FILE]
 //   PROGRAM --help | --version
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct HostOptions {
   bool version = false;
   bool no_browser = false;
   std::optional<std::filesystem::path> browser;
+  std::chrono::seconds print_timeout{60};
   std::optional<std::filesystem::path> dialog_answers;
 };
 

@@ -4,6 +4,7 @@
 // (windows_services.cpp) with the Windows services beside the other platform implementations.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -52,6 +53,17 @@ class HostServices {
       const std::optional<std::filesystem::path>& browser) = 0;
   // The page as an ordinary tab of the default browser. Answers an error text or nullopt.
   virtual std::optional<std::string> open_in_default_browser(const std::string& url) = 0;
+
+  // Runs the browser (`browser`, else the one the window uses) without a window, with
+  // `arguments` after its program, and waits for it to end, at most `timeout`: then it is
+  // ended. Answers an error text naming the browser, or nullopt once it ended by itself.
+  virtual std::optional<std::string> run_headless_browser(
+      const std::optional<std::filesystem::path>& browser,
+      const std::vector<std::string>& arguments, std::chrono::milliseconds timeout) = 0;
+  // Where a PDF goes when no output folder is set; empty when unknown.
+  virtual std::filesystem::path downloads_folder() = 0;
+  // Called by a later start just before it asks the running one for its window.
+  virtual void allow_handover() = 0;
 };
 
 std::unique_ptr<HostServices> make_host_services();

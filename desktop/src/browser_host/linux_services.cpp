@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -81,6 +82,38 @@ Expected<pid_t> spawn(const std::vector<std::string>& arguments) {
   return pid;
 }
 
+// A browser that works in the background: in a process group of its own, so that it and every
+// process it starts can be ended together, and quiet, so the host's output stays its own.
+Expected<pid_t> spawn_quiet_group(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawnattr_init(&attributes);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  ::posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  const int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return fail(std::string(std::strerror(error)));
+  return pid;
+}
+
+// Waits for `pid` until `until`; true when it ended.
+bool wait_until(pid_t pid, std::chrono::steady_clock::time_point until) {
+  while (true) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 class ChildWindow final : public AppWindow {
  public:
   explicit ChildWindow(pid_t pid) : pid_(pid) {}
@@ -146,6 +179,39 @@ class PosixServices final : public HostServices {
     ::waitpid(*pid, nullptr, 0);
     return std::nullopt;
   }
+
+  std::optional<std::string> run_headless_browser(
+      const std::optional<std::filesystem::path>& browser,
+      const std::vector<std::string>& arguments, std::chrono::milliseconds timeout) override {
+    const std::string program = browser ? browser->string() : std::string("chromium");
+    const std::string name = std::filesystem::path(program).filename().string();
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto pid = spawn_quiet_group(command);
+    if (!pid) return name + " could not be started (" + pid.error() + ")";
+    const bool ended = wait_until(*pid, std::chrono::steady_clock::now() + timeout);
+    if (!ended) {
+      ::kill(-*pid, SIGTERM);
+      if (!wait_until(*pid, std::chrono::steady_clock::now() + std::chrono::seconds(2))) {
+        ::kill(-*pid, SIGKILL);
+        ::waitpid(*pid, nullptr, 0);
+      }
+    }
+    // Helpers the browser left behind go with it.
+    ::kill(-*pid, SIGKILL);
+    if (ended) return std::nullopt;
+    return name + " did not finish within " +
+           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+           " seconds";
+  }
+
+  std::filesystem::path downloads_folder() override {
+    const char* home = std::getenv("HOME");
+    if (!home || *home == '\0') return {};
+    return std::filesystem::path(home) / "Downloads";
+  }
+
+  void allow_handover() override {}
 };
 
 }  // namespace

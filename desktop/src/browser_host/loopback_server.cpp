@@ -29,6 +29,11 @@ constexpr char kContentSecurityPolicy[] =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; object-src 'none'; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// The same for a print view's markup, which is only looked at: nothing in it may run.
+constexpr char kPrintContentSecurityPolicy[] =
+    "default-src 'self'; script-src 'none'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'none'; object-src 'none'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 std::string_view mime_type(std::string_view path) {
   static const std::pair<std::string_view, std::string_view> kTypes[] = {
@@ -128,13 +133,19 @@ struct LoopbackServer::State {
   Platform& platform;
   LoopbackIdentity identity;
   ServerEvents events;
+  OwnCommands own_commands;
+  OneTimeDocuments* documents;
   std::map<std::string, std::string, std::less<>> contents = page_contents();
   httplib::Server server;
   ArrivalOrder order;
   std::thread listener;
 
-  State(Platform& platform_in, std::string key, ServerEvents events_in)
-      : platform(platform_in), events(std::move(events_in)) {
+  State(Platform& platform_in, std::string key, ServerEvents events_in, OwnCommands own_in,
+        OneTimeDocuments* documents_in)
+      : platform(platform_in),
+        events(std::move(events_in)),
+        own_commands(std::move(own_in)),
+        documents(documents_in) {
     identity.key = std::move(key);
   }
 
@@ -155,11 +166,24 @@ struct LoopbackServer::State {
     const std::string name = request.path.substr(std::string_view(kCommandPathPrefix).size());
     const std::uint64_t ticket = order.arrive();
     order.wait_for_turn(ticket);
-    const HttpAnswer answer =
-        serve_command_request(identity, facts_of(request), name, request.body, platform);
+    const HttpAnswer answer = serve_command_request(identity, facts_of(request), name, request.body,
+                                                    platform, own_commands);
     order.done();
     response.status = answer.status;
     response.set_content(answer.body, answer.content_type.c_str());
+  }
+
+  void serve_one_time(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<std::string> html =
+        documents ? documents->take(request.path) : std::nullopt;
+    if (!html) {
+      response.status = 404;
+      response.set_content("Not found", "text/plain; charset=utf-8");
+      return;
+    }
+    response.set_header("Content-Security-Policy", kPrintContentSecurityPolicy);
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(*html, "text/html; charset=utf-8");
   }
 
   void install_routes() {
@@ -177,6 +201,11 @@ struct LoopbackServer::State {
           refuse(response, verdict);
           return httplib::Server::HandlerResponse::Handled;
         });
+    // Before the page's files: the first matching route serves.
+    server.Get(std::string(kOneTimePathPrefix) + "[0-9a-f]+",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 serve_one_time(request, response);
+               });
     server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       serve_page(request, response);
     });
@@ -204,12 +233,16 @@ LoopbackServer::LoopbackServer(std::unique_ptr<State> state) : state_(std::move(
 LoopbackServer::~LoopbackServer() { stop(); }
 
 Expected<std::unique_ptr<LoopbackServer>> LoopbackServer::start(Platform& platform, std::string key,
-                                                                ServerEvents events) {
-  auto state = std::make_unique<State>(platform, std::move(key), std::move(events));
+                                                                ServerEvents events,
+                                                                OwnCommands own_commands,
+                                                                OneTimeDocuments* documents) {
+  auto state = std::make_unique<State>(platform, std::move(key), std::move(events),
+                                       std::move(own_commands), documents);
   state->install_routes();
   const int port = state->server.bind_to_any_port("127.0.0.1");
   if (port <= 0) return fail("Kerfwise could not listen on 127.0.0.1.");
   state->identity.port = port;
+  if (documents) documents->set_origin(own_origin(port));
   State* raw = state.get();
   state->listener = std::thread([raw] { raw->server.listen_after_bind(); });
   return std::unique_ptr<LoopbackServer>(new LoopbackServer(std::move(state)));

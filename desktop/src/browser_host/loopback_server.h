@@ -9,6 +9,8 @@
 
 #include "core/expected.h"
 #include "core/platform.h"
+#include "one_time_documents.h"
+#include "request_checks.h"
 
 namespace kerfwise::browser_host {
 
@@ -20,10 +22,13 @@ struct ServerEvents {
 
 class LoopbackServer {
  public:
-  // Binds 127.0.0.1 on a port the system chooses and serves from then on. `platform` must
-  // outlive the server.
+  // Binds 127.0.0.1 on a port the system chooses and serves from then on: the page, the
+  // command table with `own_commands` ahead of it, and the documents offered in `documents`.
+  // `platform` and `documents` must outlive the server.
   static Expected<std::unique_ptr<LoopbackServer>> start(Platform& platform, std::string key,
-                                                         ServerEvents events);
+                                                         ServerEvents events,
+                                                         OwnCommands own_commands = {},
+                                                         OneTimeDocuments* documents = nullptr);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -9,11 +9,13 @@
 
 #include "core/app_identity.h"
 #include "core/version_text.h"
+#include "headless_printer.h"
 #include "host_options.h"
 #include "host_services.h"
 #include "instance_file.h"
 #include "loopback_key.h"
 #include "loopback_server.h"
+#include "one_time_documents.h"
 #include "scripted_dialogs.h"
 
 namespace kerfwise::browser_host {
@@ -51,10 +53,11 @@ std::optional<std::string> wait_for_address(const std::filesystem::path& data_fo
 }
 
 // Another start of this user runs: hand over to it and end.
-int hand_over(const std::filesystem::path& data_folder, bool no_browser) {
+int hand_over(HostServices& services, const std::filesystem::path& data_folder, bool no_browser) {
   const auto address = wait_for_address(data_folder);
   if (!address) return print_error("Kerfwise is already running but left no address.");
   if (no_browser) return print_out("Kerfwise is at " + *address + "\n");
+  services.allow_handover();
   if (const auto failure = ask_for_window(*address)) {
     return print_error("Kerfwise is already running, but " + *failure + ".");
   }
@@ -137,7 +140,7 @@ int run(const HostOptions& options) {
 
   // Decided before anything is served: the running host owns the durable job copy.
   const std::unique_ptr<InstanceLock> lock = services->claim_instance(data_folder);
-  if (!lock->first()) return hand_over(data_folder, options.no_browser);
+  if (!lock->first()) return hand_over(*services, data_folder, options.no_browser);
 
   auto key = new_loopback_key();
   if (!key) return print_error(key.error());
@@ -146,7 +149,15 @@ int run(const HostOptions& options) {
   events.page_seen = [&signals] { signals.last_seen = Clock::now().time_since_epoch().count(); };
   events.window_wanted = [&signals] { signals.window_wanted = true; };
   services->watch_stop_requests();
-  auto server = LoopbackServer::start(*platform, std::move(*key), std::move(events));
+  OneTimeDocuments print_documents;
+  HeadlessPrinter printer(*services, print_documents,
+                          PrintSettings{options.browser, data_folder / "printing",
+                                        services->downloads_folder(), options.print_timeout});
+  OwnCommands own_commands;
+  own_commands.emplace("print_labels_to_pdf",
+                       [&printer](std::string_view args_json) { return printer.serve(args_json); });
+  auto server = LoopbackServer::start(*platform, std::move(*key), std::move(events),
+                                      std::move(own_commands), &print_documents);
   if (!server) return print_error(server.error());
   const std::string address = (*server)->address();
   if (const auto failure = write_instance_address(data_folder, address)) {

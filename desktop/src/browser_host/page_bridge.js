@@ -49,8 +49,8 @@
   }
 
   Object.defineProperty(globalThis, "kerfwiseBridge", {
-    // The page prints through the browser's own print dialog here.
-    value: Object.freeze({ invoke, printing: "browser" }),
+    // The host prints the print view the page sends it (with a headless browser).
+    value: Object.freeze({ invoke, printing: "markup" }),
     enumerable: false,
     configurable: false,
     writable: false,

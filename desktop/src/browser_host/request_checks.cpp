@@ -41,7 +41,7 @@ Verdict check_keyed_request(const LoopbackIdentity& identity, const RequestFacts
 
 HttpAnswer serve_command_request(const LoopbackIdentity& identity, const RequestFacts& facts,
                                  std::string_view name, std::string_view args_json,
-                                 Platform& platform) {
+                                 Platform& platform, const OwnCommands& own_commands) {
   switch (check_keyed_request(identity, facts)) {
     case Verdict::allowed:
       break;
@@ -50,7 +50,10 @@ HttpAnswer serve_command_request(const LoopbackIdentity& identity, const Request
     case Verdict::too_large:
       return {413, "text/plain; charset=utf-8", oversized_request_text()};
   }
-  const BridgeAnswer answer = serve_bridge_request(name, args_json, platform);
+  const auto own = own_commands.find(name);
+  const BridgeAnswer answer = own != own_commands.end()
+                                  ? own->second(args_json)
+                                  : serve_bridge_request(name, args_json, platform);
   return {200, "application/json",
           std::string(answer.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)") +
               answer.json_text + "}"};

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/commands/bridge_request.h"
 #include "core/platform.h"
 
 namespace kerfwise::browser_host {
@@ -54,11 +57,15 @@ struct HttpAnswer {
   std::string body;
 };
 
+// Commands this host serves itself, ahead of the command table: printing needs the browser.
+using OwnCommand = std::function<BridgeAnswer(std::string_view args_json)>;
+using OwnCommands = std::map<std::string, OwnCommand, std::less<>>;
+
 // One command request, from its checks to its answer: a refused request runs nothing and
 // answers 403 (or 413 for an oversized body); an allowed one answers 200 with
 // {"ok":true,"value":RESULT} or {"ok":false,"error":TEXT}.
 HttpAnswer serve_command_request(const LoopbackIdentity& identity, const RequestFacts& facts,
                                  std::string_view name, std::string_view args_json,
-                                 Platform& platform);
+                                 Platform& platform, const OwnCommands& own_commands = {});
 
 }  // namespace kerfwise::browser_host

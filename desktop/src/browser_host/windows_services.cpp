@@ -16,6 +16,7 @@
 #include "windows/browser_program.h"
 #include "windows/console_output.h"
 #include "windows/instance_mutex.h"
+#include "windows/known_folder.h"
 #include "windows/windows_platform.h"
 
 namespace kerfwise::browser_host {
@@ -60,6 +61,14 @@ class MutexLock final : public InstanceLock {
   windows::InstanceMutex mutex_;
 };
 
+// The --browser option, else Edge, else Chrome.
+Expected<windows::BrowserProgram> browser_program(
+    const std::optional<std::filesystem::path>& browser) {
+  if (browser) return windows::BrowserProgram{*browser, utf8_text(browser->filename().native())};
+  if (auto found = windows::find_app_browser()) return *found;
+  return fail("Neither Microsoft Edge nor Google Chrome was found");
+}
+
 class WindowsServices final : public HostServices {
  public:
   void attach_console() override { windows::attach_parent_console(); }
@@ -78,13 +87,8 @@ class WindowsServices final : public HostServices {
   Expected<std::unique_ptr<AppWindow>> open_app_window(
       const std::string& url, const std::filesystem::path& profile_folder,
       const std::optional<std::filesystem::path>& browser) override {
-    std::optional<windows::BrowserProgram> program;
-    if (browser) {
-      program = windows::BrowserProgram{*browser, browser->filename().string()};
-    } else {
-      program = windows::find_app_browser();
-    }
-    if (!program) return fail("Neither Microsoft Edge nor Google Chrome was found");
+    const auto program = browser_program(browser);
+    if (!program) return fail(program.error());
     auto process = windows::BrowserProcess::start_app_window(*program, url, profile_folder);
     if (!process) return fail(process.error());
     // Dialogs come up in front of the window the page is in.
@@ -95,6 +99,22 @@ class WindowsServices final : public HostServices {
   std::optional<std::string> open_in_default_browser(const std::string& url) override {
     return windows::open_in_default_browser(url);
   }
+
+  std::optional<std::string> run_headless_browser(
+      const std::optional<std::filesystem::path>& browser,
+      const std::vector<std::string>& arguments, std::chrono::milliseconds timeout) override {
+    const auto program = browser_program(browser);
+    if (!program) return program.error();
+    return windows::run_headless(*program, arguments, timeout);
+  }
+
+  std::filesystem::path downloads_folder() override {
+    return windows::known_folder(FOLDERID_Downloads);
+  }
+
+  // Windows lets only the program the user just started take the front: this start passes
+  // that right to the running one, which then brings its window forward.
+  void allow_handover() override { windows::allow_foreground_handover(); }
 
  private:
   // Made by make_platform and owned by the caller, which keeps it for the whole run.

@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/files/os_error.h"
@@ -124,6 +125,50 @@ void BrowserProcess::bring_forward() {
   // calls allow_foreground_handover() first, so this one may. Without that the taskbar entry
   // flashes instead.
   SetForegroundWindow(shown);
+}
+
+std::wstring headless_command_line(const BrowserProgram& program,
+                                   const std::vector<std::string>& arguments) {
+  std::wstring line = quote_windows_argument(program.exe.native());
+  for (const std::string& argument : arguments) {
+    line += L" " + quote_windows_argument(wide_text(argument));
+  }
+  return line;
+}
+
+std::optional<std::string> run_headless(const BrowserProgram& program,
+                                        const std::vector<std::string>& arguments,
+                                        std::chrono::milliseconds timeout) {
+  std::wstring command_line = headless_command_line(program, arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  // As for the window: suspended until it is in the job, and no handles inherited.
+  if (!CreateProcessW(program.exe.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
+    return program.name + " could not be started (" + os_error_text(last_error()) + ")";
+  }
+  UniqueHandle process(started.hProcess);
+  UniqueHandle thread(started.hThread);
+  // Closing the job at the end of this call ends whatever the browser left running.
+  UniqueHandle job = ending_job();
+  if (job && !AssignProcessToJobObject(job.get(), process.get())) job.reset();
+  if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    const std::string error = os_error_text(last_error());
+    TerminateProcess(process.get(), 1);
+    return program.name + " could not be started (" + error + ")";
+  }
+  const auto wait = static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(
+      std::max<std::chrono::milliseconds::rep>(timeout.count(), 0), INFINITE - 1));
+  if (WaitForSingleObject(process.get(), wait) == WAIT_OBJECT_0) return std::nullopt;
+  if (job) {
+    TerminateJobObject(job.get(), 1);
+  } else {
+    TerminateProcess(process.get(), 1);
+  }
+  return program.name + " did not finish within " +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+         " seconds";
 }
 
 void allow_foreground_handover() { AllowSetForegroundWindow(ASFW_ANY); }

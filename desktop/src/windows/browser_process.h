@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/expected.h"
 #include "windows/browser_program.h"
@@ -57,6 +59,17 @@ class BrowserProcess {
 // The command line that start_app_window runs, for the tests.
 std::wstring app_window_command_line(const BrowserProgram& program, const std::string& url,
                                      const std::filesystem::path& profile_folder);
+
+// The command line that run_headless runs: the program, then each argument quoted.
+std::wstring headless_command_line(const BrowserProgram& program,
+                                   const std::vector<std::string>& arguments);
+
+// Runs `program` with `arguments` (UTF-8) without a window, in a job that ends with it, so
+// nothing it starts outlives the wait; waits at most `timeout`, then ends it. Answers an error
+// text naming the browser, or nullopt once it ended by itself.
+std::optional<std::string> run_headless(const BrowserProgram& program,
+                                        const std::vector<std::string>& arguments,
+                                        std::chrono::milliseconds timeout);
 
 // Called by a second start just before it hands over to the running one: Windows lets only
 // the program the user just started take the front, and this passes that right on, so the

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "core/commands/bridge_request.h"
 #include "core/text/path_text.h"
 #include "fake_platform.h"
 #include "httplib.h"
 #include "loopback_key.h"
+#include "one_time_documents.h"
 #include "request_checks.h"
 #include "temp_folder.h"
 
@@ -150,6 +154,73 @@ TEST_F(LoopbackServerTest, TheAddressNamesThePortAndTheKeyInItsFragment) {
   EXPECT_EQ(parsed->key, key_);
   EXPECT_EQ(address.find('?'), std::string::npos);
   EXPECT_EQ(ask_for_window(address), std::nullopt);
+}
+
+// A print view's markup is served once, to whoever has its address, under a policy that lets
+// nothing in it run; an address withdrawn or past its time serves nothing.
+TEST(LoopbackServerPrinting, ADocumentIsServedOnceWithoutScriptsAndNotAfterItsTime) {
+  FakePlatform platform;
+  OneTimeDocuments documents;
+  auto key = new_loopback_key();
+  ASSERT_TRUE(key);
+  auto server = LoopbackServer::start(platform, *key, {}, {}, &documents);
+  ASSERT_TRUE(server) << server.error();
+  const std::string origin = own_origin((*server)->port());
+  httplib::Client client("127.0.0.1", (*server)->port());
+  const auto path_of = [&](const Expected<std::string>& address) {
+    EXPECT_TRUE(address);
+    EXPECT_EQ(address->rfind(origin + kOneTimePathPrefix, 0), 0u) << *address;
+    return address->substr(origin.size());
+  };
+
+  const std::string html = "<!doctype html><p>Smith Kitchen</p>";
+  const std::string first = path_of(documents.offer(html, std::chrono::minutes(1)));
+  const std::string second = path_of(documents.offer(html, std::chrono::minutes(1)));
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.size(), std::string_view(kOneTimePathPrefix).size() + 64);
+  const auto served = client.Get(first);
+  ASSERT_TRUE(served);
+  ASSERT_EQ(served->status, 200);
+  EXPECT_EQ(served->body, html);
+  EXPECT_EQ(served->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+  EXPECT_NE(served->get_header_value("Content-Security-Policy").find("script-src 'none'"),
+            std::string::npos);
+  EXPECT_EQ(served->get_header_value("X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(client.Get(first)->status, 404) << "served once";
+  // Another host name (a rebinding page) is refused before the document is taken.
+  EXPECT_EQ(
+      client.Get(second, {{"Host", "evil.example:" + std::to_string((*server)->port())}})->status,
+      403);
+  documents.withdraw(origin + second);
+  EXPECT_EQ(client.Get(second)->status, 404) << "withdrawn";
+  const std::string expired = path_of(documents.offer(html, std::chrono::milliseconds(0)));
+  EXPECT_EQ(client.Get(expired)->status, 404) << "expired";
+  EXPECT_EQ(client.Get(std::string(kOneTimePathPrefix) + std::string(64, '0'))->status, 404);
+}
+
+// A command the host serves itself is found ahead of the command table, behind the same checks.
+TEST(LoopbackServerPrinting, AnOwnCommandIsServedAheadOfTheTableBehindTheKey) {
+  FakePlatform platform;
+  auto key = new_loopback_key();
+  ASSERT_TRUE(key);
+  std::vector<std::string> calls;
+  OwnCommands own;
+  own.emplace("print_labels_to_pdf", [&calls](std::string_view args) {
+    calls.emplace_back(args);
+    return BridgeAnswer{true, "\"printed\""};
+  });
+  auto server = LoopbackServer::start(platform, *key, {}, std::move(own));
+  ASSERT_TRUE(server) << server.error();
+  httplib::Client client("127.0.0.1", (*server)->port());
+  const std::string path = std::string(kCommandPathPrefix) + "print_labels_to_pdf";
+  const auto refused = client.Post(path, {{kKeyHeader, "0"}}, "{}", "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  EXPECT_TRUE(calls.empty());
+  const auto served = client.Post(path, {{kKeyHeader, *key}}, "{\"a\":1}", "application/json");
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->body, R"({"ok":true,"value":"printed"})");
+  EXPECT_EQ(calls, std::vector<std::string>{"{\"a\":1}"});
 }
 
 TEST(RequestChecks, AnOversizedBodyIsRefusedBeforeAnythingRuns) {
