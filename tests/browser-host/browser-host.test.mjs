@@ -1,14 +1,17 @@
 // The loopback host end to end, its page in Debian's Chromium: the sample job's DXFs saved into
 // the output folder tree as tools/build-package.mjs makes them, drawings stored through a
-// scripted dialog, the job kept across a restart on another port, a second start handing over,
-// and requests without the key or from elsewhere refused without writing anything.
+// scripted dialog, labels and cutting diagrams printed to PDFs by the headless browser, the job
+// kept across a restart on another port, a second start handing over, and requests without the
+// key or from elsewhere refused without writing anything.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { get as httpGet } from "node:http";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 import { chromiumArgs } from "../browser/support.mjs";
+import { decodeQrCodes, pdfPageSizes, pdfPageToPng } from "../support/printed-sheets.mjs";
 import {
   hostPath,
   newSession,
@@ -125,7 +128,7 @@ test("the page served by the host: package, Part Library, restart, hand-over", a
     for (const part of parts)
       assert.ok(existsSync(join(library, part.libraryKey)), part.libraryKey);
 
-    // Print uses the browser's own print dialog (there, "Save as PDF" too).
+    // "Print…" opens the browser's own print dialog (there, "Save as PDF" too).
     await page.evaluate(() => {
       globalThis.__printed = 0;
       window.print = () => {
@@ -134,8 +137,9 @@ test("the page served by the host: package, Part Library, restart, hand-over", a
     });
     await page.click('#nav button[data-page="package"]');
     await page.click("#print-labels");
-    await page.click("#label-print-go");
+    await page.click("#label-print-dialog");
     assert.equal(await page.evaluate(() => globalThis.__printed), 1);
+    await page.click("#label-print-close");
 
     // A second start hands over: with --no-browser it prints the running one's address; without
     // it, it asks the running one for its window (which, serving without one, shows its address
@@ -315,3 +319,198 @@ test(
     session.remove();
   },
 );
+
+// A browser for the host to start: Debian's Chromium (run as root here, so without its
+// sandbox) behind a script that notes the arguments it was given.
+function spyBrowser(session) {
+  const script = join(session.scratch, "spy-browser");
+  const noted = join(session.scratch, "spy-arguments");
+  const chromiumPath = process.env.KERFWISE_CHROMIUM ?? "/usr/bin/chromium";
+  writeFileSync(
+    script,
+    `#!/bin/sh\nprintf '%s\\n' "$@" >"${noted}"\nexec "${chromiumPath}" --no-sandbox "$@"\n`,
+    { mode: 0o755 },
+  );
+  return { script, arguments: () => readFileSync(noted, "utf8").trim().split("\n") };
+}
+
+function pdfText(pdf) {
+  return execFileSync("pdftotext", ["-layout", pdf, "-"], { encoding: "utf8" });
+}
+
+function getPath(port, path) {
+  return new Promise((done, failed) => {
+    const request = httpGet(
+      { host: "127.0.0.1", port, path, headers: { Host: `127.0.0.1:${port}` } },
+      (response) => {
+        response.resume();
+        response.on("end", () => done(response.statusCode));
+      },
+    );
+    request.on("error", failed);
+  });
+}
+
+test(
+  "Print: labels and cutting diagrams saved as PDFs in the job's folder by the headless browser",
+  { skip: underWine },
+  async () => {
+    const session = newSession();
+    const spy = spyBrowser(session);
+    const browser = await launchBrowser();
+    const host = await startHost(session, {
+      dialogAnswers: [session.outputFolder.host],
+      args: ["--browser", spy.script],
+    });
+    try {
+      const page = await openPage(browser, host.address);
+      await setUpWithOutputFolder(page);
+      await page.click('#nav button[data-page="settings"]');
+      await page.click('[data-tab="dxf"]');
+      await page.click('[data-toggle="sheetLayouts"]');
+      await page.click('#nav button[data-page="job"]');
+      await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
+      await page.locator("#page-production.current").waitFor();
+      await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+      await page.locator("#page-package.current").waitFor({ timeout: 30_000 });
+      const sheets = Object.keys((await storedDocument(page)).generated.dxf).length;
+      const jobFolder = join(session.outputFolder.local, "Sample Cabinet Shop", "Smith Kitchen");
+
+      await page.click("#print-labels");
+      assert.equal(await page.isVisible("#label-print-dialog"), true);
+      await page.click("#label-print-go");
+      const labelsName = "Sample Cabinet Shop - Smith Kitchen - Labels.pdf";
+      await page.locator("#toast", { hasText: `Saved ${labelsName}` }).waitFor({ timeout: 60_000 });
+      const labels = join(jobFolder, "Labels", labelsName);
+      assert.deepEqual(
+        pdfPageSizes(labels).map((size) => size.map(Math.round)),
+        [[612, 792]],
+      );
+      // The label's job line is cut to its width ("Smith Kit…") as on screen.
+      assert.match(pdfText(labels), /Sample Cabinet Shop - Smith Kit/);
+      // The printed codes are the shown labels' codes: the page printed is the print view.
+      const codes = await page.$$eval("#label-sheets svg.label-qr", (svgs) =>
+        svgs.map((svg) => svg.getAttribute("aria-label")),
+      );
+      assert.equal(codes.length, 15);
+      assert.deepEqual(
+        decodeQrCodes(pdfPageToPng(labels, join(session.scratch, "sheet"))),
+        [...codes].sort(),
+      );
+
+      // The browser was started headless, with a profile of its own, and the document it
+      // printed was served once.
+      const args = spy.arguments();
+      for (const flag of ["--headless", "--disable-gpu", "--no-pdf-header-footer"]) {
+        assert.ok(args.includes(flag), flag);
+      }
+      assert.ok(args.some((arg) => arg.startsWith("--print-to-pdf=")));
+      const profile = args.find((arg) => arg.startsWith("--user-data-dir="));
+      assert.ok(profile && !profile.includes("browser-profile"), profile);
+      const printed = new URL(args.at(-1));
+      assert.match(printed.pathname, /^\/kerfwise\/print\/[0-9a-f]{64}$/);
+      assert.equal(await getPath(host.port, printed.pathname), 404);
+      await page.click("#label-print-close");
+
+      await page.click("#print-diagrams");
+      await page.click("#diagram-print-go");
+      const diagramsName = "Sample Cabinet Shop - Smith Kitchen - Cutting Diagrams.pdf";
+      await page
+        .locator("#toast", { hasText: `Saved ${diagramsName}` })
+        .waitFor({ timeout: 60_000 });
+      const diagrams = join(jobFolder, "Reports", diagramsName);
+      const sizes = pdfPageSizes(diagrams);
+      assert.equal(sizes.length, sheets);
+      for (const size of sizes) assert.deepEqual(size.map(Math.round), [792, 612]);
+      assert.match(pdfText(diagrams), /Sample Cabinet Shop - Smith Kitchen/);
+      // Nothing but the PDFs is left in the job's folder, and no work file in the data folder.
+      assert.deepEqual(readdirSync(join(jobFolder, "Labels")), [labelsName]);
+      assert.deepEqual(readdirSync(join(jobFolder, "Reports")), [diagramsName]);
+      assert.deepEqual(page.problems, []);
+      await page.context().close();
+    } finally {
+      await host.stop();
+      await browser.close();
+      session.remove();
+    }
+  },
+);
+
+test("print_labels_to_pdf: bad arguments refused, a missing or stuck browser one clear message", async () => {
+  const session = newSession();
+  const markup = "<!doctype html><title>x</title><p>Smith Kitchen</p>";
+  const good = {
+    baseFolder: session.outputFolder.host,
+    customer: "Smith",
+    job: "Kitchen",
+    fileName: "Smith - Kitchen - Labels.pdf",
+    pageWidth: 8.5,
+    pageHeight: 11,
+    markup,
+  };
+  const answerOf = async (host, args) => {
+    const answer = await postCommand(host, "print_labels_to_pdf", args);
+    assert.equal(answer.status, 200);
+    return JSON.parse(answer.text);
+  };
+  // Under Wine no Edge or Chrome is installed: the usual search finds none.
+  const missing = underWine ? [] : ["--browser", join(session.scratch, "no-such-browser")];
+  let host = await startHost(session, { args: missing });
+  try {
+    const refused = [
+      { ...good, markup: undefined },
+      { ...good, markup: " " },
+      { ...good, markup: 7 },
+      { ...good, pageWidth: "8.5" },
+      { ...good, pageHeight: 0 },
+      { ...good, category: "../Jobs" },
+      { ...good, customer: undefined },
+    ];
+    for (const args of refused) {
+      const answer = await answerOf(host, args);
+      assert.equal(answer.ok, false, JSON.stringify(args));
+      assert.match(answer.error, /^invalid args/, JSON.stringify(args));
+    }
+    const noBrowser = await answerOf(host, good);
+    assert.equal(noBrowser.ok, false);
+    assert.match(
+      noBrowser.error,
+      underWine
+        ? /^The label sheet could not be printed to PDF: Neither Microsoft Edge nor Google Chrome was found\.$/
+        : /^The label sheet could not be printed to PDF: no-such-browser could not be started \(.+\)\.$/,
+    );
+    assert.equal(existsSync(session.outputFolder.local), false, "nothing was written");
+    await host.stop();
+    if (underWine) return;
+
+    // A browser that never finishes is ended after the timeout; a previous good PDF stays.
+    const stuck = join(session.scratch, "stuck-browser");
+    const pidFile = join(session.scratch, "stuck-pid");
+    writeFileSync(stuck, `#!/bin/sh\necho $$ >"${pidFile}"\nexec sleep 600\n`, { mode: 0o755 });
+    const previous = join(session.outputFolder.local, "Smith", "Kitchen", "Labels", good.fileName);
+    mkdirSync(join(previous, ".."), { recursive: true });
+    writeFileSync(previous, "%PDF-1.4 the previous labels\n");
+    host = await startHost(session, { args: ["--browser", stuck, "--print-timeout", "2"] });
+    const timedOut = await answerOf(host, good);
+    assert.equal(timedOut.ok, false);
+    assert.equal(
+      timedOut.error,
+      "The label sheet could not be printed to PDF: stuck-browser did not finish within 2 seconds.",
+    );
+    const pid = readFileSync(pidFile, "utf8").trim();
+    assert.equal(existsSync(`/proc/${pid}`), false, "the stuck browser was ended");
+    assert.equal(readFileSync(previous, "utf8"), "%PDF-1.4 the previous labels\n");
+    // A browser that ends without writing the PDF says so.
+    await host.stop();
+    host = await startHost(session, { args: ["--browser", "/bin/true"] });
+    const none = await answerOf(host, good);
+    assert.equal(
+      none.error,
+      "The label sheet could not be printed to PDF: the browser wrote no PDF.",
+    );
+    assert.equal(readFileSync(previous, "utf8"), "%PDF-1.4 the previous labels\n");
+  } finally {
+    await host.stop();
+    session.remove();
+  }
+});
