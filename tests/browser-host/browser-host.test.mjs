@@ -509,6 +509,25 @@ test("print_labels_to_pdf: bad arguments refused, a missing or stuck browser one
       "The label sheet could not be printed to PDF: the browser wrote no PDF.",
     );
     assert.equal(readFileSync(previous, "utf8"), "%PDF-1.4 the previous labels\n");
+
+    // Without an output folder the PDF goes into Downloads, beside an earlier one, not over it.
+    await host.stop();
+    const writer = join(session.scratch, "writing-browser");
+    writeFileSync(
+      writer,
+      `#!/bin/sh\nfor a; do case "$a" in --print-to-pdf=*) printf '%%PDF-1.4 new\\n' >"\${a#--print-to-pdf=}";; esac; done\n`,
+      { mode: 0o755 },
+    );
+    host = await startHost(session, { args: ["--browser", writer] });
+    const downloads = join(session.home, "Downloads");
+    for (const name of [good.fileName, "Smith - Kitchen - Labels (1).pdf"]) {
+      const saved = await answerOf(host, { ...good, baseFolder: "" });
+      assert.deepEqual(saved, { ok: true, value: join(downloads, name) });
+      assert.equal(readFileSync(join(downloads, name), "utf8"), "%PDF-1.4 new\n");
+    }
+    // With one, a new print replaces the earlier file.
+    assert.deepEqual(await answerOf(host, good), { ok: true, value: previous });
+    assert.equal(readFileSync(previous, "utf8"), "%PDF-1.4 new\n");
   } finally {
     await host.stop();
     session.remove();

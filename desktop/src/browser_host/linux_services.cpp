@@ -200,9 +200,9 @@ class PosixServices final : public HostServices {
     // Helpers the browser left behind go with it.
     ::kill(-*pid, SIGKILL);
     if (ended) return std::nullopt;
-    return name + " did not finish within " +
-           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
-           " seconds";
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+    return name + " did not finish within " + std::to_string(seconds) +
+           (seconds == 1 ? " second" : " seconds");
   }
 
   std::filesystem::path downloads_folder() override {

@@ -166,9 +166,9 @@ std::optional<std::string> run_headless(const BrowserProgram& program,
   } else {
     TerminateProcess(process.get(), 1);
   }
-  return program.name + " did not finish within " +
-         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
-         " seconds";
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+  return program.name + " did not finish within " + std::to_string(seconds) +
+         (seconds == 1 ? " second" : " seconds");
 }
 
 void allow_foreground_handover() { AllowSetForegroundWindow(ASFW_ANY); }

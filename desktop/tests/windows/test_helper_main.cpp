@@ -4,6 +4,9 @@
 //                            stands in for a browser: writes its arguments, one a line, to
 //                            DIR\arguments.txt, starts a child of its own that waits forever
 //                            (its id in DIR\child.txt), and shows a window until it is closed.
+//   test_helper --headless ... --user-data-dir=DIR --print-to-pdf=FILE URL
+//                            the same without a window: with a URL ending in /finish it writes
+//                            a PDF header to FILE and ends, else it waits forever.
 #include <windows.h>
 // shellapi.h needs windows.h before it.
 #include <shellapi.h>
@@ -44,11 +47,14 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
 
 int stand_in_browser(const std::vector<std::wstring>& args) {
   std::filesystem::path profile;
+  std::filesystem::path pdf;
   std::string lines;
   for (std::size_t i = 1; i < args.size(); ++i) {
     lines += kerfwise::path_to_text(args[i]) + "\n";
     constexpr std::wstring_view kProfile = L"--user-data-dir=";
+    constexpr std::wstring_view kPdf = L"--print-to-pdf=";
     if (args[i].starts_with(kProfile)) profile = args[i].substr(kProfile.size());
+    if (args[i].starts_with(kPdf)) pdf = args[i].substr(kPdf.size());
   }
   std::filesystem::create_directories(profile);
 
@@ -61,6 +67,13 @@ int stand_in_browser(const std::vector<std::wstring>& args) {
     write_text(profile / "child.txt", std::to_string(child.dwProcessId));
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
+  }
+
+  if (args[1] == L"--headless") {
+    write_text(profile / "arguments.txt", lines);
+    if (!args.back().ends_with(L"/finish")) Sleep(INFINITE);
+    write_text(pdf, "%PDF-1.7\n");
+    return 0;
   }
 
   WNDCLASSW window_class{};
@@ -94,6 +107,8 @@ int main() {
     Sleep(INFINITE);
     return 0;
   }
-  if (args.size() >= 2 && args[1].starts_with(L"--app=")) return stand_in_browser(args);
+  if (args.size() >= 2 && (args[1].starts_with(L"--app=") || args[1] == L"--headless")) {
+    return stand_in_browser(args);
+  }
   return 2;
 }

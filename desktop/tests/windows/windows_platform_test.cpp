@@ -420,6 +420,37 @@ TEST_F(AppWindow, AProgramThatCannotStartAnswersItsNameAndTheSystemText) {
   EXPECT_NE(started.error().find("(os error 3)"), std::string::npos) << started.error();
 }
 
+// The headless print: the arguments arrive whole, a browser that finishes is waited for, one
+// that does not is ended after the timeout with what it started, a missing one is named.
+TEST_F(AppWindow, AHeadlessRunIsWaitedForAndEndedAfterItsTime) {
+  const fs::path pdf = folder / L"Caf\u00e9 \u00d8\\printing.pdf";
+  fs::create_directories(pdf.parent_path());
+  const auto arguments_for = [&](const std::string& address) {
+    return std::vector<std::string>{"--headless", "--no-pdf-header-footer",
+                                    "--user-data-dir=" + path_to_text(profile),
+                                    "--print-to-pdf=" + path_to_text(pdf), address};
+  };
+  const auto finished =
+      run_headless(program, arguments_for(url + "/finish"), std::chrono::seconds(30));
+  EXPECT_EQ(finished, std::nullopt) << *finished;
+  EXPECT_EQ(lines_of(profile / "arguments.txt"), arguments_for(url + "/finish"));
+  EXPECT_EQ(read_bytes(pdf), "%PDF-1.7\n");
+  ASSERT_TRUE(fs::exists(profile / "child.txt"));
+  EXPECT_TRUE(ended(static_cast<DWORD>(std::stoul(read_bytes(profile / "child.txt")))));
+
+  fs::remove(profile / "child.txt");
+  // Long enough for a slow start to have started its child.
+  EXPECT_EQ(run_headless(program, arguments_for(url + "/stuck"), std::chrono::seconds(3)),
+            "Test Browser did not finish within 3 seconds");
+  ASSERT_TRUE(fs::exists(profile / "child.txt"));
+  EXPECT_TRUE(ended(static_cast<DWORD>(std::stoul(read_bytes(profile / "child.txt")))));
+
+  const BrowserProgram missing{folder / L"no-such\\msedge.exe", "Microsoft Edge"};
+  const auto not_started = run_headless(missing, arguments_for(url), std::chrono::seconds(1));
+  ASSERT_TRUE(not_started);
+  EXPECT_TRUE(not_started->starts_with("Microsoft Edge could not be started (")) << *not_started;
+}
+
 class WindowsDialogs : public testing::Test {
  protected:
   void SetUp() override {
