@@ -423,9 +423,11 @@ test(
       assert.equal(sizes.length, sheets);
       for (const size of sizes) assert.deepEqual(size.map(Math.round), [792, 612]);
       assert.match(pdfText(diagrams), /Sample Cabinet Shop - Smith Kitchen/);
-      // Nothing but the PDFs is left in the job's folder, and no work file in the data folder.
-      assert.deepEqual(readdirSync(join(jobFolder, "Labels")), [labelsName]);
-      assert.deepEqual(readdirSync(join(jobFolder, "Reports")), [diagramsName]);
+      // Nothing but the PDFs is left in the job's folder (beside the label sheet and report a
+      // build may have saved there), and no work file in the data folder.
+      const printedIn = (folder) => readdirSync(folder).filter((name) => !name.endsWith(".txt"));
+      assert.deepEqual(printedIn(join(jobFolder, "Labels")), [labelsName]);
+      assert.deepEqual(printedIn(join(jobFolder, "Reports")), [diagramsName]);
       assert.deepEqual(page.problems, []);
       await page.context().close();
     } finally {
