@@ -39,7 +39,12 @@ export default [
   },
   {
     // Browser and window tests pass functions into the page; those run with browser globals.
-    files: ["tests/browser/**/*.mjs", "tests/desktop/**/*.mjs", "tests/package/**/*.mjs"],
+    files: [
+      "tests/browser/**/*.mjs",
+      "tests/browser-host/**/*.mjs",
+      "tests/desktop/**/*.mjs",
+      "tests/package/**/*.mjs",
+    ],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

@@ -1,5 +1,8 @@
 // The desktop window places `window.kerfwiseBridge` into the page before any script runs.
-// Its absence means the page runs outside the desktop app (a plain browser).
+// Its absence means the page runs outside the desktop app (a plain browser). The loopback
+// host (the program whose window is the browser) marks its bridge `printing: "markup"`: it
+// cannot see the page, so the page sends it what it prints; its window also has the browser's
+// own print dialog.
 
 // Commands that show a native dialog and hold the bridge until the user closes it.
 const dialogCommands = new Set([
@@ -11,6 +14,17 @@ let dialogsOpen = 0;
 
 export function bridgeAvailable() {
   return typeof globalThis.kerfwiseBridge?.invoke === "function";
+}
+
+// True when the host itself prints a shown page to a PDF (both hosts).
+export function hostPrintsPages() {
+  return bridgeAvailable() && globalThis.kerfwiseBridge.printing !== "browser";
+}
+
+// True when the host prints the markup the page sends it rather than the page it shows (the
+// loopback host); there the browser's own print dialog is offered beside it.
+export function hostPrintsMarkup() {
+  return bridgeAvailable() && globalThis.kerfwiseBridge.printing === "markup";
 }
 
 // True while a command with a native dialog has not answered.

@@ -1,22 +1,14 @@
 #include "command_bridge.h"
 
 #include <QTimer>
-#include <exception>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <string>
+#include <string_view>
 #include <utility>
 
-#include "core/commands/command_table.h"
+#include "core/commands/bridge_request.h"
 
 namespace kerfwise::host {
 namespace {
-
-// Invalid UTF-8 in a path or text must not stop an answer from reaching the page.
-QString to_json_text(const nlohmann::ordered_json& value) {
-  return QString::fromStdString(
-      value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-}
 
 struct Answer {
   bool ok;
@@ -24,16 +16,13 @@ struct Answer {
 };
 
 Answer serve(const QString& name, const QString& args_json, Platform& platform) {
-  try {
-    const std::string name_text = name.toStdString();
-    const std::string args_text = args_json.toStdString();
-    CommandAnswer answer = invoke_command(name_text, args_text, platform);
-    if (answer.kind == CommandAnswer::Kind::ok) return {true, to_json_text(answer.result)};
-    return {false, to_json_text(answer.error)};
-  } catch (const std::exception& error) {
-    // The table never throws; this keeps an unexpected fault from crossing the event loop.
-    return {false, to_json_text(std::string("internal error: ") + error.what())};
-  }
+  const QByteArray name_bytes = name.toUtf8();
+  const QByteArray args_bytes = args_json.toUtf8();
+  const BridgeAnswer answer = serve_bridge_request(
+      std::string_view(name_bytes.constData(), static_cast<std::size_t>(name_bytes.size())),
+      std::string_view(args_bytes.constData(), static_cast<std::size_t>(args_bytes.size())),
+      platform);
+  return {answer.ok, QString::fromStdString(answer.json_text)};
 }
 
 }  // namespace

@@ -8,13 +8,10 @@
 #include <QSet>
 #include <QSizeF>
 #include <QWebEnginePage>
-#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
-#include "core/commands/command_args.h"
 #include "core/files/file_io.h"
 #include "core/files/save_output_file.h"
 #include "core/text/path_text.h"
@@ -23,10 +20,6 @@
 
 namespace kerfwise::host {
 namespace {
-
-constexpr std::string_view kCommand = "print_labels_to_pdf";
-// Larger than any label sheet; a size beyond it is a mistake, not a sheet.
-constexpr double kLargestPage = 100;
 
 bool blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -65,31 +58,6 @@ Expected<std::filesystem::path> save_pdf(const LabelPdfRequest& request,
 }
 
 }  // namespace
-
-Expected<LabelPdfRequest> read_label_pdf_request(std::string_view args_json) {
-  Expected<CommandArgs> parsed = CommandArgs::parse(kCommand, args_json);
-  if (!parsed) return fail(parsed.error());
-  CommandArgs& args = *parsed;
-  LabelPdfRequest request;
-  request.base_folder = args.string("baseFolder");
-  request.customer = args.string("customer");
-  request.job = args.string("job");
-  request.file_name = args.string("fileName");
-  request.page_width = args.number("pageWidth");
-  request.page_height = args.number("pageHeight");
-  const std::optional<std::string> category = args.string_or_null("category");
-  if (args.refusal()) return fail(*args.refusal());
-  if (category) {
-    if (*category != "Labels" && *category != "Reports")
-      return fail("invalid args: the category of print_labels_to_pdf is Labels or Reports");
-    request.category = *category;
-  }
-  for (const double side : {request.page_width, request.page_height}) {
-    if (!std::isfinite(side) || side <= 0 || side > kLargestPage)
-      return fail("invalid args: the page size of print_labels_to_pdf is not a sheet size");
-  }
-  return request;
-}
 
 void serve_print_labels_to_pdf(QWebEnginePage& page, const QString& args_json,
                                const QString& downloads_folder,

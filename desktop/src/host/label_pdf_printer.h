@@ -6,28 +6,13 @@
 
 #include <QString>
 #include <functional>
-#include <string>
 #include <string_view>
 
-#include "core/expected.h"
+#include "core/commands/label_pdf_request.h"
 
 class QWebEnginePage;
 
 namespace kerfwise::host {
-
-struct LabelPdfRequest {
-  std::string base_folder;  // blank: no output folder is set
-  std::string customer;
-  std::string job;
-  std::string file_name;
-  double page_width = 0;  // inches
-  double page_height = 0;
-  std::string category = "Labels";  // "Labels" or "Reports"
-};
-
-// Reads the command's arguments; a missing, mistyped or unusable one is refused with a text
-// that begins "invalid args".
-Expected<LabelPdfRequest> read_label_pdf_request(std::string_view args_json);
 
 // Serves one call: reads `args_json`, prints and saves. `reply(ok, json_text)` gets the saved
 // path as a JSON string, or the refusal or error text as one.

@@ -1,6 +1,7 @@
 // "Print Cutting Diagrams": a print view of every sheet of a package laid out on sheets, one
-// sheet to a landscape page with its pieces named. In the desktop window the host prints it to
-// a PDF saved beside the report; in a browser the browser's own print dialog prints it.
+// sheet to a landscape page with its pieces named. In the desktop app the host prints it to a
+// PDF saved beside the report ("Print"); in a browser, and beside that in the loopback host's
+// window ("Print…"), the browser's own print dialog prints it.
 import { sheetCaption } from "../../engine/layout/sheet-layout.js";
 import { filePrefix, packageCustomer, packageJobName } from "../../engine/names.js";
 import { STALE_PACKAGE_NOTICE } from "../../engine/package.js";
@@ -8,7 +9,8 @@ import { unitSystem } from "../../engine/units.js";
 import { fmt } from "../../engine/values.js";
 import { layoutPicture } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
-import { printShownPage } from "../print-to-pdf.js";
+import { hostPrintsMarkup } from "../../adapters/bridge.js";
+import { printShownPage, printWithDialog } from "../print-to-pdf.js";
 import { toast } from "../notices.js";
 import { jobDocument } from "../store.js";
 
@@ -70,12 +72,15 @@ function printDiagrams() {
     page: PAGE,
     what: "the cutting diagrams",
     category: "Reports",
+    view: byId("diagram-print"),
   });
 }
 
 export function initDiagramPrint(layoutOf) {
   byId("print-diagrams").addEventListener("click", () => openDiagramPrint(layoutOf));
   byId("diagram-print-go").addEventListener("click", printDiagrams);
+  byId("diagram-print-dialog").hidden = !hostPrintsMarkup();
+  byId("diagram-print-dialog").addEventListener("click", () => shown && printWithDialog());
   byId("diagram-print-close").addEventListener("click", closeDiagramPrint);
   document.addEventListener("keydown", (event) => {
     if (event.key === "Escape" && shown) closeDiagramPrint();

@@ -1,12 +1,14 @@
 // "Print Labels": a print view of one label per piece on the label stock chosen in the
-// settings. In the desktop window the host prints it to a PDF; in a browser the browser's own
-// print dialog prints it, with the sheet size set by an @page rule.
+// settings. In the desktop app the host prints it to a PDF ("Print"); in a browser, and beside
+// that in the loopback host's window ("Print…"), the browser's own print dialog prints it, with
+// the sheet size set by an @page rule.
 import { labelStock, labelsPerPage } from "../../engine/labels/label-stock.js";
 import { partLabels } from "../../engine/labels/part-labels.js";
 import * as packageRules from "../../engine/package.js";
 import { filePrefix } from "../../engine/names.js";
 import { html, setMarkup } from "../markup.js";
-import { printShownPage } from "../print-to-pdf.js";
+import { hostPrintsMarkup } from "../../adapters/bridge.js";
+import { printShownPage, printWithDialog } from "../print-to-pdf.js";
 import { toast } from "../notices.js";
 import { jobDocument } from "../store.js";
 import { labelSheetsMarkup, pageRuleText } from "./label-sheets.js";
@@ -55,12 +57,19 @@ export function openLabelPrint() {
 function printLabels() {
   if (!shownStock) return;
   const doc = jobDocument();
-  printShownPage(doc, { fileName: labelsPdfName(doc), page: shownStock.page, what: "the labels" });
+  printShownPage(doc, {
+    fileName: labelsPdfName(doc),
+    page: shownStock.page,
+    what: "the labels",
+    view: byId("label-print"),
+  });
 }
 
 export function initLabelPrint() {
   byId("print-labels").addEventListener("click", openLabelPrint);
   byId("label-print-go").addEventListener("click", printLabels);
+  byId("label-print-dialog").hidden = !hostPrintsMarkup();
+  byId("label-print-dialog").addEventListener("click", () => shownStock && printWithDialog());
   byId("label-print-close").addEventListener("click", closeLabelPrint);
   document.addEventListener("keydown", (event) => {
     if (event.key === "Escape" && shownStock) closeLabelPrint();
