@@ -1,6 +1,7 @@
 // Constructive packings: items taken in one order, each put where a rule likes it best.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "core/sheet_layout/free_rect_bin.h"
@@ -21,9 +22,21 @@ bool any_turnable(const PackProblem& problem);
 // Item orders, largest first by several measures: area, perimeter, longer side, width, length.
 std::vector<std::vector<int>> decreasing_orders(const PackProblem& problem);
 
-// Every item of `order`, opening bins as needed.
-Packing construct(const PackProblem& problem, const std::vector<int>& order, Rule rule,
-                  BinChoice choice);
+// Every item of `order`, opening bins as needed but no more than `most_bins`; an item no bin
+// takes goes to `left` (which may be null only when bins are unlimited). Charges `effort` as it
+// goes and gives up, answering false with `packing` unusable, once the effort is over.
+bool construct(const PackProblem& problem, const std::vector<int>& order, Rule rule,
+               BinChoice choice, Effort& effort, Packing& packing,
+               std::size_t most_bins = std::numeric_limits<std::size_t>::max(),
+               std::vector<int>* left = nullptr);
+
+// The quick packing every request gets even past its deadline: items lying wide, tallest
+// first, along shelves cut across the bin. A shelf layout is also a guillotine layout. Takes
+// time in proportion to the items (after one sort), whatever their sizes. At most `most_bins`
+// bins, the items they cannot take in `left` as with `construct`.
+Packing shelf_packing(const PackProblem& problem,
+                      std::size_t most_bins = std::numeric_limits<std::size_t>::max(),
+                      std::vector<int>* left = nullptr);
 
 // Puts a set of items into one empty bin, trying a few orders and rules. Each item's rank in
 // every order is worked out once, so trying a set costs no comparisons of sizes.

@@ -1,5 +1,6 @@
 #include "core/sheet_layout/solve_bins.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -29,21 +30,37 @@ bool better(const PackProblem& problem, const Packing& a, const Packing& b) {
 
 }  // namespace
 
-Packing best_constructive(const PackProblem& problem,
-                          std::chrono::steady_clock::time_point deadline) {
-  Packing best;
-  bool have = false;
-  for (const std::vector<int>& order : decreasing_orders(problem)) {
-    for (const Rule& rule : rules_for(problem.cuts, any_turnable(problem))) {
+Packing best_constructive(const PackProblem& problem, Effort& effort) {
+  const std::vector<std::vector<int>> orders = decreasing_orders(problem);
+  const std::vector<Rule> rules = rules_for(problem.cuts, any_turnable(problem));
+  struct Try {
+    std::size_t order;
+    std::size_t rule;
+    BinChoice choice;
+    std::size_t rank;  // where it stands among equally good packings: earlier wins
+  };
+  std::vector<Try> tries;
+  for (std::size_t o = 0; o < orders.size(); ++o) {
+    for (std::size_t r = 0; r < rules.size(); ++r) {
       for (const BinChoice choice : {BinChoice::best_fit, BinChoice::first_fit}) {
-        // A huge job out of time keeps the first packing it made.
-        if (have && std::chrono::steady_clock::now() >= deadline) return best;
-        Packing packing = construct(problem, order, rule, choice);
-        if (!have || better(problem, packing, best)) {
-          best = std::move(packing);
-          have = true;
-        }
+        tries.push_back({o, r, choice, tries.size()});
       }
+    }
+  }
+  // The first rule's best fits of every order go first: with free cuts they are the plain
+  // MaxRects packer's, so a request cut short still gets no more sheets than that packer.
+  std::stable_partition(tries.begin(), tries.end(), [](const Try& t) {
+    return t.rule == 0 && t.choice == BinChoice::best_fit;
+  });
+  // The shelf packing is always there to answer; it loses every tie.
+  Packing best = shelf_packing(problem);
+  std::size_t best_rank = tries.size();
+  for (const Try& t : tries) {
+    Packing packing;
+    if (!construct(problem, orders[t.order], rules[t.rule], t.choice, effort, packing)) break;
+    if (better(problem, packing, best) || (!better(problem, best, packing) && t.rank < best_rank)) {
+      best = std::move(packing);
+      best_rank = t.rank;
     }
   }
   return best;
@@ -51,17 +68,20 @@ Packing best_constructive(const PackProblem& problem,
 
 Packing solve_bins(const PackProblem& problem, const SolveOptions& options) {
   if (problem.items.empty()) return {};
-  Packing start = best_constructive(problem, options.deadline);
+  Effort effort{0, options.work, options.deadline};
+  Packing start = best_constructive(problem, effort);
   const std::size_t bound = bins_lower_bound(problem);
-  if (start.bins.size() <= bound || options.work == 0) return start;
+  if (start.bins.size() <= bound || effort.over()) return start;
 
   const unsigned workers = std::max(1u, options.workers);
+  const std::uint64_t constructed = effort.spent;
   std::vector<Packing> results(workers);
   auto work = [&](unsigned index) {
-    Effort effort{0, options.work};
+    // The constructions' work counts against every worker's budget.
+    Effort own{constructed, options.work, options.deadline};
     // Each worker its own random stream and its own first rules.
     SearchLimits limits{bound, 0x9e3779b97f4a7c15ull * (index + 1), 7 * index, options.deadline};
-    results[index] = fewer_bins(problem, start, limits, effort);
+    results[index] = fewer_bins(problem, start, limits, own);
   };
   {
     std::vector<std::jthread> threads;
