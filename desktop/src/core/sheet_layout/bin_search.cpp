@@ -16,6 +16,7 @@ namespace {
 constexpr int kInsertTries = 24;
 constexpr int kEjectTries = 12;
 constexpr std::size_t kPairsPerBin = 8;
+constexpr std::size_t kPairItems = 64;
 
 struct SearchBin {
   std::vector<int> items;
@@ -175,9 +176,23 @@ class BinEmptying {
       }
       std::stable_sort(candidates.begin(), candidates.end(),
                        [](const Candidate& x, const Candidate& y) { return x.weight < y.weight; });
+      // Pairs from the lightest items only, so a bin of thousands costs no more to look at
+      // than one of dozens.
+      std::vector<std::size_t> light(bin.items.size());
+      std::iota(light.begin(), light.end(), 0);
+      if (light.size() > kPairItems) {
+        std::partial_sort(light.begin(), light.begin() + kPairItems, light.end(),
+                          [&](std::size_t x, std::size_t y) {
+                            return weight(bin.items[x]) < weight(bin.items[y]);
+                          });
+        light.resize(kPairItems);
+        std::sort(light.begin(), light.end());
+      }
       std::vector<Candidate> pairs;
-      for (std::size_t j = 0; j < bin.items.size(); ++j) {
-        for (std::size_t k = j + 1; k < bin.items.size(); ++k) {
+      for (std::size_t jj = 0; jj < light.size(); ++jj) {
+        for (std::size_t kk = jj + 1; kk < light.size(); ++kk) {
+          const std::size_t j = light[jj];
+          const std::size_t k = light[kk];
           const int x = bin.items[j];
           const int y = bin.items[k];
           const double w2 = weight(x) + weight(y);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/sheet_layout/construct.h"
 #include "core/sheet_layout/length_scale.h"
@@ -39,7 +41,11 @@ std::optional<std::string> request_fault(const SheetLayoutRequest& r) {
       return name + ": length must be greater than 0, found " + number_text(s.length);
     }
     if (s.quantity && *s.quantity == 0) return name + ": quantity must be at least 1, found 0";
+    if (!std::isfinite(s.width * s.length)) {
+      return name + ": " + size_text(s.width, s.length) + " is too large to take its area";
+    }
   }
+  std::unordered_map<std::string_view, std::size_t> ids;
   std::uint64_t total = 0;
   for (const SheetPiece& p : r.pieces) {
     const std::string name = "piece `" + p.id + "`";
@@ -49,6 +55,16 @@ std::optional<std::string> request_fault(const SheetLayoutRequest& r) {
       return name + ": length must be greater than 0, found " + number_text(p.length);
     }
     if (p.quantity == 0) return name + ": quantity must be at least 1, found 0";
+    if (!std::isfinite(p.width * p.length)) {
+      return name + ": " + size_text(p.width, p.length) + " is too large to take its area";
+    }
+    // Placements name their piece by id: two pieces of one id could be told apart only by size.
+    const auto [seen, fresh] = ids.emplace(p.id, ids.size());
+    if (!fresh) {
+      return "pieces " + std::to_string(seen->second + 1) + " and " +
+             std::to_string(ids.size() + 1) + " share the id `" + p.id +
+             "`: give every piece its own";
+    }
     total += p.quantity;
   }
   if (total > kMaxSheetPieces) {
