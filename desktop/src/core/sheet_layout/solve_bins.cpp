@@ -68,17 +68,17 @@ Packing best_constructive(const PackProblem& problem, Effort& effort) {
 
 Packing solve_bins(const PackProblem& problem, const SolveOptions& options) {
   if (problem.items.empty()) return {};
-  Effort effort{0, options.work, options.deadline};
+  // The constructions may take half the work; the search then has its own, so that on the
+  // usual jobs, where constructing costs a fraction of a percent, it is not shortened by them.
+  Effort effort{0, options.work / 2, options.deadline};
   Packing start = best_constructive(problem, effort);
   const std::size_t bound = bins_lower_bound(problem);
-  if (start.bins.size() <= bound || effort.over()) return start;
+  if (start.bins.size() <= bound || options.work == 0 || effort.late()) return start;
 
   const unsigned workers = std::max(1u, options.workers);
-  const std::uint64_t constructed = effort.spent;
   std::vector<Packing> results(workers);
   auto work = [&](unsigned index) {
-    // The constructions' work counts against every worker's budget.
-    Effort own{constructed, options.work, options.deadline};
+    Effort own{0, options.work, options.deadline};
     // Each worker its own random stream and its own first rules.
     SearchLimits limits{bound, 0x9e3779b97f4a7c15ull * (index + 1), 7 * index, options.deadline};
     results[index] = fewer_bins(problem, start, limits, own);
