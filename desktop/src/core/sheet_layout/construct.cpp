@@ -125,6 +125,47 @@ bool construct(const PackProblem& problem, const std::vector<int>& order, Rule r
   return true;
 }
 
+bool fill_bin_by_bin(const PackProblem& problem, Effort& effort, Packing& packing) {
+  constexpr std::size_t kRulesPerOrder = 3;
+  const std::vector<Rule> rules = rules_for(problem.cuts, any_turnable(problem));
+  std::vector<std::vector<int>> ranks;
+  for (const std::vector<int>& order : decreasing_orders(problem)) {
+    std::vector<int> rank(order.size());
+    for (std::size_t at = 0; at < order.size(); ++at) rank[order[at]] = static_cast<int>(at);
+    ranks.push_back(std::move(rank));
+  }
+  std::vector<int> left(problem.items.size());
+  std::iota(left.begin(), left.end(), 0);
+  packing.bins.clear();
+  FreeRectBin bin(problem);
+  while (!left.empty()) {
+    BinSpots best;
+    Length best_area = -1;
+    for (std::size_t k = 0; k < ranks.size(); ++k) {
+      std::sort(left.begin(), left.end(), [&](int a, int b) { return ranks[k][a] < ranks[k][b]; });
+      for (std::size_t r = 0; r < kRulesPerOrder && r < rules.size(); ++r) {
+        const Rule rule = rules[(k * kRulesPerOrder + r) % rules.size()];
+        bin.reset();
+        for (const int item : left) {
+          if (effort.over()) return false;
+          const Choice c = bin.choose(item, rule);
+          if (c.found) bin.place(item, c, rule);
+        }
+        effort.spent += bin.work();
+        if (bin.used_area() > best_area) {
+          best_area = bin.used_area();
+          best = bin.spots();
+        }
+      }
+    }
+    std::vector<bool> taken(problem.items.size(), false);
+    for (const Spot& s : best) taken[s.item] = true;
+    std::erase_if(left, [&](int item) { return taken[item]; });
+    packing.bins.push_back(std::move(best));
+  }
+  return true;
+}
+
 Packing shelf_packing(const PackProblem& problem, std::size_t most_bins, std::vector<int>* left) {
   const Length W = problem.bin.w;
   const Length H = problem.bin.h;

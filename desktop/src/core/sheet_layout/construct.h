@@ -30,6 +30,11 @@ bool construct(const PackProblem& problem, const std::vector<int>& order, Rule r
                std::size_t most_bins = std::numeric_limits<std::size_t>::max(),
                std::vector<int>* left = nullptr);
 
+// Bin after bin, each filled as full by area as a few orders and rules fill it from the items
+// still out: slower than `construct` (each bin looks at every item left), but on jobs of many
+// alike pieces the fuller first bins often leave fewer in all. False once `effort` is over.
+bool fill_bin_by_bin(const PackProblem& problem, Effort& effort, Packing& packing);
+
 // The quick packing every request gets even past its deadline: items lying wide, tallest
 // first, along shelves cut across the bin. A shelf layout is also a guillotine layout. Takes
 // time in proportion to the items (after one sort), whatever their sizes. At most `most_bins`

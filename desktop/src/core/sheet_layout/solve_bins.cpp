@@ -55,9 +55,23 @@ Packing best_constructive(const PackProblem& problem, Effort& effort) {
   // The shelf packing is always there to answer; it loses every tie.
   Packing best = shelf_packing(problem);
   std::size_t best_rank = tries.size();
-  for (const Try& t : tries) {
+  const std::size_t plain = orders.size();
+  for (std::size_t at = 0; at < tries.size(); ++at) {
+    const Try& t = tries[at];
+    if (at == plain) {
+      // Next, bin by bin: on jobs of many alike pieces often the best start of all. Ties go
+      // to the packings it is listed after.
+      Packing filled;
+      if (!fill_bin_by_bin(problem, effort, filled)) return best;
+      if (better(problem, filled, best)) {
+        best = std::move(filled);
+        best_rank = tries.size() + 1;
+      }
+    }
     Packing packing;
-    if (!construct(problem, orders[t.order], rules[t.rule], t.choice, effort, packing)) break;
+    if (!construct(problem, orders[t.order], rules[t.rule], t.choice, effort, packing)) {
+      return best;
+    }
     if (better(problem, packing, best) || (!better(problem, best, packing) && t.rank < best_rank)) {
       best = std::move(packing);
       best_rank = t.rank;
