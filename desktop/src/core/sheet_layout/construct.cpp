@@ -9,8 +9,6 @@ namespace kerfwise::packing {
 
 namespace {
 
-constexpr std::size_t kOpenBins = 24;
-
 using Key = std::function<std::pair<Length, Length>(const Item&)>;
 
 // Largest first by a key; ties keep the items' own order so the result is repeatable.
@@ -80,15 +78,14 @@ std::vector<std::vector<int>> decreasing_orders(const PackProblem& problem) {
 
 bool construct(const PackProblem& problem, const std::vector<int>& order, Rule rule,
                BinChoice choice, Effort& effort, Packing& packing, std::size_t most_bins,
-               std::vector<int>* left) {
+               std::vector<int>* left, std::size_t open_bins) {
   std::vector<FreeRectBin> bins;
   std::vector<std::uint64_t> charged;  // per bin, the part of its work already in `effort`
   for (const int item : order) {
     if (effort.over()) return false;
     Choice best;
     std::size_t best_bin = 0;
-    // Only the latest bins stay open, so big jobs take time in proportion to their pieces.
-    const std::size_t first_open = bins.size() > kOpenBins ? bins.size() - kOpenBins : 0;
+    const std::size_t first_open = bins.size() > open_bins ? bins.size() - open_bins : 0;
     for (std::size_t b = first_open; b < bins.size(); ++b) {
       const Choice c = bins[b].choose(item, rule);
       if (c.better_than(best)) {
@@ -243,7 +240,8 @@ std::size_t plain_maxrects_bins(const PackProblem& problem) {
   for (const std::vector<int>& order : decreasing_orders(problem)) {
     Effort unlimited{0, std::numeric_limits<std::uint64_t>::max()};
     Packing packing;
-    construct(problem, order, {Fit::short_side}, BinChoice::best_fit, unlimited, packing);
+    construct(problem, order, {Fit::short_side}, BinChoice::best_fit, unlimited, packing,
+              std::numeric_limits<std::size_t>::max(), nullptr, kAllBinsOpen);
     best = std::min(best, packing.bins.size());
   }
   return best;

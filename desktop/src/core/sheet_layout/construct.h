@@ -22,13 +22,18 @@ bool any_turnable(const PackProblem& problem);
 // Item orders, largest first by several measures: area, perimeter, longer side, width, length.
 std::vector<std::vector<int>> decreasing_orders(const PackProblem& problem);
 
+// How many of the latest bins a construction keeps open: a few, so that big jobs take time in
+// proportion to their pieces, or all, as the plain packer does.
+inline constexpr std::size_t kLatestBinsOpen = 24;
+inline constexpr std::size_t kAllBinsOpen = std::numeric_limits<std::size_t>::max();
+
 // Every item of `order`, opening bins as needed but no more than `most_bins`; an item no bin
 // takes goes to `left` (which may be null only when bins are unlimited). Charges `effort` as it
 // goes and gives up, answering false with `packing` unusable, once the effort is over.
 bool construct(const PackProblem& problem, const std::vector<int>& order, Rule rule,
                BinChoice choice, Effort& effort, Packing& packing,
                std::size_t most_bins = std::numeric_limits<std::size_t>::max(),
-               std::vector<int>* left = nullptr);
+               std::vector<int>* left = nullptr, std::size_t open_bins = kLatestBinsOpen);
 
 // Bin after bin, each filled as full by area as a few orders and rules fill it from the items
 // still out: slower than `construct` (each bin looks at every item left), but on jobs of many
@@ -63,7 +68,7 @@ class SingleBinPacker {
 Length items_area(const PackProblem& problem, const std::vector<int>& items);
 
 // The plain packer the engine is measured against: MaxRects, best short side fit over all
-// open bins, the fewest bins of the five decreasing orders.
+// bins, the fewest bins of the five decreasing orders.
 std::size_t plain_maxrects_bins(const PackProblem& problem);
 
 }  // namespace kerfwise::packing

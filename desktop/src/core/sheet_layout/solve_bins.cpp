@@ -28,6 +28,10 @@ bool better(const PackProblem& problem, const Packing& a, const Packing& b) {
   return least(a) < least(b);
 }
 
+// Up to this many items, a construction that looks at every bin for each item costs a few
+// milliseconds at most.
+constexpr std::size_t kAllOpenItems = 2000;
+
 }  // namespace
 
 Packing best_constructive(const PackProblem& problem, Effort& effort) {
@@ -68,8 +72,11 @@ Packing best_constructive(const PackProblem& problem, Effort& effort) {
         best_rank = tries.size() + 1;
       }
     }
+    // The plain packer's keep every bin open, as long as that stays quick.
+    const std::size_t open = problem.items.size() <= kAllOpenItems ? kAllBinsOpen : kLatestBinsOpen;
     Packing packing;
-    if (!construct(problem, orders[t.order], rules[t.rule], t.choice, effort, packing)) {
+    if (!construct(problem, orders[t.order], rules[t.rule], t.choice, effort, packing,
+                   std::numeric_limits<std::size_t>::max(), nullptr, open)) {
       return best;
     }
     if (better(problem, packing, best) || (!better(problem, best, packing) && t.rank < best_rank)) {
