@@ -49,6 +49,9 @@ int run(const std::vector<std::string>& arguments) {
     const std::size_t most = command_arg_limits(options->command).most_bytes;
     args_json.clear();
     std::array<char, 1 << 16> buffer;
+    // Pages of the reserve not written take no memory; growing by doubling would touch twice
+    // the text.
+    if (most < (std::size_t{1} << 32)) args_json.reserve(most + buffer.size());
     while (args_json.size() <= most) {
       std::cin.read(buffer.data(), buffer.size());
       const std::streamsize got = std::cin.gcount();

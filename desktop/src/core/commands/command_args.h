@@ -91,6 +91,10 @@ class CommandArgs {
   std::vector<ArgReader> objects(std::string_view key) { return reader_.objects(key); }
   void refuse_unknown_keys() { reader_.refuse_unknown_keys(); }
 
+  // Lets go of the parsed arguments once everything is read, before a long job, so a large
+  // request is not held twice; reads after it answer empty values.
+  void release() { state_->object = nlohmann::json::object(); }
+
   // The first refusal of any read so far, from this object or from items inside it.
   const std::optional<std::string>& refusal() const { return state_->first_refusal; }
 

@@ -37,6 +37,7 @@ CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform&) {
   request.time_limit_ms = args.whole_number_or_null("timeLimitMs").value_or(kDefaultTimeLimitMs);
   args.refuse_unknown_keys();
   if (args.refusal()) return answer_refusal(*args.refusal());
+  args.release();
   if (cuts == "free") {
     request.cuts = CutStyle::free;
   } else if (cuts == "guillotine") {
