@@ -2,6 +2,7 @@
 // with and without turning: per job and in total our sheets beside the plain MaxRects packer's
 // (five orders, best short side fit) and the area bound, on the default time limit's work.
 //   real_board_bench [jobs=40] [time limit ms=1000] [modes=nt, or one of them]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -23,8 +24,8 @@ packing::PackProblem as_problem(const SheetLayoutRequest& r) {
                  whole(r.sheets[0].length - 2 * r.margin + r.spacing)};
   for (const SheetPiece& p : r.pieces) {
     for (std::uint32_t q = 0; q < p.quantity; ++q) {
-      problem.items.push_back({whole(p.width + r.spacing), whole(p.length + r.spacing),
-                               r.rotation && !p.grain});
+      problem.items.push_back(
+          {whole(p.width + r.spacing), whole(p.length + r.spacing), r.rotation && !p.grain});
     }
   }
   return problem;
@@ -51,14 +52,17 @@ int main(int argc, char** argv) {
     std::size_t plain_total = 0;
     std::size_t bound_total = 0;
     std::size_t worse = 0;
+    std::size_t ours_room = 0;  // on the jobs where the plain packer is above the area bound
+    std::size_t plain_room = 0;
+    std::size_t room_jobs = 0;
     for (int job = 0; job < jobs; ++job) {
-      SheetLayoutRequest request = testing_layout::real_board_job(static_cast<std::uint64_t>(job),
-                                                                  rotation);
+      SheetLayoutRequest request =
+          testing_layout::real_board_job(static_cast<std::uint64_t>(job), rotation);
       request.time_limit_ms = limit;
       const packing::PackProblem problem = as_problem(request);
       const auto start = std::chrono::steady_clock::now();
-      const Expected<SheetLayout> layout = lay_out_sheets_with_work(
-          request, std::uint64_t{limit} * packing::kWorkPerMillisecond, 2);
+      const Expected<SheetLayout> layout =
+          lay_out_sheets_with_work(request, std::uint64_t{limit} * packing::kWorkPerMillisecond, 2);
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count();
@@ -75,6 +79,11 @@ int main(int argc, char** argv) {
       plain_total += plain;
       bound_total += bound;
       worse += ours > plain ? 1 : 0;
+      if (plain > bound) {
+        ours_room += ours;
+        plain_room += plain;
+        ++room_jobs;
+      }
       std::fflush(stdout);
     }
     std::printf("%-5s %6s %6s %8zu %8zu %6zu\n", "total", "", "", ours_total, plain_total,
@@ -83,6 +92,13 @@ int main(int argc, char** argv) {
                 100.0 * (static_cast<double>(plain_total) - static_cast<double>(ours_total)) /
                     static_cast<double>(plain_total),
                 worse);
+    std::printf(
+        "on the %zu jobs where the area bound leaves room: ours %zu, maxrects %zu, %.1f %% "
+        "fewer\n",
+        room_jobs, ours_room, plain_room,
+        100.0 * (static_cast<double>(plain_room) - static_cast<double>(ours_room)) /
+            static_cast<double>(std::max<std::size_t>(1, plain_room)));
+    std::fflush(stdout);
   }
   return 0;
 }
