@@ -1,6 +1,7 @@
 // Sheet layouts of generated furniture jobs on real boards (see real_board_jobs.h), free cuts,
 // with and without turning: per job and in total our sheets beside the plain MaxRects packer's
-// (five orders, best short side fit) and the area bound, on the default time limit's work.
+// (five orders, best short side fit), the area bound and the engine's own lower bound, on the
+// default time limit's work.
 //   real_board_bench [jobs=40] [time limit ms=1000] [modes=nt, or one of them]
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 
 #include "core/sheet_layout/construct.h"
 #include "core/sheet_layout/lay_out_sheets.h"
+#include "core/sheet_layout/lower_bound.h"
 #include "core/sheet_layout/solve_bins.h"
 #include "sheet_layout/real_board_jobs.h"
 
@@ -46,11 +48,13 @@ int main(int argc, char** argv) {
   std::printf("%d generated real-board jobs, free cuts, %u ms of work each\n", jobs, limit);
   for (const bool rotation : {false, true}) {
     if (modes.find(rotation ? 't' : 'n') == std::string::npos) continue;
-    std::printf("\n== %s ==\n%-5s %6s %6s %8s %8s %6s %8s\n", rotation ? "turning" : "no turning",
-                "job", "pieces", "kinds", "ours", "maxrects", "area", "ms");
+    std::printf("\n== %s ==\n%-5s %6s %6s %8s %8s %6s %6s %8s\n",
+                rotation ? "turning" : "no turning", "job", "pieces", "kinds", "ours", "maxrects",
+                "area", "lower", "ms");
     std::size_t ours_total = 0;
     std::size_t plain_total = 0;
     std::size_t bound_total = 0;
+    std::size_t lower_total = 0;
     std::size_t worse = 0;
     std::size_t ours_room = 0;  // on the jobs where the plain packer is above the area bound
     std::size_t plain_room = 0;
@@ -73,11 +77,14 @@ int main(int argc, char** argv) {
       const std::size_t ours = layout->sheets.size();
       const std::size_t plain = packing::plain_maxrects_bins(problem);
       const std::size_t bound = area_bound(problem);
-      std::printf("%-5d %6zu %6zu %8zu %8zu %6zu %8.0f%s\n", job, problem.items.size(),
-                  request.pieces.size(), ours, plain, bound, ms, ours > plain ? "  worse" : "");
+      const std::size_t lower = packing::bins_lower_bound(problem);
+      std::printf("%-5d %6zu %6zu %8zu %8zu %6zu %6zu %8.0f%s\n", job, problem.items.size(),
+                  request.pieces.size(), ours, plain, bound, lower, ms,
+                  ours > plain ? "  worse" : "");
       ours_total += ours;
       plain_total += plain;
       bound_total += bound;
+      lower_total += lower;
       worse += ours > plain ? 1 : 0;
       if (plain > bound) {
         ours_room += ours;
@@ -86,8 +93,8 @@ int main(int argc, char** argv) {
       }
       std::fflush(stdout);
     }
-    std::printf("%-5s %6s %6s %8zu %8zu %6zu\n", "total", "", "", ours_total, plain_total,
-                bound_total);
+    std::printf("%-5s %6s %6s %8zu %8zu %6zu %6zu\n", "total", "", "", ours_total, plain_total,
+                bound_total, lower_total);
     std::printf("ours %.1f %% fewer sheets than maxrects; %zu jobs worse\n",
                 100.0 * (static_cast<double>(plain_total) - static_cast<double>(ours_total)) /
                     static_cast<double>(plain_total),
