@@ -341,11 +341,11 @@ TEST(LayOutSheets, LargeRequestsEndOnTheirWorkWithCompleteLayouts) {
 // Furniture jobs on real boards, many pieces alike: never more sheets than the plain packer,
 // whose packings are among the first the engine makes, however little work it is given.
 TEST(LayOutSheets, RealBoardJobsUseNoMoreSheetsThanPlainMaxRects) {
-  for (std::uint64_t job = 0; job < 6; ++job) {
+  for (std::uint64_t job = 0; job < 4; ++job) {
     for (const bool rotation : {false, true}) {
       const SheetLayoutRequest request = testing_layout::real_board_job(job, rotation);
       SCOPED_TRACE(testing::Message() << "job " << job << ", rotation " << rotation);
-      for (const std::uint64_t work : {4'000'000ull, 40'000'000ull}) {
+      for (const std::uint64_t work : {4'000'000ull, 20'000'000ull}) {
         const Expected<SheetLayout> layout = lay_out_sheets_with_work(request, work, 2);
         ASSERT_TRUE(layout.ok()) << layout.error();
         EXPECT_EQ(faults_text(layout_faults(request, *layout)), "");

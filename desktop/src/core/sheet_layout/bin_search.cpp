@@ -34,7 +34,8 @@ class BinEmptying {
         limits_(limits),
         effort_(effort),
         rng_(limits.seed),
-        kind_(kinds_of(problem)) {}
+        kind_(kinds_of(problem)),
+        alike_(kind_count(kind_) * 2 <= kind_.size()) {}
 
   Packing run(Packing best) {
     std::size_t attempt = 0;
@@ -103,8 +104,17 @@ class BinEmptying {
     return kinds;
   }
 
-  // Whether a kind is known to find no room in a bin as it stands.
+  static std::size_t kind_count(const std::vector<int>& kinds) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < kinds.size(); ++i) count += kinds[i] == static_cast<int>(i);
+    return count;
+  }
+
+  // Whether a kind is known to find no room in a bin as it stands. Only jobs where most items
+  // have an alike one keep count: elsewhere it saves little, and the search's course stays as
+  // it was.
   bool known_full(std::size_t bin, int item) const {
+    if (!alike_) return false;
     const std::vector<int>& kinds = no_room_[bin];
     return std::find(kinds.begin(), kinds.end(), kind_[item]) != kinds.end();
   }
@@ -161,7 +171,7 @@ class BinEmptying {
         no_room_[b].clear();
         return true;
       }
-      no_room_[b].push_back(kind_[item]);
+      if (alike_) no_room_[b].push_back(kind_[item]);
     }
     return false;
   }
@@ -237,7 +247,7 @@ class BinEmptying {
         std::vector<int> kinds;
         for (const std::size_t j : c.at) kinds.push_back(kind_[bin.items[j]]);
         std::sort(kinds.begin(), kinds.end());
-        if (std::find(tried.begin(), tried.end(), kinds) != tried.end()) continue;
+        if (alike_ && std::find(tried.begin(), tried.end(), kinds) != tried.end()) continue;
         tried.push_back(std::move(kinds));
         std::vector<int> trial;
         std::vector<int> removed;
@@ -277,6 +287,7 @@ class BinEmptying {
   std::mt19937_64 rng_;
   std::vector<double> penalty_;
   const std::vector<int> kind_;            // per item, its first alike item
+  const bool alike_;                       // at most half as many kinds as items
   std::vector<std::vector<int>> no_room_;  // per bin, kinds that found no room in it as it is
 };
 

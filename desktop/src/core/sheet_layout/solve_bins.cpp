@@ -62,7 +62,7 @@ Packing best_constructive(const PackProblem& problem, Effort& effort) {
   const std::size_t plain = orders.size();
   for (std::size_t at = 0; at < tries.size(); ++at) {
     const Try& t = tries[at];
-    if (at == plain) {
+    if (at == plain && problem.cuts == Cuts::free) {
       // Next, bin by bin: on jobs of many alike pieces often the best start of all. Ties go
       // to the packings it is listed after.
       Packing filled;
@@ -73,7 +73,9 @@ Packing best_constructive(const PackProblem& problem, Effort& effort) {
       }
     }
     // The plain packer's keep every bin open, as long as that stays quick.
-    const std::size_t open = problem.items.size() <= kAllOpenItems ? kAllBinsOpen : kLatestBinsOpen;
+    const std::size_t open = problem.cuts == Cuts::free && problem.items.size() <= kAllOpenItems
+                                 ? kAllBinsOpen
+                                 : kLatestBinsOpen;
     Packing packing;
     if (!construct(problem, orders[t.order], rules[t.rule], t.choice, effort, packing,
                    std::numeric_limits<std::size_t>::max(), nullptr, open)) {
