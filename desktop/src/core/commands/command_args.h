@@ -1,9 +1,10 @@
 // Reading a command's arguments the way the bridge accepts them. A missing or mistyped argument
 // is refused with one text that begins "invalid args" and names the argument and the command;
-// keys a command does not read are ignored. Only the first refusal of a call is kept, and every
-// read after it answers an empty value, so a command reads each argument in one line and asks
-// for the refusal once at the end. A command may also ask that an object hold no keys but the
-// ones it read (`refuse_unknown_keys`), and may bound its arguments before they are parsed whole
+// keys a command does not read are ignored unless it asks otherwise. Only the first refusal of a
+// call is kept, and every read after it answers an empty value, so a command reads each argument in
+// one line and asks for the refusal once at the end. A command may also ask that an object hold no
+// keys but the ones it read (`refuse_unknown_keys`), and may bound its arguments before they are
+// parsed whole
 // (`ArgLimits`).
 #pragma once
 

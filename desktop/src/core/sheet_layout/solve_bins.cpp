@@ -63,8 +63,8 @@ Packing best_constructive(const PackProblem& problem, Effort& effort) {
   for (std::size_t at = 0; at < tries.size(); ++at) {
     const Try& t = tries[at];
     if (at == plain && problem.cuts == Cuts::free) {
-      // Next, bin by bin: on jobs of many alike pieces often the best start of all. Ties go
-      // to the packings it is listed after.
+      // Next, with free cuts, bin by bin: on jobs of many alike pieces often the best start
+      // of all. Ties go to the packings it is listed after.
       Packing filled;
       if (!fill_bin_by_bin(problem, effort, filled)) return best;
       if (better(problem, filled, best)) {
@@ -72,7 +72,8 @@ Packing best_constructive(const PackProblem& problem, Effort& effort) {
         best_rank = tries.size() + 1;
       }
     }
-    // The plain packer's keep every bin open, as long as that stays quick.
+    // With free cuts every bin stays open, as in the plain packer, as long as that is quick;
+    // with guillotine cuts the latest few, as they always were.
     const std::size_t open = problem.cuts == Cuts::free && problem.items.size() <= kAllOpenItems
                                  ? kAllBinsOpen
                                  : kLatestBinsOpen;
