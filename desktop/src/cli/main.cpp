@@ -1,6 +1,6 @@
 // kerfwise-cli: the command table without a window, for shops' scripts and for tests.
+#include <array>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,8 +44,20 @@ int run(const std::vector<std::string>& arguments) {
 
   std::string args_json = options->args_json.value_or("{}");
   if (options->args_from_stdin) {
-    std::cin >> std::noskipws;
-    args_json.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // No more than the command takes, and a little over, so that too long a text is refused
+    // before it is all in memory.
+    const std::size_t most = command_arg_limits(options->command).most_bytes;
+    args_json.clear();
+    std::array<char, 1 << 16> buffer;
+    // Pages of the reserve not written take no memory; growing by doubling would touch twice
+    // the text.
+    if (most < (std::size_t{1} << 32)) args_json.reserve(most + buffer.size());
+    while (args_json.size() <= most) {
+      std::cin.read(buffer.data(), buffer.size());
+      const std::streamsize got = std::cin.gcount();
+      if (got <= 0) break;
+      args_json.append(buffer.data(), static_cast<std::size_t>(got));
+    }
   }
 
   CliPlatform platform(options->picks, options->app_data.value_or(default_app_data_folder()),

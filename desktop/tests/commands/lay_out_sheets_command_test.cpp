@@ -88,6 +88,46 @@ TEST(LayOutSheetsCommand, BadRequestsGetOneTextNamingTheFault) {
        {{"spacing", nullptr}},
        CommandAnswer::Kind::refused,
        "invalid args `spacing` for command `lay_out_sheets`: missing required key"},
+      {"a misspelt switch",
+       {{"rotate", false}},
+       CommandAnswer::Kind::refused,
+       "invalid args for command `lay_out_sheets`: unknown key 'rotate'; did you mean "
+       "'rotation'?"},
+      {"a limit without its unit",
+       {{"timeLimit", 50}},
+       CommandAnswer::Kind::refused,
+       "invalid args for command `lay_out_sheets`: unknown key 'timeLimit'; did you mean "
+       "'timeLimitMs'?"},
+      {"a key like no other",
+       {{"colour", "white"}},
+       CommandAnswer::Kind::refused,
+       "invalid args for command `lay_out_sheets`: unknown key 'colour'; the keys are 'sheets', "
+       "'pieces', 'spacing', 'margin', 'cuts', 'rotation', 'timeLimitMs'"},
+      {"a misspelt piece member",
+       {{"pieces", {{{"id", "r3"}, {"width", 10}, {"length", 2}, {"grian", true}}}}},
+       CommandAnswer::Kind::refused,
+       "invalid args `pieces` for command `lay_out_sheets`: item 0: unknown key 'grian'; did you "
+       "mean 'grain'?"},
+      {"a misspelt sheet member",
+       {{"sheets", {{{"width", 48}, {"length", 96}, {"qty", 2}}}}},
+       CommandAnswer::Kind::refused,
+       "invalid args `sheets` for command `lay_out_sheets`: item 0: unknown key 'qty'; the keys "
+       "are 'width', 'length', 'quantity'"},
+      {"two pieces of one id",
+       {{"pieces",
+         {{{"id", "r3"}, {"width", 10}, {"length", 2}},
+          {{"id", "r4"}, {"width", 10}, {"length", 2}},
+          {{"id", "r3"}, {"width", 12}, {"length", 2}}}}},
+       CommandAnswer::Kind::failed,
+       "pieces 1 and 3 share the id `r3`: give every piece its own"},
+      {"a sheet too large for its area",
+       {{"sheets", {{{"width", 1e200}, {"length", 1e200}}}}},
+       CommandAnswer::Kind::failed,
+       "sheet 1: 1e+200 × 1e+200 is too large to take its area"},
+      {"a piece too large for its area",
+       {{"pieces", {{{"id", "r3"}, {"width", 1e300}, {"length", 1e10}}}}},
+       CommandAnswer::Kind::failed,
+       "piece `r3`: 1e+300 × 1e+10 is too large to take its area"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +139,51 @@ TEST(LayOutSheetsCommand, BadRequestsGetOneTextNamingTheFault) {
     EXPECT_EQ(answer.error, c.error);
     EXPECT_TRUE(answer.result.is_null());
   }
+}
+
+// Each limit stops the parse where it is passed, so a request far over them never stands in
+// memory whole; the texts name the limit.
+TEST(LayOutSheetsCommand, RequestsAreBoundedBeforeTheyAreParsedWhole) {
+  const std::string where = "invalid args for command `lay_out_sheets`: ";
+  std::string too_long = good_request().dump();
+  too_long.insert(too_long.size() - 1,
+                  ", \"padding\": \"" + std::string(64 * 1024 * 1024, ' ') + "\"");
+  EXPECT_EQ(call(too_long).error, where + "the arguments are larger than 64 MiB");
+
+  json too_many = good_request();
+  too_many["pieces"] = json::array();
+  for (int i = 0; i <= 50000; ++i) {
+    too_many["pieces"].push_back({{"id", std::to_string(i)}, {"width", 1}, {"length", 1}});
+  }
+  EXPECT_EQ(call(too_many.dump()).error, where + "`pieces`: more than 50000 items in one array");
+
+  json too_wide = good_request();
+  json members = json::object();
+  for (int i = 0; i <= 50000; ++i) members["m" + std::to_string(i)] = i;
+  too_wide["sheets"][0]["extra"] = members;
+  EXPECT_EQ(call(too_wide.dump()).error, where + "`sheets`: more than 50000 items in one object");
+
+  json too_deep = good_request();
+  too_deep["pieces"] = json::array();
+  for (int i = 0; i < 40000; ++i) {
+    too_deep["pieces"].push_back(
+        {{"id", std::to_string(i)},
+         {"width", 1},
+         {"length", 1},
+         {"notes", json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})}});
+  }
+  EXPECT_EQ(call(too_deep.dump()).error, where + "more than 800000 values in all");
+
+  EXPECT_EQ(call("{\"sheets\": [").error, where + "the arguments are not valid JSON");
+}
+
+TEST(LayOutSheetsCommand, KerfwiseCliStopsReadingATextTooLong) {
+  TempFolder folder;
+  const CliRun run =
+      run_cli({"lay_out_sheets", "-"}, folder.path(), std::string(64 * 1024 * 1024 + 1, ' '));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "invalid args for command `lay_out_sheets`: the arguments are larger than 64 MiB\n");
 }
 
 TEST(LayOutSheetsCommand, KerfwiseCliReadsTheRequestFromStandardInput) {

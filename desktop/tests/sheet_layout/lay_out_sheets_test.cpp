@@ -11,6 +11,7 @@
 
 #include "core/sheet_layout/construct.h"
 #include "sheet_layout/layout_checker.h"
+#include "sheet_layout/real_board_jobs.h"
 
 namespace kerfwise {
 namespace {
@@ -203,6 +204,14 @@ TEST(LayOutSheets, PiecesAsLongAsTheTrimmedSheetFit) {
       {"two halves a 1/64 too wide", 48, 96, 0.25, 0.5, {{"a", 23.390625, 95, 2, true}}, 2},
       {"millimetres with tenths", 1220, 2750, 4.2, 10.5, {{"a", 597.3, 2729, 2, true}}, 1},
       {"thirds of a metre", 1000, 1000, 0.1, 0, {{"a", 333.2, 1000, 3, true}}, 1},
+      {"a hair within the trimmed sheet", 1220, 2440, 4, 0, {{"a", 1220, 2440 + 1e-8, 1, true}}, 1},
+      {"two ten-thousandths of a millimetre over",
+       1220,
+       2440,
+       4,
+       0,
+       {{"a", 1220, 2440.0002, 1, true}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,7 +225,7 @@ TEST(LayOutSheets, PiecesAsLongAsTheTrimmedSheetFit) {
       if (c.sheets == 0) {
         const Expected<SheetLayout> refused = lay_out_sheets(request);
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error(), "piece `a`: width must be greater than 0, found nan");
+        EXPECT_TRUE(refused.error().starts_with("piece `a`")) << refused.error();
       } else {
         EXPECT_EQ(laid_out(request).sheets.size(), c.sheets);
       }
@@ -262,6 +271,85 @@ TEST(LayOutSheets, TheSameRequestGivesTheSameLayout) {
         const PiecePlacement& p = a->sheets[k].placements[i];
         const PiecePlacement& q = b->sheets[k].placements[i];
         EXPECT_TRUE(p.piece == q.piece && p.x == q.x && p.y == q.y && p.rotated == q.rotated);
+      }
+    }
+  }
+}
+
+// Requests far past a shop's: many small pieces on one large sheet, an offcut stock of
+// thousands holding one piece each, a thousand offcuts nothing fits. Run with no clock, only
+// the work can end them, so a loop that does not count its work, or that grows with the square
+// of the pieces, never returns; with a clock of one millisecond each must still answer every
+// piece, at worst on the quick shelf packing.
+TEST(LayOutSheets, LargeRequestsEndOnTheirWorkWithCompleteLayouts) {
+  auto small_pieces = [](int count, CutStyle cuts) {
+    SheetLayoutRequest r;
+    testing_layout::JobNumbers n(static_cast<std::uint64_t>(count));
+    double area = 0;
+    for (int i = 0; i < count; ++i) {
+      const double w = n.between(20, 40);
+      const double l = n.between(20, 40);
+      area += w * l;
+      r.pieces.push_back({"p" + std::to_string(i), w, l, 1, false});
+    }
+    const double side = std::ceil(std::sqrt(area / 0.8));
+    r.sheets = {{side, side, std::nullopt}};
+    r.spacing = 1;
+    r.cuts = cuts;
+    return r;
+  };
+  SheetLayoutRequest one_each;
+  one_each.sheets = {{100, 100, 3000u}};
+  one_each.pieces = {{"square", 80, 80, 3000, false}};
+  one_each.spacing = 4;
+  SheetLayoutRequest useless_offcuts;
+  for (int i = 0; i < 1000; ++i) useless_offcuts.sheets.push_back({40, 40, 1u});
+  useless_offcuts.sheets.push_back({1220, 2440, std::nullopt});
+  useless_offcuts.pieces = {{"a", 300, 700, 300, false}, {"b", 60, 500, 200, false}};
+  useless_offcuts.spacing = 4;
+  useless_offcuts.margin = 10;
+  useless_offcuts.rotation = true;
+  SheetLayoutRequest many_sheets;
+  many_sheets.sheets = {{1220, 2440, std::nullopt}};
+  many_sheets.pieces = {{"a", 100, 200, 4000, false}, {"b", 150, 90, 2000, false}};
+  many_sheets.spacing = 4;
+  many_sheets.rotation = true;
+
+  struct Case {
+    const char* name;
+    SheetLayoutRequest request;
+  };
+  const Case cases[] = {
+      {"6000 pieces on one sheet, free cuts", small_pieces(6000, CutStyle::free)},
+      {"6000 pieces on one sheet, guillotine cuts", small_pieces(6000, CutStyle::guillotine)},
+      {"3000 offcuts holding one piece each", one_each},
+      {"a thousand offcuts nothing fits", useless_offcuts},
+      {"6000 pieces on many sheets", many_sheets},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Expected<SheetLayout> on_work = lay_out_sheets_with_work(c.request, 4'000'000, 2);
+    ASSERT_TRUE(on_work.ok()) << on_work.error();
+    EXPECT_EQ(faults_text(layout_faults(c.request, *on_work)), "");
+    SheetLayoutRequest hurried = c.request;
+    hurried.time_limit_ms = 1;
+    laid_out(hurried);
+  }
+  EXPECT_EQ(lay_out_sheets_with_work(one_each, 4'000'000, 2)->sheets.size(), 3000u);
+}
+
+// Furniture jobs on real boards, many pieces alike: never more sheets than the plain packer,
+// whose packings are among the first the engine makes, however little work it is given.
+TEST(LayOutSheets, RealBoardJobsUseNoMoreSheetsThanPlainMaxRects) {
+  for (std::uint64_t job = 0; job < 4; ++job) {
+    for (const bool rotation : {false, true}) {
+      const SheetLayoutRequest request = testing_layout::real_board_job(job, rotation);
+      SCOPED_TRACE(testing::Message() << "job " << job << ", rotation " << rotation);
+      for (const std::uint64_t work : {4'000'000ull, 20'000'000ull}) {
+        const Expected<SheetLayout> layout = lay_out_sheets_with_work(request, work, 2);
+        ASSERT_TRUE(layout.ok()) << layout.error();
+        EXPECT_EQ(faults_text(layout_faults(request, *layout)), "");
+        EXPECT_LE(layout->sheets.size(), plain_maxrects_sheets(request, 1));
       }
     }
   }

@@ -21,32 +21,24 @@ struct Box {
   double x0, y0, x1, y1;
 };
 
-// Whether the boxes inside `region` come apart by edge-to-edge cuts `kerf` wide.
+// Whether the boxes come apart by edge-to-edge cuts `kerf` wide: a cut lies where every box
+// before it (in order of their near edges) ends at least a kerf before the next one begins.
 inline bool guillotine_splits(std::vector<Box> boxes, double kerf) {
   if (boxes.size() <= 1) return true;
   for (const bool across : {false, true}) {
     auto lo = [&](const Box& b) { return across ? b.y0 : b.x0; };
     auto hi = [&](const Box& b) { return across ? b.y1 : b.x1; };
     std::sort(boxes.begin(), boxes.end(),
-              [&](const Box& a, const Box& b) { return hi(a) < hi(b); });
-    for (const Box& candidate : boxes) {
-      const double cut = hi(candidate);
-      std::vector<Box> before;
-      std::vector<Box> after;
-      bool clean = true;
-      for (const Box& b : boxes) {
-        if (hi(b) <= cut + kEps) {
-          before.push_back(b);
-        } else if (lo(b) >= cut + kerf - kEps) {
-          after.push_back(b);
-        } else {
-          clean = false;
-          break;
-        }
+              [&](const Box& a, const Box& b) { return lo(a) < lo(b); });
+    double reach = hi(boxes[0]);
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+      if (lo(boxes[i]) >= reach + kerf - kEps) {
+        std::vector<Box> after(boxes.begin() + static_cast<std::ptrdiff_t>(i), boxes.end());
+        boxes.resize(i);
+        return guillotine_splits(std::move(boxes), kerf) &&
+               guillotine_splits(std::move(after), kerf);
       }
-      if (clean && !before.empty() && !after.empty()) {
-        return guillotine_splits(before, kerf) && guillotine_splits(after, kerf);
-      }
+      reach = std::max(reach, hi(boxes[i]));
     }
   }
   return false;
@@ -95,10 +87,18 @@ inline std::vector<std::string> layout_faults(const SheetLayoutRequest& request,
       }
       boxes.push_back({p.x, p.y, p.x + w, p.y + l});
     }
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-        const Box& a = boxes[i];
-        const Box& b = boxes[j];
+    // Swept along x, so that sheets of thousands of pieces check quickly.
+    std::vector<std::size_t> by_x(boxes.size());
+    for (std::size_t i = 0; i < by_x.size(); ++i) by_x[i] = i;
+    std::sort(by_x.begin(), by_x.end(),
+              [&](std::size_t a, std::size_t b) { return boxes[a].x0 < boxes[b].x0; });
+    for (std::size_t ii = 0; ii < by_x.size(); ++ii) {
+      for (std::size_t jj = ii + 1; jj < by_x.size(); ++jj) {
+        const std::size_t i = std::min(by_x[ii], by_x[jj]);
+        const std::size_t j = std::max(by_x[ii], by_x[jj]);
+        const Box& a = boxes[by_x[ii]];
+        const Box& b = boxes[by_x[jj]];
+        if (b.x0 >= a.x1 + s - kEps) break;
         const bool apart = a.x1 + s <= b.x0 + kEps || b.x1 + s <= a.x0 + kEps ||
                            a.y1 + s <= b.y0 + kEps || b.y1 + s <= a.y0 + kEps;
         if (!apart) {

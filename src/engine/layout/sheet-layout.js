@@ -78,15 +78,18 @@ function unitsOf(state, groups) {
 
 function requestOf(unit, timeLimitMs) {
   const grain = unit.sheet.record.grain === true;
-  const pieces = [];
+  // One piece per row however its copies lie: the engine refuses two pieces of one id.
+  const byRow = new Map();
   for (const entry of unit.entries) {
-    const last = pieces[pieces.length - 1];
-    if (last && last.id === String(entry.row)) last.quantity += 1;
+    const id = String(entry.row);
+    const seen = byRow.get(id);
+    if (seen) seen.quantity += 1;
     else {
       const { width, length } = entry.piece;
-      pieces.push({ id: String(entry.row), width, length, quantity: 1, grain });
+      byRow.set(id, { id, width, length, quantity: 1, grain });
     }
   }
+  const pieces = [...byRow.values()];
   return {
     sheets: [{ width: unit.sheet.width, length: unit.sheet.length }],
     pieces,

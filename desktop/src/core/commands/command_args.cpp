@@ -1,5 +1,6 @@
 #include "core/commands/command_args.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -33,6 +34,114 @@ std::string_view json_kind(const json& value) {
       return "an unknown value";
   }
 }
+
+// Edits (insertions, deletions, changes, swaps of neighbours) from one key to another, letter
+// case aside.
+std::size_t key_distance(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+          lower(a[i - 2]) == lower(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// Builds the parsed value as nlohmann's own parser does, counting as it goes, and stops the
+// parse at the first limit passed, so that a huge request never stands in memory whole.
+class BoundedBuilder {
+ public:
+  BoundedBuilder(json& root, const ArgLimits& limits) : root_(root), limits_(limits) {}
+
+  bool null() { return add(json(nullptr)) != nullptr; }
+  bool boolean(bool value) { return add(json(value)) != nullptr; }
+  bool number_integer(json::number_integer_t value) { return add(json(value)) != nullptr; }
+  bool number_unsigned(json::number_unsigned_t value) { return add(json(value)) != nullptr; }
+  bool number_float(json::number_float_t value, const json::string_t&) {
+    return add(json(value)) != nullptr;
+  }
+  bool string(json::string_t& value) { return add(json(std::move(value))) != nullptr; }
+  bool binary(json::binary_t& value) { return add(json::binary(std::move(value))) != nullptr; }
+  bool start_object(std::size_t) { return open(json::object()); }
+  bool key(json::string_t& key) {
+    key_ = std::move(key);
+    if (open_.size() == 1) top_key_ = key_;
+    return true;
+  }
+  bool end_object() {
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) { return open(json::array()); }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const json::exception&) {
+    malformed_ = true;
+    return false;
+  }
+
+  bool malformed() const { return malformed_; }
+  // Why the parse was stopped short of the end, if a limit stopped it.
+  const std::optional<std::string>& over() const { return over_; }
+
+ private:
+  struct Open {
+    json* value;
+    std::size_t members;
+  };
+
+  bool open(json value) {
+    json* added = add(std::move(value));
+    if (!added) return false;
+    open_.push_back({added, 0});
+    return true;
+  }
+
+  json* add(json value) {
+    if (++values_ > limits_.most_values) {
+      over_ = "more than " + std::to_string(limits_.most_values) + " values in all";
+      return nullptr;
+    }
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Open& parent = open_.back();
+    if (++parent.members > limits_.most_members) {
+      over_ = "more than " + std::to_string(limits_.most_members) + " items in one " +
+              (parent.value->is_array() ? "array" : "object");
+      if (!top_key_.empty()) over_ = "`" + top_key_ + "`: " + *over_;
+      return nullptr;
+    }
+    if (parent.value->is_object()) {
+      // A key given twice keeps its last value, as nlohmann's own parser does.
+      json& slot = (*parent.value)[key_];
+      slot = std::move(value);
+      return &slot;
+    }
+    parent.value->push_back(std::move(value));
+    return &parent.value->back();
+  }
+
+  json& root_;
+  const ArgLimits& limits_;
+  std::vector<Open> open_;
+  std::string key_;
+  std::string top_key_;  // the request's member being read
+  std::size_t values_ = 0;
+  bool malformed_ = false;
+  std::optional<std::string> over_;
+};
 
 }  // namespace
 
@@ -72,6 +181,7 @@ const json* ArgReader::member(std::string_view key) {
 }
 
 std::string ArgReader::string(std::string_view key) {
+  asked_.emplace_back(key);
   const json* value = member(key);
   if (!value) return {};
   if (!value->is_string()) {
@@ -82,6 +192,7 @@ std::string ArgReader::string(std::string_view key) {
 }
 
 double ArgReader::number(std::string_view key) {
+  asked_.emplace_back(key);
   const json* value = member(key);
   if (!value) return 0;
   if (!value->is_number()) {
@@ -92,6 +203,7 @@ double ArgReader::number(std::string_view key) {
 }
 
 std::optional<std::string> ArgReader::string_or_null(std::string_view key) {
+  asked_.emplace_back(key);
   if (*first_refusal_) return std::nullopt;
   const auto found = object_->find(key);
   if (found == object_->end() || found->is_null()) return std::nullopt;
@@ -103,6 +215,7 @@ std::optional<std::string> ArgReader::string_or_null(std::string_view key) {
 }
 
 bool ArgReader::boolean_or(std::string_view key, bool fallback) {
+  asked_.emplace_back(key);
   if (*first_refusal_) return fallback;
   const auto found = object_->find(key);
   if (found == object_->end() || found->is_null()) return fallback;
@@ -114,6 +227,7 @@ bool ArgReader::boolean_or(std::string_view key, bool fallback) {
 }
 
 std::uint32_t ArgReader::whole_number(std::string_view key) {
+  asked_.emplace_back(key);
   const json* value = member(key);
   if (!value) return 0;
   const json& v = *value;
@@ -143,6 +257,7 @@ std::uint32_t ArgReader::whole_number(std::string_view key) {
 }
 
 std::optional<std::uint32_t> ArgReader::whole_number_or_null(std::string_view key) {
+  asked_.emplace_back(key);
   if (*first_refusal_) return std::nullopt;
   const auto found = object_->find(key);
   if (found == object_->end() || found->is_null()) return std::nullopt;
@@ -152,6 +267,7 @@ std::optional<std::uint32_t> ArgReader::whole_number_or_null(std::string_view ke
 }
 
 std::vector<ArgReader> ArgReader::objects(std::string_view key) {
+  asked_.emplace_back(key);
   const json* value = member(key);
   if (!value) return {};
   const json& array = *value;
@@ -172,14 +288,64 @@ std::vector<ArgReader> ArgReader::objects(std::string_view key) {
   return items;
 }
 
+void ArgReader::refuse_unknown_keys() {
+  if (*first_refusal_) return;
+  for (const auto& [key, value] : object_->items()) {
+    if (std::find(asked_.begin(), asked_.end(), key) != asked_.end()) continue;
+    std::vector<std::string> known;
+    for (const std::string& k : asked_) {
+      if (std::find(known.begin(), known.end(), k) == known.end()) known.push_back(k);
+    }
+    std::string text = "unknown key '" + key + "'";
+    // Near enough to be the same word misspelt: a few edits, fewer than half its letters.
+    const std::string* nearest = nullptr;
+    std::size_t nearest_distance = std::max<std::size_t>(2, key.size() / 2) + 1;
+    for (const std::string& k : known) {
+      const std::size_t distance = key_distance(key, k);
+      if (distance < nearest_distance) {
+        nearest = &k;
+        nearest_distance = distance;
+      }
+    }
+    if (nearest) {
+      text += "; did you mean '" + *nearest + "'?";
+    } else {
+      text += "; the keys are ";
+      for (std::size_t i = 0; i < known.size(); ++i) {
+        text += (i == 0 ? "'" : ", '") + known[i] + "'";
+      }
+    }
+    std::string where = "invalid args ";
+    if (array_key_.empty()) {
+      where += "for command `" + command_ + "`: ";
+    } else {
+      where += "`" + array_key_ + "` for command `" + command_ + "`: item " +
+               std::to_string(index_) + ": ";
+    }
+    *first_refusal_ = where + text;
+    return;
+  }
+}
+
 CommandArgs::CommandArgs(std::string_view command, json object)
     : state_(std::make_unique<State>(State{std::move(object), std::nullopt})),
       reader_(command, state_->object, state_->first_refusal) {}
 
-Expected<CommandArgs> CommandArgs::parse(std::string_view command, std::string_view args_json) {
-  json parsed = json::parse(args_json, nullptr, /*allow_exceptions=*/false);
+Expected<CommandArgs> CommandArgs::parse(std::string_view command, std::string_view args_json,
+                                         const ArgLimits& limits) {
   const std::string where = "invalid args for command `" + std::string(command) + "`: ";
-  if (parsed.is_discarded()) return fail(where + "the arguments are not valid JSON");
+  if (args_json.size() > limits.most_bytes) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const std::string most = limits.most_bytes % kMiB == 0
+                                 ? std::to_string(limits.most_bytes / kMiB) + " MiB"
+                                 : std::to_string(limits.most_bytes) + " bytes";
+    return fail(where + "the arguments are larger than " + most);
+  }
+  json parsed;
+  BoundedBuilder builder(parsed, limits);
+  json::sax_parse(args_json, &builder, json::input_format_t::json, /*strict=*/true);
+  if (builder.over()) return fail(where + *builder.over());
+  if (builder.malformed()) return fail(where + "the arguments are not valid JSON");
   if (!parsed.is_object()) {
     return fail(where + "the arguments must be a JSON object, found " +
                 std::string(json_kind(parsed)));

@@ -1,11 +1,15 @@
 // Reading a command's arguments the way the bridge accepts them. A missing or mistyped argument
 // is refused with one text that begins "invalid args" and names the argument and the command;
-// keys a command does not read are ignored. Only the first refusal of a call is kept, and every
-// read after it answers an empty value, so a command reads each argument in one line and asks
-// for the refusal once at the end.
+// keys a command does not read are ignored unless it asks otherwise. Only the first refusal of a
+// call is kept, and every read after it answers an empty value, so a command reads each argument in
+// one line and asks for the refusal once at the end. A command may also ask that an object hold no
+// keys but the ones it read (`refuse_unknown_keys`), and may bound its arguments before they are
+// parsed whole
+// (`ArgLimits`).
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,6 +20,15 @@
 #include "core/expected.h"
 
 namespace kerfwise {
+
+// The most a command's arguments may hold, so that a careless or hostile request is refused
+// before it takes much memory: the text's size (checked as it is read), the members of any one
+// array or object, and the values in all, both counted while parsing.
+struct ArgLimits {
+  std::size_t most_bytes = std::numeric_limits<std::size_t>::max();
+  std::size_t most_members = std::numeric_limits<std::size_t>::max();
+  std::size_t most_values = std::numeric_limits<std::size_t>::max();
+};
 
 // Reads one JSON object: the request object itself, or one object inside an array argument
 // (then refusals name the array argument, the item's position and the member).
@@ -38,6 +51,10 @@ class ArgReader {
   // A JSON array whose items are all objects, each read with its own reader that shares this
   // call's refusal.
   std::vector<ArgReader> objects(std::string_view key);
+  // Refuses the first key of the object that none of the reads so far asked for, naming it and
+  // the nearest known key, or all known keys when none is near: a misspelt optional key would
+  // otherwise be taken for a missing one.
+  void refuse_unknown_keys();
 
  private:
   friend class CommandArgs;
@@ -49,6 +66,7 @@ class ArgReader {
   const nlohmann::json* member(std::string_view key);
 
   std::string command_;
+  std::vector<std::string> asked_;  // the keys read so far, in order
   const nlohmann::json* object_;
   std::optional<std::string>* first_refusal_;
   std::string array_key_;  // empty for the request object
@@ -58,7 +76,8 @@ class ArgReader {
 // The request object of one call: parses the JSON text and refuses anything but an object.
 class CommandArgs {
  public:
-  static Expected<CommandArgs> parse(std::string_view command, std::string_view args_json);
+  static Expected<CommandArgs> parse(std::string_view command, std::string_view args_json,
+                                     const ArgLimits& limits = {});
 
   std::string string(std::string_view key) { return reader_.string(key); }
   double number(std::string_view key) { return reader_.number(key); }
@@ -71,6 +90,11 @@ class CommandArgs {
   }
   bool boolean_or(std::string_view key, bool fallback) { return reader_.boolean_or(key, fallback); }
   std::vector<ArgReader> objects(std::string_view key) { return reader_.objects(key); }
+  void refuse_unknown_keys() { reader_.refuse_unknown_keys(); }
+
+  // Lets go of the parsed arguments once everything is read, before a long job, so a large
+  // request is not held twice; reads after it answer empty values.
+  void release() { state_->object = nlohmann::json::object(); }
 
   // The first refusal of any read so far, from this object or from items inside it.
   const std::optional<std::string>& refusal() const { return state_->first_refusal; }

@@ -12,6 +12,7 @@ namespace {
 struct Command {
   std::string_view name;
   CommandBody body;
+  ArgLimits limits = {};
 };
 
 // Every command the bridge serves; names are matched exactly, letter case included.
@@ -26,10 +27,22 @@ constexpr Command kCommands[] = {
     {"build_part_library_job", build_part_library_job_command},
     {"save_job_snapshot", save_job_snapshot_command},
     {"read_job_snapshot", read_job_snapshot_command},
-    {"lay_out_sheets", lay_out_sheets_command},
+    {"lay_out_sheets", lay_out_sheets_command, kLayOutSheetsArgLimits},
 };
 
+const Command* find_command(std::string_view name) {
+  for (const Command& candidate : kCommands) {
+    if (candidate.name == name) return &candidate;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+ArgLimits command_arg_limits(std::string_view name) {
+  const Command* command = find_command(name);
+  return command ? command->limits : ArgLimits{};
+}
 
 std::vector<std::string_view> command_names() {
   std::vector<std::string_view> names;
@@ -39,13 +52,10 @@ std::vector<std::string_view> command_names() {
 
 CommandAnswer invoke_command(std::string_view name, std::string_view args_json,
                              Platform& platform) {
-  const Command* command = nullptr;
-  for (const Command& candidate : kCommands) {
-    if (candidate.name == name) command = &candidate;
-  }
+  const Command* command = find_command(name);
   if (!command) return answer_refusal("unknown command `" + std::string(name) + "`");
 
-  auto args = CommandArgs::parse(name, args_json);
+  auto args = CommandArgs::parse(name, args_json, command->limits);
   if (!args) return answer_refusal(args.error());
   try {
     return command->body(*args, platform);

@@ -6,6 +6,7 @@
 #include "core/commands/command_answer.h"
 #include "core/commands/command_args.h"
 #include "core/platform.h"
+#include "core/sheet_layout/sheet_request.h"
 
 namespace kerfwise {
 
@@ -31,5 +32,10 @@ CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platfo
 
 // Sheet layouts.
 CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform& platform);
+// A request's text is bounded before it is parsed whole: 64 MiB holds the most pieces with ids
+// of over a kilobyte each, and no array may hold more items than a request may hold pieces (a
+// piece takes six values, a sheet four).
+inline constexpr ArgLimits kLayOutSheetsArgLimits = {64 * 1024 * 1024, kMaxSheetPieces,
+                                                     16 * kMaxSheetPieces};
 
 }  // namespace kerfwise

@@ -17,6 +17,7 @@ CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform&) {
     stock.width = sheet.number("width");
     stock.length = sheet.number("length");
     stock.quantity = sheet.whole_number_or_null("quantity");
+    sheet.refuse_unknown_keys();
     request.sheets.push_back(stock);
   }
   for (ArgReader& item : args.objects("pieces")) {
@@ -26,6 +27,7 @@ CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform&) {
     piece.length = item.number("length");
     piece.quantity = item.whole_number_or_null("quantity").value_or(1);
     piece.grain = item.boolean_or("grain", false);
+    item.refuse_unknown_keys();
     request.pieces.push_back(std::move(piece));
   }
   request.spacing = args.number("spacing");
@@ -33,7 +35,9 @@ CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform&) {
   const std::string cuts = args.string("cuts");
   request.rotation = args.boolean_or("rotation", false);
   request.time_limit_ms = args.whole_number_or_null("timeLimitMs").value_or(kDefaultTimeLimitMs);
+  args.refuse_unknown_keys();
   if (args.refusal()) return answer_refusal(*args.refusal());
+  args.release();
   if (cuts == "free") {
     request.cuts = CutStyle::free;
   } else if (cuts == "guillotine") {

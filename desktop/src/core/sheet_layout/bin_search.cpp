@@ -1,8 +1,10 @@
 #include "core/sheet_layout/bin_search.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "core/sheet_layout/construct.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr int kInsertTries = 24;
 constexpr int kEjectTries = 12;
 constexpr std::size_t kPairsPerBin = 8;
+constexpr std::size_t kPairItems = 64;
 
 struct SearchBin {
   std::vector<int> items;
@@ -30,7 +33,9 @@ class BinEmptying {
         packer_(problem, limits.first_rule),
         limits_(limits),
         effort_(effort),
-        rng_(limits.seed) {}
+        rng_(limits.seed),
+        kind_(kinds_of(problem)),
+        alike_(kind_count(kind_) * 2 <= kind_.size()) {}
 
   Packing run(Packing best) {
     std::size_t attempt = 0;
@@ -86,6 +91,34 @@ class BinEmptying {
     return packing;
   }
 
+  // Items alike in size and turning share a kind: one of them that finds no room in a bin
+  // tells the same of every other, so a job of many alike pieces is tried per kind.
+  static std::vector<int> kinds_of(const PackProblem& problem) {
+    std::vector<int> kinds(problem.items.size());
+    std::map<std::tuple<Length, Length, bool>, int> seen;
+    for (std::size_t i = 0; i < problem.items.size(); ++i) {
+      const Item& it = problem.items[i];
+      kinds[i] =
+          seen.emplace(std::tuple{it.w, it.h, it.turnable}, static_cast<int>(i)).first->second;
+    }
+    return kinds;
+  }
+
+  static std::size_t kind_count(const std::vector<int>& kinds) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < kinds.size(); ++i) count += kinds[i] == static_cast<int>(i);
+    return count;
+  }
+
+  // Whether a kind is known to find no room in a bin as it stands. Only jobs where most items
+  // have an alike one keep count: elsewhere it saves little, and the search's course stays as
+  // it was.
+  bool known_full(std::size_t bin, int item) const {
+    if (!alike_) return false;
+    const std::vector<int>& kinds = no_room_[bin];
+    return std::find(kinds.begin(), kinds.end(), kind_[item]) != kinds.end();
+  }
+
   double weight(int item) const {
     return static_cast<double>(p_.items[item].area()) * (1.0 + penalty_[item]);
   }
@@ -93,6 +126,7 @@ class BinEmptying {
   // Pushes the outside items into `bins`; true when none is left outside.
   bool empty_outside(std::vector<SearchBin>& bins, std::vector<int>& outside) {
     penalty_.assign(p_.items.size(), 0.0);
+    no_room_.assign(bins.size(), {});
     const std::uint64_t attempt_budget = effort_.spent + (effort_.budget - effort_.spent) / 4 + 1;
     while (!outside.empty()) {
       if (effort_.spent >= attempt_budget || out_of_work()) return false;
@@ -126,7 +160,7 @@ class BinEmptying {
     const Length a = p_.items[item].area();
     for (const std::size_t b : order) {
       SearchBin& bin = bins[b];
-      if (bin.area + a > p_.bin.area()) continue;
+      if (bin.area + a > p_.bin.area() || known_full(b, item)) continue;
       std::vector<int> trial = bin.items;
       trial.push_back(item);
       BinSpots spots;
@@ -134,8 +168,10 @@ class BinEmptying {
         bin.items = std::move(trial);
         bin.spots = std::move(spots);
         bin.area += a;
+        no_room_[b].clear();
         return true;
       }
+      if (alike_) no_room_[b].push_back(kind_[item]);
     }
     return false;
   }
@@ -175,9 +211,23 @@ class BinEmptying {
       }
       std::stable_sort(candidates.begin(), candidates.end(),
                        [](const Candidate& x, const Candidate& y) { return x.weight < y.weight; });
+      // Pairs from the lightest items only, so a bin of thousands costs no more to look at
+      // than one of dozens.
+      std::vector<std::size_t> light(bin.items.size());
+      std::iota(light.begin(), light.end(), 0);
+      if (light.size() > kPairItems) {
+        std::partial_sort(light.begin(), light.begin() + kPairItems, light.end(),
+                          [&](std::size_t x, std::size_t y) {
+                            return weight(bin.items[x]) < weight(bin.items[y]);
+                          });
+        light.resize(kPairItems);
+        std::sort(light.begin(), light.end());
+      }
       std::vector<Candidate> pairs;
-      for (std::size_t j = 0; j < bin.items.size(); ++j) {
-        for (std::size_t k = j + 1; k < bin.items.size(); ++k) {
+      for (std::size_t jj = 0; jj < light.size(); ++jj) {
+        for (std::size_t kk = jj + 1; kk < light.size(); ++kk) {
+          const std::size_t j = light[jj];
+          const std::size_t k = light[kk];
           const int x = bin.items[j];
           const int y = bin.items[k];
           const double w2 = weight(x) + weight(y);
@@ -190,8 +240,15 @@ class BinEmptying {
                        [](const Candidate& x, const Candidate& y) { return x.weight < y.weight; });
       if (pairs.size() > kPairsPerBin) pairs.resize(kPairsPerBin);
       candidates.insert(candidates.end(), pairs.begin(), pairs.end());
+      // Taking out one item or another of the same kind leaves the same shapes to repack.
+      std::vector<std::vector<int>> tried;
       for (const Candidate& c : candidates) {
         if (c.weight >= best.weight) continue;
+        std::vector<int> kinds;
+        for (const std::size_t j : c.at) kinds.push_back(kind_[bin.items[j]]);
+        std::sort(kinds.begin(), kinds.end());
+        if (alike_ && std::find(tried.begin(), tried.end(), kinds) != tried.end()) continue;
+        tried.push_back(std::move(kinds));
         std::vector<int> trial;
         std::vector<int> removed;
         for (std::size_t j = 0; j < bin.items.size(); ++j) {
@@ -212,6 +269,7 @@ class BinEmptying {
     }
     if (!found) return false;
     SearchBin& bin = bins[best.bin];
+    no_room_[best.bin].clear();
     bin.items = std::move(best.items);
     bin.spots = std::move(best.spots);
     bin.area = items_area(p_, bin.items);
@@ -228,6 +286,9 @@ class BinEmptying {
   Effort& effort_;
   std::mt19937_64 rng_;
   std::vector<double> penalty_;
+  const std::vector<int> kind_;            // per item, its first alike item
+  const bool alike_;                       // at most half as many kinds as items
+  std::vector<std::vector<int>> no_room_;  // per bin, kinds that found no room in it as it is
 };
 
 }  // namespace

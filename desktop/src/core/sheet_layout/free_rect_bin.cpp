@@ -30,6 +30,7 @@ FreeRectBin::FreeRectBin(const PackProblem& problem) : problem_(&problem) {
 void FreeRectBin::reset() {
   free_.clear();
   spots_.clear();
+  edges_.reset();
   used_area_ = 0;
   work_ = 0;
   free_.push_back({0, 0, problem_->bin.w, problem_->bin.h});
@@ -41,6 +42,22 @@ Length FreeRectBin::contact(Length x, Length y, Length w, Length h) const {
   if (x + w == problem_->bin.w) total += h;
   if (y == 0) total += w;
   if (y + h == problem_->bin.h) total += w;
+  if (edges_) {
+    auto across = [&](const auto& lines, Length at, bool along_y) {
+      const auto found = lines.find(at);
+      if (found == lines.end()) return;
+      for (const std::size_t k : found->second) {
+        const Spot& s = spots_[k];
+        total += along_y ? shared(y, y + h, s.y, s.y + problem_->placed_h(s))
+                         : shared(x, x + w, s.x, s.x + problem_->placed_w(s));
+      }
+    };
+    across(edges_->right, x, true);
+    across(edges_->left, x + w, true);
+    across(edges_->top, y, false);
+    across(edges_->bottom, y + h, false);
+    return total;
+  }
   for (const Spot& s : spots_) {
     const Length sw = problem_->placed_w(s);
     const Length sh = problem_->placed_h(s);
@@ -109,12 +126,26 @@ void FreeRectBin::place(int item, const Choice& choice, Rule rule) {
   Spot spot{item, choice.x, choice.y, choice.turned};
   const Rect placed{choice.x, choice.y, problem_->placed_w(spot), problem_->placed_h(spot)};
   spots_.push_back(spot);
+  if (edges_) {
+    add_edge_lines(spots_.size() - 1);
+  } else if (spots_.size() == kSpotsBeforeEdgeLines && problem_->cuts == Cuts::free) {
+    edges_ = std::make_unique<EdgeLines>();
+    for (std::size_t k = 0; k < spots_.size(); ++k) add_edge_lines(k);
+  }
   used_area_ += placed.w * placed.h;
   if (problem_->cuts == Cuts::guillotine) {
     place_guillotine(placed, choice.free_index, rule.split);
   } else {
     place_free(placed);
   }
+}
+
+void FreeRectBin::add_edge_lines(std::size_t spot) {
+  const Spot& s = spots_[spot];
+  edges_->left[s.x].push_back(spot);
+  edges_->right[s.x + problem_->placed_w(s)].push_back(spot);
+  edges_->bottom[s.y].push_back(spot);
+  edges_->top[s.y + problem_->placed_h(s)].push_back(spot);
 }
 
 void FreeRectBin::place_free(const Rect& placed) {

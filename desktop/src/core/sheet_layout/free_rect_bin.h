@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/sheet_layout/pack_types.h"
@@ -74,7 +76,16 @@ class FreeRectBin {
   void place_free(const Rect& placed);
   void place_guillotine(const Rect& placed, std::size_t free_index, Split split);
 
+  // The placed items by the line each of their edges lies on, kept once a bin holds many, so
+  // that a contact score looks only at the items along the candidate's edges.
+  struct EdgeLines {
+    std::unordered_map<Length, std::vector<std::size_t>> left, right, bottom, top;
+  };
+  static constexpr std::size_t kSpotsBeforeEdgeLines = 64;
+  void add_edge_lines(std::size_t spot);
+
   const PackProblem* problem_;
+  std::unique_ptr<EdgeLines> edges_;
   std::vector<Rect> free_;
   BinSpots spots_;
   Length used_area_ = 0;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/sheet_layout/construct.h"
 #include "core/sheet_layout/length_scale.h"
@@ -14,6 +16,7 @@ namespace kerfwise {
 
 namespace {
 
+using packing::Effort;
 using packing::Length;
 
 std::string number_text(double value) {
@@ -38,7 +41,11 @@ std::optional<std::string> request_fault(const SheetLayoutRequest& r) {
       return name + ": length must be greater than 0, found " + number_text(s.length);
     }
     if (s.quantity && *s.quantity == 0) return name + ": quantity must be at least 1, found 0";
+    if (!std::isfinite(s.width * s.length)) {
+      return name + ": " + size_text(s.width, s.length) + " is too large to take its area";
+    }
   }
+  std::unordered_map<std::string_view, std::size_t> ids;
   std::uint64_t total = 0;
   for (const SheetPiece& p : r.pieces) {
     const std::string name = "piece `" + p.id + "`";
@@ -48,6 +55,16 @@ std::optional<std::string> request_fault(const SheetLayoutRequest& r) {
       return name + ": length must be greater than 0, found " + number_text(p.length);
     }
     if (p.quantity == 0) return name + ": quantity must be at least 1, found 0";
+    if (!std::isfinite(p.width * p.length)) {
+      return name + ": " + size_text(p.width, p.length) + " is too large to take its area";
+    }
+    // Placements name their piece by id: two pieces of one id could be told apart only by size.
+    const auto [seen, fresh] = ids.emplace(p.id, ids.size());
+    if (!fresh) {
+      return "pieces " + std::to_string(seen->second + 1) + " and " +
+             std::to_string(ids.size() + 1) + " share the id `" + p.id +
+             "`: give every piece its own";
+    }
     total += p.quantity;
   }
   if (total > kMaxSheetPieces) {
@@ -191,39 +208,73 @@ struct Planner {
     return sheets;
   }
 
-  // Fills one sheet of `stock` with as much of `copies` by area as a few quick packings find;
-  // the copies placed leave `copies`.
-  PlannedSheet fill_one(std::size_t stock, std::vector<std::size_t>& copies) const {
-    const packing::PackProblem problem = problem_for(stock, copies);
-    packing::BinSpots best;
-    Length best_area = -1;
-    for (const std::vector<int>& order : packing::decreasing_orders(problem)) {
-      for (const packing::Rule& rule :
-           packing::rules_for(problem.cuts, packing::any_turnable(problem))) {
-        if (best_area >= 0 && std::chrono::steady_clock::now() >= deadline) break;
-        packing::FreeRectBin bin(problem);
-        for (const int item : order) {
-          const packing::Choice c = bin.choose(item, rule);
-          if (c.found) bin.place(item, c, rule);
+  // Fills the sheets of each limited stock in turn with as much of `copies` by area as a few
+  // quick packings find, all sheets of a stock in one packing; the copies placed leave
+  // `copies`. Past the effort, the shelf packing alone, which takes time in proportion to the
+  // copies, so many offcuts or a large quantity cost no more than a few packings.
+  std::vector<PlannedSheet> fill_limited(std::vector<std::size_t>& copies, Effort& effort) const {
+    std::vector<PlannedSheet> sheets;
+    for (std::size_t s = 0; s < request.sheets.size() && !copies.empty(); ++s) {
+      if (!request.sheets[s].quantity || units.stock[s].w == 0) continue;
+      // Only the copies this stock can hold take part: an offcut too small for every piece
+      // costs one look at each.
+      std::vector<std::size_t> fitting;
+      for (const std::size_t piece : copies) {
+        if (fits(units.pieces[piece], units.stock[s])) fitting.push_back(piece);
+      }
+      if (fitting.empty()) continue;
+      const packing::PackProblem problem = problem_for(s, fitting);
+      const std::size_t most = *request.sheets[s].quantity;
+      auto placed_area = [&](const packing::Packing& p) {
+        Length area = 0;
+        for (const packing::BinSpots& bin : p.bins) {
+          for (const packing::Spot& spot : bin) area += problem.items[spot.item].area();
         }
-        if (bin.used_area() > best_area) {
-          best_area = bin.used_area();
-          best = bin.spots();
+        return area;
+      };
+      // The fullest, then the one on fewer sheets.
+      packing::Packing best = packing::shelf_packing(problem, most);
+      Length best_area = placed_area(best);
+      bool out = false;
+      for (const std::vector<int>& order : packing::decreasing_orders(problem)) {
+        for (const packing::Rule& rule :
+             packing::rules_for(problem.cuts, packing::any_turnable(problem))) {
+          packing::Packing packing;
+          std::vector<int> left;
+          out = out || !packing::construct(problem, order, rule, packing::BinChoice::first_fit,
+                                           effort, packing, most, &left);
+          if (out) break;
+          const Length area = placed_area(packing);
+          if (area > best_area || (area == best_area && packing.bins.size() < best.bins.size())) {
+            best = std::move(packing);
+            best_area = area;
+          }
+        }
+        if (out) break;
+      }
+      std::vector<bool> taken(fitting.size(), false);
+      for (const packing::BinSpots& bin : best.bins) {
+        PlannedSheet sheet{s, {}};
+        for (const packing::Spot& spot : bin) {
+          sheet.spots.emplace_back(fitting[spot.item], spot);
+          taken[spot.item] = true;
+        }
+        if (!sheet.spots.empty()) sheets.push_back(std::move(sheet));
+      }
+      // What is left keeps its order: fitting copies are a subsequence of `copies`.
+      std::vector<std::size_t> left;
+      std::size_t f = 0;
+      for (const std::size_t piece : copies) {
+        if (f < fitting.size() && fitting[f] == piece) {
+          if (!taken[f]) left.push_back(piece);
+          ++f;
+        } else {
+          left.push_back(piece);
         }
       }
+      copies = std::move(left);
     }
-    PlannedSheet sheet{stock, {}};
-    std::vector<bool> taken(copies.size(), false);
-    for (const packing::Spot& s : best) {
-      sheet.spots.emplace_back(copies[s.item], s);
-      taken[s.item] = true;
-    }
-    std::vector<std::size_t> left;
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-      if (!taken[i]) left.push_back(copies[i]);
-    }
-    copies = std::move(left);
-    return sheet;
+    return sheets;
   }
 
   Expected<std::vector<PlannedSheet>> plan(const std::vector<std::size_t>& copies) const {
@@ -234,18 +285,11 @@ struct Planner {
 
     std::optional<std::vector<PlannedSheet>> plain = on_unlimited(copies, work / 2);
     // Offcuts first, each filled as full as it goes, then the rest on unlimited stock.
-    std::vector<PlannedSheet> offcuts_first;
     std::vector<std::size_t> left = copies;
-    for (std::size_t s = 0; s < request.sheets.size() && !left.empty(); ++s) {
-      if (!request.sheets[s].quantity || units.stock[s].w == 0) continue;
-      for (std::uint32_t q = 0; q < *request.sheets[s].quantity && !left.empty(); ++q) {
-        PlannedSheet sheet = fill_one(s, left);
-        if (sheet.spots.empty()) break;
-        offcuts_first.push_back(std::move(sheet));
-      }
-    }
+    Effort filling{0, work / 8, deadline};
+    std::vector<PlannedSheet> offcuts_first = fill_limited(left, filling);
     std::optional<std::vector<PlannedSheet>> rest =
-        left.empty() ? std::vector<PlannedSheet>{} : on_unlimited(left, work / 2);
+        left.empty() ? std::vector<PlannedSheet>{} : on_unlimited(left, work / 2 - work / 8);
     if (!rest) {
       if (plain) return std::move(*plain);
       return fail("the stock runs out: " + std::to_string(left.size()) +

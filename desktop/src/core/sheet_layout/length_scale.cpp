@@ -9,7 +9,9 @@ namespace {
 
 // Lengths stay below this many units, so that areas summed over every piece fit 64 bits.
 constexpr double kLargestUnits = 4194304.0;  // 2^22
-constexpr double kWholeTolerance = 1e-7;
+// A length counts as whole when within this share of itself of a whole number of units, which
+// takes up the rounding of decimal lengths written in binary (about 1e-16) and no more.
+constexpr double kWholeTolerance = 1e-10;
 
 bool whole_at(const std::vector<double>& lengths, double factor) {
   for (const double v : lengths) {

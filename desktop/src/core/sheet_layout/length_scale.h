@@ -1,5 +1,11 @@
 // Turns the shop's lengths (1/64 in, tenths of a millimetre, ...) into whole units so the
 // packing compares sizes exactly: a piece exactly as long as the trimmed sheet fits.
+//
+// What decides "fits": a length within 1e-10 of itself of a whole number of units is taken as
+// that number; the spacing is added to piece and sheet alike, so a piece is taken to fit when
+// it is longer than the sheet less its margins by no more than the rounding of the piece, the
+// sheet and the two margins, at most 3e-10 of the sheet's length. Anything longer is rounded up
+// (pieces) or down (sheets) and does not fit.
 #pragma once
 
 #include <vector>

@@ -11,15 +11,16 @@ namespace {
 Length ceil_div(Length a, Length b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
 // Every threshold gives a valid bound; on big jobs only a spread of them is tried, so the
-// bound stays quick.
-constexpr std::size_t kMostThresholds = 48;
+// bound stays quick: each threshold (each pair of them for large items) costs a pass over the
+// items, so jobs of many thousands of items try fewer.
+std::size_t most_thresholds(std::size_t items) { return items > 5000 ? 16 : 48; }
 
-std::vector<Length> spread(const std::set<Length>& values) {
+std::vector<Length> spread(const std::set<Length>& values, std::size_t most) {
   std::vector<Length> all(values.begin(), values.end());
-  if (all.size() <= kMostThresholds) return all;
+  if (all.size() <= most) return all;
   std::vector<Length> some;
-  for (std::size_t k = 0; k < kMostThresholds; ++k) {
-    some.push_back(all[k * (all.size() - 1) / (kMostThresholds - 1)]);
+  for (std::size_t k = 0; k < most; ++k) {
+    some.push_back(all[k * (all.size() - 1) / (most - 1)]);
   }
   return some;
 }
@@ -45,7 +46,7 @@ std::size_t strip_bound(const std::vector<std::pair<Length, Length>>& items, Len
     if (s * 2 <= line) alphas.insert(s);
   }
   std::size_t best = 0;
-  for (const Length alpha : spread(alphas)) {
+  for (const Length alpha : spread(alphas, most_thresholds(items.size()))) {
     Length big = 0;  // count of items over half the line
     Length room = 0;
     Length small_total = 0;
@@ -76,8 +77,8 @@ std::size_t large_items_bound(const std::vector<std::pair<Length, Length>>& item
     if (h * 2 <= H) ps.insert(h);
   }
   std::size_t best = 0;
-  for (const Length q : spread(qs)) {
-    for (const Length p : spread(ps)) {
+  for (const Length q : spread(qs, most_thresholds(items.size()))) {
+    for (const Length p : spread(ps, most_thresholds(items.size()))) {
       Length big = 0;
       Length room = 0;
       Length small_area = 0;
@@ -105,7 +106,7 @@ std::size_t square_turning_bound(const std::vector<Item>& items, Length S) {
     if (std::max(i.w, i.h) * 2 <= S) qs.insert(std::min(i.w, i.h));
   }
   std::size_t best = 0;
-  for (const Length q : spread(qs)) {
+  for (const Length q : spread(qs, most_thresholds(items.size()))) {
     Length big = 0;
     Length room = 0;
     Length small_area = 0;

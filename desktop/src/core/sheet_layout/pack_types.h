@@ -2,6 +2,7 @@
 // by the spacing and every sheet by the spacing less its trim, so pieces simply touch.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -50,10 +51,33 @@ struct Packing {
 
 // Counts work done, so that a search stops after the same amount of work on every machine
 // (the same request gives the same layout) and also at a wall-clock deadline as a last guard.
+// Every loop whose rounds can grow with the request asks `over()` once a round, so no request
+// runs past its deadline by more than one round of its innermost loop.
 struct Effort {
+  using Clock = std::chrono::steady_clock;
+  Effort(std::uint64_t spent_before, std::uint64_t work,
+         Clock::time_point at = Clock::time_point::max())
+      : spent(spent_before), budget(work), deadline(at) {}
+
   std::uint64_t spent = 0;
   std::uint64_t budget = 0;
-  bool exhausted() const { return spent >= budget; }
-};
+  Clock::time_point deadline;
 
+  bool exhausted() const { return spent >= budget; }
+  // Past the deadline; the clock is read every few calls only, since the smallest rounds cost
+  // less than reading it.
+  bool late() {
+    if (late_) return true;
+    if (++calls_ % kCallsPerClockRead != 0) return false;
+    if (deadline == Clock::time_point::max()) return false;
+    late_ = Clock::now() >= deadline;
+    return late_;
+  }
+  bool over() { return exhausted() || late(); }
+
+ private:
+  static constexpr unsigned kCallsPerClockRead = 16;
+  unsigned calls_ = 0;
+  bool late_ = false;
+};
 }  // namespace kerfwise::packing

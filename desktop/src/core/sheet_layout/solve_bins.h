@@ -18,10 +18,9 @@ struct SolveOptions {
 // The work that fills about one millisecond of this engine on an ordinary desktop core.
 inline constexpr std::uint64_t kWorkPerMillisecond = 80000;
 
-// The best of a few constructive packings (orders and rules as in construct.h); past the
-// deadline, the best made so far.
-Packing best_constructive(const PackProblem& problem,
-                          std::chrono::steady_clock::time_point deadline);
+// The best of a few constructive packings (orders and rules as in construct.h), charged to
+// `effort`; once that is over, the best made so far, at worst the shelf packing.
+Packing best_constructive(const PackProblem& problem, Effort& effort);
 
 Packing solve_bins(const PackProblem& problem, const SolveOptions& options);
 
