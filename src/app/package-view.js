@@ -25,6 +25,7 @@ import {
   dxfPicture,
   layoutPicture,
   pictureCardMarkup,
+  sheetPicture,
   undrawnCardMarkup,
 } from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
@@ -292,12 +293,8 @@ function diagramCards(doc) {
   const sheetFiles = layout?.files.filter((file) => file.sheet) ?? [];
   if (sheetFiles.length === 0) return null;
   return distinctSheets(sheetFiles).map(({ file, numbers }) =>
-    diagramCardMarkup(file, sheetPictureOf(file, layout), numbers, sheetCaption(file.sheet)),
+    diagramCardMarkup(file, sheetPicture(file, layout, numbers), numbers, sheetCaption(file.sheet)),
   );
-}
-
-function sheetPictureOf(file, layout) {
-  return layoutPicture(file.placed, layout.labelsOf, file.sheet);
 }
 
 const PREVIEWS_HEADING = "DXF Previews";
@@ -334,7 +331,7 @@ function drawnCard(fileName) {
   const layout = layoutOfStoredPackage(doc);
   const file = layout?.files.find((entry) => entry.fileName === fileName);
   const picture = file
-    ? layoutPicture(file.placed, layout.labelsOf, file.sheet ?? null)
+    ? layoutPicture(file.placed, layout.labelsOf, file.sheet ?? null, { layout: layout.layout })
     : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
   return pictureCardMarkup(fileName, picture, { unit: ` ${jobUnits(doc.settings)}` });
 }

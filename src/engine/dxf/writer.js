@@ -1,6 +1,11 @@
 // The cut-list DXF: every piece of a laid-out group a closed rectangle of four LINEs on layer
 // CUT, with optional label TEXT on layer TEXT fitted inside it.
-import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-layout.js";
+import {
+  dxfLayoutSettings,
+  labelLines,
+  labelPartNumber,
+  layOutInRows,
+} from "../layout/package-layout.js";
 import { sameLabelCells } from "../row-record.js";
 import { fmt, textOf } from "../values.js";
 import { CHARACTER_WIDTH, FIRST_LINE_SCALE, SMALLEST_FIT, labelInset } from "./label-metrics.js";
@@ -49,9 +54,10 @@ export function fitTextHeight(lines, W, H, s, m, M, floor = SMALLEST_FIT) {
 
 // How a piece's label fits its rectangle, wherever the rectangle lies: the cleaned lines, the
 // inset, the text height and the heights as written; null when the piece gets no label.
-function labelFit(piece, w, l, layout) {
+// `number`: the part number that leads the label, if any.
+function labelFit(piece, w, l, layout, number = "") {
   if (w <= 0 || l <= 0) return null;
-  let lines = labelLines(piece);
+  let lines = labelLines(piece, number);
   if (lines.length === 0) return null;
   const scale = layout.scale ?? 1;
   const inset = labelInset(w, l, scale);
@@ -102,8 +108,8 @@ function placedLabel(left, tails) {
 }
 
 // Where the lines of a piece's label go: { text, x, y, height } each, as the TEXTs write them.
-export function labelPlacement(piece, x, y, w, l, layout) {
-  const fit = labelFit(piece, w, l, layout);
+export function labelPlacement(piece, x, y, w, l, layout, number = "") {
+  const fit = labelFit(piece, w, l, layout, number);
   if (fit === null) return [];
   let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
   return fit.texts.map((text, index) => {
@@ -114,8 +120,8 @@ export function labelPlacement(piece, x, y, w, l, layout) {
 }
 
 // The TEXT entities of one piece's label at (x, y), or "" when it gets none.
-export function dxfLabelEntities(piece, x, y, w, l, layout) {
-  const fit = labelFit(piece, w, l, layout);
+export function dxfLabelEntities(piece, x, y, w, l, layout, number = "") {
+  const fit = labelFit(piece, w, l, layout, number);
   return fit === null ? "" : placedLabel(fmt(x + fit.inset), labelTails(fit, y, w));
 }
 
@@ -151,17 +157,20 @@ export function writeDxf(placed, layout, sheet = null) {
   out.add("0\nSECTION\n2\nENTITIES");
   if (sheet) out.add(sheetOutlineLines(sheet));
   // What the piece before wrote that this one may share: the heights of its rectangle's sides
-  // while it lies in the same layout row, and its label while it comes from the same row.
+  // while it lies in the same layout row, and its label while it comes from the same row and
+  // shows the same part number (none, in rows).
   let bottomY = null;
   let bottom = "";
   let topY = null;
   let top = "";
   let fitted = null;
+  let fittedNumber = "";
   let fit = null;
   let tailsY = null;
   let tails = null;
   for (let index = 0; index < placed.length; index += 1) {
-    const { piece, x, y } = placed[index];
+    const entry = placed[index];
+    const { piece, x, y } = entry;
     const w = piece.width;
     const l = piece.length;
     if (y !== bottomY) {
@@ -174,9 +183,11 @@ export function writeDxf(placed, layout, sheet = null) {
     }
     out.add(rectangleLines(fmt(x), bottom, fmt(x + l), top));
     if (!layout.includeText) continue;
-    if (fitted === null || !sameLabelCells(fitted, piece)) {
+    const number = labelPartNumber(entry);
+    if (fitted === null || !sameLabelCells(fitted, piece) || number !== fittedNumber) {
       fitted = piece;
-      fit = labelFit(piece, w, l, layout);
+      fittedNumber = number;
+      fit = labelFit(piece, w, l, layout, number);
       tailsY = null;
     }
     if (fit === null) continue;
