@@ -300,6 +300,27 @@ describe("the package laid out on sheets", () => {
     }
   });
 
+  test("a sheet's DXF names its material and sheet in the trim along its bottom edge", () => {
+    const title = (x, y, height) =>
+      `\n0\nTEXT\n8\nTEXT\n10\n${x}\n20\n${y}\n30\n0\n40\n${height}\n1\nMDF - Sheet 1 of 1\n`;
+    const cases = [
+      // settings, the title's TEXT or null when the file has none
+      [{}, title(0.5, 0.1, 0.3)],
+      [{ dxfForCam: true }, title(0.5, 0.1, 0.3)],
+      [{ layoutMargin: "1" }, title(1, 0.2, 0.6)],
+      // No room in a trim this narrow, nor without labels.
+      [{ layoutMargin: "0.25" }, null],
+      [{ includeDxfText: false }, null],
+    ];
+    for (const [settings, expected] of cases) {
+      const doc = job([{ part: "Back", material: "MDF", width: "30", length: "40" }], settings);
+      const [text] = Object.values(buildPackage(doc, answersFor(doc)).dxf);
+      const named = text.includes("\n1\nMDF - Sheet 1 of 1\n");
+      if (expected === null) assert.equal(named, false, JSON.stringify(settings));
+      else assert.ok(text.includes(expected), `${JSON.stringify(settings)}\n${text}`);
+    }
+  });
+
   test("with all materials in one file group, a sheet line names its material and the group", () => {
     const doc = sampleJob({ groupDxfByMaterial: false });
     const laid = sheetPackageLayout(doc, pieceRuns(doc), answersFor(doc));

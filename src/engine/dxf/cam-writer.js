@@ -11,7 +11,14 @@ import {
 import { unitSystem } from "../units.js";
 import { fmt } from "../values.js";
 import { camText } from "./cam-text.js";
-import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset, strokeTextWidth } from "./label-metrics.js";
+import {
+  CHARACTER_WIDTH,
+  FIRST_LINE_SCALE,
+  labelInset,
+  sheetTitlePlacement,
+  sheetTitleText,
+  strokeTextWidth,
+} from "./label-metrics.js";
 
 // Layer colours (DXF colour numbers): cutting lines blue, label text red, so neither vanishes
 // on a white or a black background.
@@ -249,8 +256,8 @@ export function buildCamDxf(pieces, settings) {
 }
 
 // The CAM form of laid-out pieces ({ piece, x, y } each) under the layout's label settings;
-// with a `sheet` ({ width, length }), the pieces lie on that sheet, whose outline comes first
-// on the layer SHEET.
+// with a `sheet` ({ width, length, label, trim }), the pieces lie on that sheet, whose outline
+// comes first on the layer SHEET, named in its trim when labels are on.
 export function writeCamDxf(placed, layout, sheet = null) {
   const units = unitSystem(layout.units ?? "in");
   const extents = extentsOf(placed);
@@ -266,6 +273,14 @@ export function writeCamDxf(placed, layout, sheet = null) {
     pairs("0", "SECTION", "2", "ENTITIES"),
   ];
   if (sheet) parts.push(rectanglePolyline(0, 0, sheet.width, sheet.length, "SHEET"));
+  if (sheet && layout.includeText) {
+    // The sheet named in its trim, which lies inside the sheet and so inside the extents.
+    const named = camText(sheetTitleText(sheet));
+    const title = sheetTitlePlacement(sheet, layout, named.text, () =>
+      strokeTextWidth(named.shown),
+    );
+    if (title) parts.push(camTextEntity(title.text, title.x, title.y, title.height));
+  }
   placed.forEach((entry) => {
     const { piece, x, y } = entry;
     parts.push(rectanglePolyline(x, y, piece.width, piece.length));

@@ -8,7 +8,14 @@ import {
 } from "../layout/package-layout.js";
 import { sameLabelCells } from "../row-record.js";
 import { fmt, textOf } from "../values.js";
-import { CHARACTER_WIDTH, FIRST_LINE_SCALE, SMALLEST_FIT, labelInset } from "./label-metrics.js";
+import {
+  CHARACTER_WIDTH,
+  FIRST_LINE_SCALE,
+  SMALLEST_FIT,
+  labelInset,
+  sheetTitlePlacement,
+  sheetTitleText,
+} from "./label-metrics.js";
 import { LineJoiner } from "./line-joiner.js";
 
 export function line(x1, y1, x2, y2) {
@@ -150,12 +157,25 @@ function sheetOutlineLines(sheet) {
   return rectangleLines("0", "0", right, top).replaceAll("\n8\nCUT\n", "\n8\nSHEET\n");
 }
 
+// The TEXT that names a sheet in its trim, or "" when it has none.
+function sheetTitleEntity(sheet, layout) {
+  const text = dxfSafeText(sheetTitleText(sheet));
+  const title = sheetTitlePlacement(sheet, layout, text, (t) => t.length * CHARACTER_WIDTH);
+  if (title === null) return "";
+  return `${TEXT_HEAD}${fmt(title.x)}${textTail(title.text, fmt(title.y), fmt(title.height))}`;
+}
+
 // The DXF of laid-out pieces ({ piece, x, y } each) under the layout's label settings; with a
-// `sheet` ({ width, length }), the pieces lie on that sheet, whose outline comes first.
+// `sheet` ({ width, length, label, trim }), the pieces lie on that sheet, whose outline comes
+// first, named in its trim when labels are on.
 export function writeDxf(placed, layout, sheet = null) {
   const out = new LineJoiner();
   out.add("0\nSECTION\n2\nENTITIES");
   if (sheet) out.add(sheetOutlineLines(sheet));
+  if (sheet && layout.includeText) {
+    const title = sheetTitleEntity(sheet, layout);
+    if (title !== "") out.add(title);
+  }
   // What the piece before wrote that this one may share: the heights of its rectangle's sides
   // while it lies in the same layout row, and its label while it comes from the same row and
   // shows the same part number (none, in rows).

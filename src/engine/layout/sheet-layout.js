@@ -217,6 +217,7 @@ function unitSheets(unit, kept) {
     }
     sheets.push({
       material: unit.material,
+      trim: unit.options.margin,
       // Pieces of a material with grain lie with their length along the sheet's length.
       grain: unit.sheet.record.grain === true,
       width: sheet.width,
