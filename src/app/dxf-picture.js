@@ -178,23 +178,20 @@ export function dxfPicture(text) {
   });
 }
 
-// The grain mark of a piece whose material has grain: a double-headed arrow along its length,
-// in the band between its bottom edge and its label, where no label text lies.
-function grainMarkPath({ piece, x, y }, layout) {
+// The grain mark of a piece whose material has grain: three lines along its length, at a
+// quarter, half and three quarters of its width, drawn light under the label.
+function grainMarkPath({ piece, x, y }) {
   const l = Math.abs(piece.length);
   const w = Math.abs(piece.width);
   const left = Math.min(x, x + piece.length);
   const bottom = Math.min(y, y + piece.width);
-  const inset = Math.min(l, w) * 0.08;
-  const band = Math.min(inset, 0.75 * (layout?.scale ?? 1));
-  const head = Math.min(band * 0.45, l / 6);
-  const [x1, x2, yy] = [n(left + band), n(left + l - band), n(-(bottom + band / 2))];
-  const [up, down] = [n(-(bottom + band / 2 + head)), n(-(bottom + band / 2 - head))];
-  return (
-    `M ${x1} ${yy} L ${x2} ${yy} M ${n(left + band + head)} ${up} L ${x1} ${yy} ` +
-    `L ${n(left + band + head)} ${down} M ${n(left + l - band - head)} ${up} L ${x2} ${yy} ` +
-    `L ${n(left + l - band - head)} ${down}`
-  );
+  const end = Math.min(l, w) * 0.08;
+  return [0.25, 0.5, 0.75]
+    .map((share) => {
+      const at = n(-(bottom + w * share));
+      return `M ${n(left + end)} ${at} L ${n(left + l - end)} ${at}`;
+    })
+    .join(" ");
 }
 
 // Draws laid-out pieces ({ piece, x, y } each) as the DXF writers write them: each piece's
@@ -245,7 +242,7 @@ export function layoutPicture(
       shapes: own,
     };
     if (title !== "") drawn.title = title;
-    if (sheet?.grain) drawn.grain = grainMarkPath(entry, layout);
+    if (sheet?.grain) drawn.grain = grainMarkPath(entry);
     return drawn;
   });
   const drawnExtents = extents ?? shapeExtents(shapes) ?? NO_EXTENTS;
@@ -310,7 +307,7 @@ export function pictureCardMarkup(fileName, picture, { unit = "", count, facts, 
 }
 
 // Said of a sheet whose pieces carry the grain mark.
-export const GRAIN_NOTE = " · grain along the sheet's length (↔)";
+export const GRAIN_NOTE = " · grain along the sheet's length";
 
 // A cutting diagram's card: the sheet, its pieces named, and "MDF · Sheet k of n · 87% used";
 // a sheet that stands for identical ones says how many ("× 3") and which; a material with

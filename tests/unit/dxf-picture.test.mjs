@@ -258,12 +258,16 @@ describe("cutting diagrams", () => {
     const grained = sheetPicture(oak, stored);
     assert.equal(grained.pieces.filter((piece) => piece.grain).length, oak.placed.length);
     assert.equal(String(grained.svg).match(/class="grain-mark"/g).length, oak.placed.length);
-    // Along the length: the mark's shaft is level, between the piece's ends.
-    const door = grained.pieces[0];
-    const [, x1, y1, x2, y2] = door.grain.match(/^M (\S+) (\S+) L (\S+) (\S+)/).map(Number);
-    assert.equal(y1, y2);
-    assert.ok(x1 > door.x && x2 < door.x + door.length && x2 - x1 > door.length / 2);
-    assert.ok(-y1 > door.y && -y1 < door.y + door.width);
+    // Along the length: every line of the mark level, inside the piece, most of its length.
+    for (const piece of grained.pieces) {
+      const lines = [...piece.grain.matchAll(/M (\S+) (\S+) L (\S+) (\S+)/g)];
+      assert.equal(lines.length, 3);
+      for (const [, x1, y1, x2, y2] of lines.map((line) => line.map(Number))) {
+        assert.equal(y1, y2);
+        assert.ok(x1 > piece.x && x2 < piece.x + piece.length && x2 - x1 > piece.length / 2);
+        assert.ok(-y1 > piece.y && -y1 < piece.y + piece.width);
+      }
+    }
     assert.match(
       String(diagramCardMarkup(oak, grained, [1], oak.sheet.label)),
       /grain along the sheet&#39;s length/,

@@ -1,7 +1,7 @@
 // What a cutting diagram writes on each piece: the label lines the DXF places there, or, when
 // those would be too small to read at the diagram's scale, the piece's part number alone, as
 // large as the piece allows, with the whole label listed beside the sheet. Pure: no DOM.
-import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset } from "../dxf/label-metrics.js";
+import { CHARACTER_WIDTH, labelInset } from "../dxf/label-metrics.js";
 import { labelLines } from "../layout/package-layout.js";
 
 // The smallest text height a diagram shows as it is, in pixels of the diagram as drawn: below
@@ -24,8 +24,8 @@ export function diagramLabel(entry, lines, number, readable, layout) {
 }
 
 // The part number on its own line, left at the label's inset and centred on the piece's
-// height: as tall as the piece's box allows, up to the larger of a first label line's largest
-// height and the readable one.
+// height: as tall as the piece's box allows, up to the larger of twice the largest label
+// height and the readable one, so a thin strip's number reads at a glance.
 function numberAlone({ piece, x, y }, number, readable, layout) {
   const w = piece.width;
   const l = piece.length;
@@ -33,7 +33,7 @@ function numberAlone({ piece, x, y }, number, readable, layout) {
   const inset = labelInset(w, l, scale);
   const W = Math.max(0.1 * scale, l - inset * 2);
   const H = Math.max(0.1 * scale, w - inset * 2);
-  const largest = Math.max(layout.maxHeight * FIRST_LINE_SCALE, readable);
+  const largest = Math.max(layout.maxHeight * 2, readable);
   const height = Math.min(largest, H, W / (number.length * CHARACTER_WIDTH));
   // Digits stand about 0.7 of the text height above their baseline.
   return [{ text: number, x: x + inset, y: y + w / 2 - height * 0.35, height }];
