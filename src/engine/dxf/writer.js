@@ -2,6 +2,7 @@
 // CUT, with optional label TEXT on layer TEXT fitted inside it.
 import {
   dxfLayoutSettings,
+  firstLabelLine,
   labelLines,
   labelPartNumber,
   layOutInRows,
@@ -92,10 +93,15 @@ function labelFit(piece, w, l, layout, number = "") {
   };
 }
 
+// The first line's baseline of a fitted label in a rectangle at height y of width w.
+function firstBaseline(fit, y, w) {
+  return y + w / 2 + fit.blockHeight / 2 - fit.h;
+}
+
 // What follows the x coordinate in each TEXT of a fitted label in a rectangle at height y of
 // width w: the pieces of one row laid side by side share them.
 function labelTails(fit, y, w) {
-  let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
+  let baseline = firstBaseline(fit, y, w);
   const tails = [];
   for (let index = 0; index < fit.texts.length; index += 1) {
     if (index > 0) baseline -= fit.h * fit.s;
@@ -103,6 +109,11 @@ function labelTails(fit, y, w) {
     tails.push(textTail(fit.texts[index], fmt(baseline), height));
   }
   return tails;
+}
+
+// The first line's tail alone, for a label that differs from the one before only there.
+function firstTail(fit, y, w) {
+  return textTail(fit.texts[0], fmt(firstBaseline(fit, y, w)), fit.firstHeight);
 }
 
 // The TEXT entities of a label from its tails, at x written as `left`.
@@ -118,7 +129,7 @@ function placedLabel(left, tails) {
 export function labelPlacement(piece, x, y, w, l, layout, number = "") {
   const fit = labelFit(piece, w, l, layout, number);
   if (fit === null) return [];
-  let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
+  let baseline = firstBaseline(fit, y, w);
   return fit.texts.map((text, index) => {
     if (index > 0) baseline -= fit.h * fit.s;
     const height = Number(index === 0 ? fit.firstHeight : fit.height);
@@ -204,16 +215,29 @@ export function writeDxf(placed, layout, sheet = null) {
     out.add(rectangleLines(fmt(x), bottom, fmt(x + l), top));
     if (!layout.includeText) continue;
     const number = labelPartNumber(entry);
-    if (fitted === null || !sameLabelCells(fitted, piece) || number !== fittedNumber) {
+    let renumbered = false;
+    if (
+      fitted === null ||
+      !sameLabelCells(fitted, piece) ||
+      number.length !== fittedNumber.length
+    ) {
       fitted = piece;
       fittedNumber = number;
       fit = labelFit(piece, w, l, layout, number);
       tailsY = null;
+    } else if (number !== fittedNumber && fit !== null) {
+      // Another copy: a part number as long fits the same, and only the first line differs.
+      fittedNumber = number;
+      const texts = [dxfSafeText(firstLabelLine(piece, number)), ...fit.texts.slice(1)];
+      fit = { ...fit, texts };
+      renumbered = true;
     }
     if (fit === null) continue;
     if (y !== tailsY) {
       tailsY = y;
       tails = labelTails(fit, y, w);
+    } else if (renumbered) {
+      tails = [firstTail(fit, y, w), ...tails.slice(1)];
     }
     out.add(placedLabel(fmt(x + fit.inset), tails));
   }

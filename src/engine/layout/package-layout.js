@@ -55,16 +55,17 @@ export function labelPartNumber(entry) {
   return entry.onSheet ? partNumber(entry) : "";
 }
 
-function partName(piece) {
-  return piece.part === "" || piece.part === undefined ? "Part" : String(piece.part);
+// The first line of a piece's label: its name ("Part" when it has none), after its part number
+// when it shows one.
+export function firstLabelLine(piece, number = "") {
+  const name = piece.part === "" || piece.part === undefined ? "Part" : String(piece.part);
+  return number === "" ? name : `${number} ${name}`;
 }
 
-// The lines a piece's label says, before any is left out to fit; a part number leads the
-// first line.
+// The lines a piece's label says, before any is left out to fit.
 export function labelLines(piece, number = "") {
-  const name = partName(piece);
   const candidates = [
-    number === "" ? name : `${number} ${name}`,
+    firstLabelLine(piece, number),
     // A piece turned on its sheet still gives its size as the cut list does.
     piece.sizeText ?? `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`,
     edgeText(piece),
