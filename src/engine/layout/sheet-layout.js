@@ -236,7 +236,7 @@ function sheetFileName(state, groupName, number, count) {
 // What names a sheet on its labels and diagrams: its material and its number among its
 // group's sheets ("White Melamine · Sheet 1 of 2"); with all materials in one group the
 // number counts that group's sheets, as the file name does, and the line says so.
-export function sheetLabel(material, groupName, number, count) {
+function sheetLabel(material, groupName, number, count) {
   const name = materialName(material);
   const group = groupName === name ? "" : `${groupName} `;
   return `${name} · ${group}Sheet ${number} of ${count}`;
