@@ -258,14 +258,18 @@ export function sheetPicture(file, { labelsOf, layout }, numbers = [file.sheet.n
   return layoutPicture(file.placed, labelsOf, file.sheet, { numberOf, layout });
 }
 
+// Past this many entries the list beside a printed sheet takes two columns.
+const LONG_LIST = 40;
+
 // The list beside a sheet of the labels too small to draw: each part number with its label.
 export function smallLabelsMarkup(listed) {
   if (listed.length === 0) return html``;
+  const kind = listed.length > LONG_LIST ? "small-labels long" : "small-labels";
   const items = listed.map(
     ({ number, text }) =>
       html`<li><strong class="small-label-number">${number}</strong> ${text}</li>`,
   );
-  return html`<ol class="small-labels" aria-label="Parts too small to label on the diagram">${items}</ol>`;
+  return html`<ol class="${kind}" aria-label="Parts too small to label on the diagram">${items}</ol>`;
 }
 
 // A card's usual width in pixels, at which a picture's scale is judged.
