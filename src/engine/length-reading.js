@@ -10,7 +10,7 @@ import {
   sizeReading,
 } from "./number-reading.js";
 import { jobUnits, lengthDefault, unitSystem } from "./units.js";
-import { fmt, textOf } from "./values.js";
+import { textOf } from "./values.js";
 
 // A length as the job reads it: a number as it is (0 for one that is not finite), a text as
 // the grid reads a size; text it cannot read gives its leading number, or 0.
@@ -48,9 +48,15 @@ export function lengthSetting(settings = {}, key) {
   return Math.max(rule.floor * unitSystem(settings).scale, number);
 }
 
+// A number as the notes write it: to a millionth, so 48 1/32 shows as 48.03125 and 1/64 as
+// 0.015625.
+function noteNumber(value) {
+  return String(Number(value.toFixed(6)));
+}
+
 // A length with its unit, as the notes write it: "0.5 in", "12 mm".
 export function lengthWithUnit(value, settings) {
-  return `${fmt(value)} ${unitSystem(settings).key}`;
+  return `${noteNumber(value)} ${unitSystem(settings).key}`;
 }
 
 function unreadNote(text, settings, what) {
@@ -138,7 +144,7 @@ export function sheetTextReading(typed, settings) {
   }
   return {
     ok: true,
-    note: `Read as ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(settings).key}.`,
+    note: `Read as ${noteNumber(sheet.width)} x ${noteNumber(sheet.length)} ${unitSystem(settings).key}.`,
   };
 }
 
