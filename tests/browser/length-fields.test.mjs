@@ -63,10 +63,7 @@ describe("length fields", () => {
     await page.locator("#page-package.current").waitFor();
     const requests = await page.evaluate(() => globalThis.__layoutRequests);
     assert.ok(requests.length > 0);
-    assert.deepEqual(
-      [...new Set(requests.map((request) => request.margin))],
-      [0.5],
-    );
+    assert.deepEqual([...new Set(requests.map((request) => request.margin))], [0.5]);
     await closeClean(page);
   });
 });
