@@ -29,8 +29,6 @@ const SETTING_RULES = Object.freeze({
   layoutMargin: { blank: "default" },
 });
 
-export const lengthSettingKeys = Object.freeze(Object.keys(SETTING_RULES));
-
 function isBlank(value) {
   return textOf(value).trim() === "";
 }

@@ -159,7 +159,7 @@ test("Ctrl+Z takes one switch back with its memo; a job file keeps the memo and 
   assert.ok(!jobFileText(freshDocument(fixedClock())).includes(MEMO_MEMBER));
   // A memo of another shape (edited by hand) is ignored: the values convert as they are.
   const odd = typedJob("in", [["1", "2"]]);
-  odd[MEMO_MEMBER] = { from: "mm", to: "in", cells: { 0: { width: "junk" } }, values: [] };
+  odd[MEMO_MEMBER] = { from: "mm", to: "in", cells: { 0: { width: [{}, "1"] } }, values: [] };
   switchTo(odd, "mm");
   assert.deepEqual([odd.rows[0].width, odd.rows[0].length], ["25.4", "50.8"]);
 });

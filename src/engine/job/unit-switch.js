@@ -97,10 +97,11 @@ function memoBack(doc, from, to) {
 }
 
 // What the last switch typed at `entry` ([typed, written]) when the value is still what it
-// wrote, else undefined: a value edited since is converted as it is.
+// wrote, else undefined: a value edited since is converted as it is. The typed value is of the
+// kind the written one is (text in cells, a number or text in settings).
 function typedBefore(entry, current) {
   if (!Array.isArray(entry) || entry.length < 2 || entry[1] !== current) return undefined;
-  return entry[0];
+  return typeof entry[0] === typeof current ? entry[0] : undefined;
 }
 
 // The memo this switch leaves, filled as it goes.
