@@ -143,4 +143,22 @@ describe("length fields", () => {
     assert.equal(await sheet.inputValue(), "4 x eight");
     await closeClean(page);
   });
+
+  test("first-run setup keeps its dialog open over a sheet size it cannot read", async () => {
+    const doc = sampleJob({ setupComplete: false });
+    doc.activePage = "home";
+    const page = await open(doc, "#setup-overlay:not([hidden])");
+    await page.fill("#setup-sheet", "48 1/2 x 96");
+    assert.equal(await note(page, "setup-sheet").textContent(), "Read as 48.5 x 96 in.");
+    await page.fill("#setup-sheet", "full");
+    await page.click("#setup-save");
+    await page.locator("#toast", { hasText: '"full" cannot be read as a sheet size' }).waitFor();
+    assert.equal(await page.locator("#setup-overlay").isVisible(), true);
+    assert.equal((await stored(page)).settings.setupComplete, false);
+    await page.fill("#setup-sheet", "48 1/2 x 96");
+    await page.click("#setup-save");
+    await page.locator("#setup-overlay").waitFor({ state: "hidden" });
+    assert.equal((await stored(page)).settings.defaultSheet, "48 1/2 x 96");
+    await closeClean(page);
+  });
 });
