@@ -10,9 +10,10 @@ import {
   numberReading,
   readsWithFractions,
 } from "./number-reading.js";
+import { materialSheetSize } from "./length-reading.js";
 import { cellText, columnLabels, columns, rowHasRealData } from "./row-record.js";
 import { unitSystem } from "./units.js";
-import { fmt, textOf, toNumber } from "./values.js";
+import { fmt, textOf } from "./values.js";
 
 // How many rows the build dialog names.
 export const NAMED_ROWS = 5;
@@ -46,8 +47,7 @@ function sizeDoubt(key, text, value, qtyText, units) {
 }
 
 function sheetOf(state, material) {
-  const sheet = materialByName(state, material);
-  return { width: toNumber(sheet.width), length: toNumber(sheet.length) };
+  return materialSheetSize(materialByName(state, material), state?.settings);
 }
 
 function fitsSheet(width, length, sheet) {

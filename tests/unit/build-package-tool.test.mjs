@@ -174,16 +174,16 @@ test("the tool builds a job in millimetres: DXF in mm, the CAM form declaring mm
     assert.equal(result.status, 0, result.stderr);
     const read = (name) => readFileSync(join(out, `${prefix} - ${name}`), "utf8");
     const door = read("White Melamine.dxf");
-    // The first door's bottom line runs 762 mm; its label sits 19.05 mm in, 31.8 mm tall.
+    // The first door's bottom line runs 762 mm; its label sits 19.05 mm in, 31.75 mm tall.
     assert.ok(
       door.startsWith(
         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nCUT\n10\n0\n20\n0\n30\n0\n11\n762\n21\n0\n",
       ),
     );
     assert.ok(
-      door.includes("0\nTEXT\n8\nTEXT\n10\n19.05\n20\n260.49\n30\n0\n40\n31.8\n1\nUpper Door\n"),
+      door.includes("0\nTEXT\n8\nTEXT\n10\n19.05\n20\n260.35\n30\n0\n40\n31.75\n1\nUpper Door\n"),
     );
-    assert.ok(door.includes("\n1\n374.7 x 762\n"));
+    assert.ok(door.includes("\n1\n374.65 x 762\n"));
     assert.equal(
       read("Report.txt"),
       "Kerfwise Job Summary\n=======================\nCustomer: Sample Cabinet Shop\n" +
@@ -193,7 +193,7 @@ test("the tool builds a job in millimetres: DXF in mm, the CAM form declaring mm
         "Maple Plywood: 2 pieces, estimated 1 sheet(s)\nMDF: 3 pieces, estimated 1 sheet(s)\n",
     );
     assert.ok(
-      read("Labels.txt").includes("\nUpper Door\n374.7 x 762\nWhite Melamine\nEB: All 4\n"),
+      read("Labels.txt").includes("\nUpper Door\n374.65 x 762\nWhite Melamine\nEB: All 4\n"),
     );
     assert.ok(read("Labels.txt").includes("\nToe Kick\n114.3 x 2438.4\nMDF\n"));
 

@@ -3,7 +3,8 @@
 // from this layout, the pictures draw it and a click on a piece finds its row through it.
 import { edgeText, pieceRuns } from "../cut-list.js";
 import { dxfFileName, materialName, uniqueFileName } from "../names.js";
-import { jobUnits, lengthDefault, unitSystem } from "../units.js";
+import { lengthSetting } from "../length-reading.js";
+import { jobUnits, unitSystem } from "../units.js";
 import { leadingWholeNumber, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
 
 // Between rows, on top of the spacing between pieces, in inches (scaled for millimetres).
@@ -15,28 +16,20 @@ function numberSetting(value, fallback, floor = -Infinity) {
   return Math.max(floor, number);
 }
 
-// The settings of the DXF layout and of its labels. Lengths are in the job's units: their
-// fallbacks are that unit's defaults, and `scale` sizes the built-in lengths set in inches
-// (1 for inches, 25.4 for millimetres).
+// The settings of the DXF layout and of its labels. Lengths are in the job's units, read as
+// the grid reads a size, with that unit's defaults; `scale` sizes the built-in lengths set in
+// inches (1 for inches, 25.4 for millimetres).
 export function dxfLayoutSettings(settings = {}) {
   const perRow = leadingWholeNumber(settings.partsPerRow);
   const units = jobUnits(settings);
   const scale = unitSystem(units).scale;
   return {
-    spacing: numberSetting(settings.dxfSpacing, lengthDefault("dxfSpacing", units)),
+    spacing: lengthSetting(settings, "dxfSpacing"),
     partsPerRow: Math.max(1, perRow || 14),
     includeText: truthy(settings.includeDxfText),
     lineSpacing: numberSetting(settings.dxfLabelLineSpacing, 1.65, 1.25),
-    maxHeight: numberSetting(
-      settings.dxfLabelMax,
-      lengthDefault("dxfLabelMax", units),
-      0.35 * scale,
-    ),
-    minHeight: numberSetting(
-      settings.dxfLabelMin,
-      lengthDefault("dxfLabelMin", units),
-      0.1 * scale,
-    ),
+    maxHeight: lengthSetting(settings, "dxfLabelMax"),
+    minHeight: lengthSetting(settings, "dxfLabelMin"),
     units,
     scale,
   };

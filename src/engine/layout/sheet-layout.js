@@ -4,9 +4,9 @@
 // follow them. An answer counts only for the request it was made for, so a package laid out
 // before the cut list changed no longer matches it.
 import { materialByName } from "../cut-list.js";
-import { fileSafe, fmt, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
+import { fileSafe, fmt, pieceSizeText, textOf, truthy } from "../values.js";
 import { filePrefix, materialName, uniqueFileName } from "../names.js";
-import { jobUnits, lengthDefault } from "../units.js";
+import { lengthSetting, materialSheetSize } from "../length-reading.js";
 import { dxfLayoutSettings, packageLayout, partNumber } from "./package-layout.js";
 
 export const LAYING_OUT_NOTICE = "Laying out sheets…";
@@ -20,10 +20,6 @@ const SHORTEST_TIME_MS = 150;
 // Sizes within this of each other count as equal when a piece is held against a sheet.
 const FIT_TOLERANCE = 1e-9;
 
-function numberOr(value, fallback) {
-  return textOf(value).trim() === "" ? fallback : toNumber(value);
-}
-
 // Whether the package is laid out on sheets.
 export function sheetLayoutsOn(settings) {
   return truthy(settings?.sheetLayouts);
@@ -31,11 +27,10 @@ export function sheetLayoutsOn(settings) {
 
 export function sheetLayoutSettings(settings = {}) {
   // A blank spacing or trim takes the default of the job's units, not the inch one.
-  const units = jobUnits(settings);
   return {
     cuts: settings.layoutCuts === "guillotine" ? "guillotine" : "free",
-    spacing: numberOr(settings.layoutSpacing, lengthDefault("layoutSpacing", units)),
-    margin: numberOr(settings.layoutMargin, lengthDefault("layoutMargin", units)),
+    spacing: lengthSetting(settings, "layoutSpacing"),
+    margin: lengthSetting(settings, "layoutMargin"),
     rotation: settings.layoutRotation === undefined ? true : truthy(settings.layoutRotation),
   };
 }
@@ -43,8 +38,7 @@ export function sheetLayoutSettings(settings = {}) {
 // A material's full sheet, or null when its size does not read as two positive numbers.
 function sheetOf(state, material) {
   const record = materialByName(state, material);
-  const width = toNumber(record.width);
-  const length = toNumber(record.length);
+  const { width, length } = materialSheetSize(record, state?.settings);
   const sized = width > 0 && length > 0 && Number.isFinite(width * length);
   return { record, width: sized ? width : null, length: sized ? length : null };
 }
