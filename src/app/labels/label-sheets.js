@@ -34,7 +34,7 @@ function labelMarkup(label, spot, stock) {
   const line = (kind, text) =>
     text === "" ? "" : html`<div class="${`label-line label-${kind}`}">${text}</div>`;
   const sizeLine = [label.size, label.banding].filter((text) => text !== "").join(" · ");
-  return html`<div class="part-label" data-label="${label.number}" style="${style}">${qrSvg(label.code)}<div class="label-text">${line("part", label.part)}${line("size", sizeLine)}${line("notes", label.notes)}${line("job", label.job)}${line("copy", label.copy)}${line("sheet", label.sheet ?? "")}</div></div>`;
+  return html`<div class="part-label" data-label="${label.number}" style="${style}">${qrSvg(label.code)}<div class="label-text">${line("part", label.part)}${line("size", sizeLine)}${line("notes", label.notes)}${line("job", label.job)}${line("copy", label.copy)}${line("sheet", label.sheet ?? "")}${line("built", label.built ?? "")}</div></div>`;
 }
 
 // Every sheet for the labels on the stock, as markup: `.label-page` boxes of the page's size.
