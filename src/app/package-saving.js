@@ -25,9 +25,12 @@ export function isWriting(generated) {
   return writing.has(generated);
 }
 
-function queued(generated, work) {
+// A write that fails before it could keep its record still ends its "saving" line.
+function queued(doc, generated, work) {
   writing.add(generated);
-  const run = queue.then(work).finally(() => writing.delete(generated));
+  const run = queue.then(work).finally(() => {
+    if (writing.delete(generated) && jobDocument() === doc) commit(["generated"]);
+  });
   queue = run.catch(() => {});
   return run;
 }
@@ -65,6 +68,7 @@ async function setAside(doc, names, builtAt) {
 // Sets the record on the package written, and on a package built since from the same job
 // that still carries the record this write started from: the files on disk are now these.
 function keepRecord(doc, generated, startedFrom, record) {
+  writing.delete(generated);
   generated.written = record;
   if (doc.generated !== generated && doc.generated?.written === startedFrom) {
     doc.generated.written = record;
@@ -101,7 +105,7 @@ function parentFolderOf(path) {
 // the build's own (`builtNotice`) and what the write did.
 export function writeBuild(doc, builtNotice = "") {
   const generated = doc.generated;
-  return queued(generated, async () => {
+  return queued(doc, generated, async () => {
     const results = await Promise.all(packageFiles(doc).map((file) => saveOne(doc, file)));
     const { record, saved, moved, asideFolder } = await finishWrite(doc, generated, results);
     if (jobDocument() !== doc) return;
@@ -118,7 +122,7 @@ export function writeBuild(doc, builtNotice = "") {
 // leftovers of an earlier build are moved aside here too, and one notice says so.
 export function recordDxfDelivery(doc, results) {
   const generated = doc.generated;
-  return queued(generated, async () => {
+  return queued(doc, generated, async () => {
     const { record, moved, asideFolder } = await finishWrite(doc, generated, results);
     if (moved.length > 0 || record.stuck.length > 0) {
       toast(writtenNotice(record, { savedCount: 0, asideCount: moved.length, asideFolder }));
