@@ -3,6 +3,7 @@
 // make are moved aside (never deleted), so the DXF folder holds only this build's sheets.
 // Writes run one after another, so each one knows what the one before it left.
 import { invoke } from "../adapters/bridge.js";
+import { afterNextFrame } from "../adapters/timers.js";
 import { saveOutputFileArgs } from "../engine/delivery.js";
 import {
   asideFolderName,
@@ -25,12 +26,17 @@ export function isWriting(generated) {
   return writing.has(generated);
 }
 
-// A write that fails before it could keep its record still ends its "saving" line.
+// A write starts once the screen that shows the package has been drawn (a large package's
+// files take a while to hand over). One that fails before it could keep its record still ends
+// its "saving" line.
 function queued(doc, generated, work) {
   writing.add(generated);
-  const run = queue.then(work).finally(() => {
-    if (writing.delete(generated) && jobDocument() === doc) commit(["generated"]);
-  });
+  const run = queue
+    .then(afterNextFrame)
+    .then(work)
+    .finally(() => {
+      if (writing.delete(generated) && jobDocument() === doc) commit(["generated"]);
+    });
   queue = run.catch(() => {});
   return run;
 }

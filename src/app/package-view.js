@@ -19,8 +19,6 @@ import { buildSaving } from "../engine/package-saving.js";
 import { recordDxfDelivery, writeBuild } from "./package-saving.js";
 import { drawPackageState, openSavedFolder, stateNotice } from "./package-state-view.js";
 import { buildStamp } from "../engine/package-state.js";
-
-const BUILD_FIRST_NOTICE = "Build CNC Files first: printed labels name the build they come from.";
 import { jobUnits, unitSystem } from "../engine/units.js";
 import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
@@ -41,6 +39,8 @@ import { toast } from "./notices.js";
 import { dxfFormNote, tooSmallForLabelNote } from "../engine/screen-status.js";
 import { go } from "./shell.js";
 import { commit, jobDocument, onChange } from "./store.js";
+
+const BUILD_FIRST_NOTICE = "Build CNC Files first: printed labels name the build they come from.";
 
 // Runtime only. `built`: the package generated in this page; `checked`: the last package
 // compared with a rebuild. Both keep the basis they were made from, so a package is rebuilt to
