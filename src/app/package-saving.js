@@ -112,7 +112,8 @@ function parentFolderOf(path) {
 export function writeBuild(doc, builtNotice = "") {
   const generated = doc.generated;
   return queued(doc, generated, async () => {
-    const results = await Promise.all(packageFiles(doc).map((file) => saveOne(doc, file)));
+    const files = packageFiles({ ...doc, generated });
+    const results = await Promise.all(files.map((file) => saveOne(doc, file)));
     const { record, saved, moved, asideFolder } = await finishWrite(doc, generated, results);
     if (jobDocument() !== doc) return;
     const written = writtenNotice(record, {
@@ -124,10 +125,9 @@ export function writeBuild(doc, builtNotice = "") {
   });
 }
 
-// After "Download DXFs" delivered the stored DXFs: `results` as finishWrite takes them. The
-// leftovers of an earlier build are moved aside here too, and one notice says so.
-export function recordDxfDelivery(doc, results) {
-  const generated = doc.generated;
+// After "Download DXFs" delivered the DXFs of `generated`: `results` as finishWrite takes
+// them. The leftovers of an earlier build are moved aside here too, and one notice says so.
+export function recordDxfDelivery(doc, generated, results) {
   return queued(doc, generated, async () => {
     const { record, moved, asideFolder } = await finishWrite(doc, generated, results);
     if (moved.length > 0 || record.stuck.length > 0) {

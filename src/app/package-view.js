@@ -186,7 +186,8 @@ export async function downloadDxfFiles() {
   const intoFolder = !["no bridge", "no folder"].includes(buildSaving(doc, bridgeAvailable()));
   // Each delivery starts without waiting for the one before; once all have ended, one notice
   // counts the files saved into the output folder tree.
-  const files = Object.entries(doc.generated.dxf);
+  const delivered = doc.generated;
+  const files = Object.entries(delivered.dxf);
   const paths = await Promise.all(files.map(([name, text]) => downloadText(name, text)));
   const savedPaths = paths.filter((path) => path !== null);
   const notice = savedFilesNotice(savedPaths);
@@ -198,7 +199,7 @@ export async function downloadDxfFiles() {
         ? { fileName, dxf: true, error: "" }
         : { fileName, dxf: true, path: paths[index] },
     );
-    recordDxfDelivery(doc, results);
+    recordDxfDelivery(doc, delivered, results);
   }
 }
 
