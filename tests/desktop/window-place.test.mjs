@@ -15,7 +15,7 @@ async function settledPlace(app, matches = () => true) {
   const deadline = Date.now() + 10_000;
   let state;
   do {
-    state = await app.windowState();
+    state = await app.windowPlace();
     if (matches(state)) break;
     await new Promise((done) => setTimeout(done, 100));
   } while (Date.now() < deadline);

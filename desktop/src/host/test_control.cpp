@@ -70,11 +70,13 @@ void TestControl::run_command(const QString& line) {
   } else if (line == QStringLiteral("focus elsewhere")) {
     focus_elsewhere();
   } else if (line == QStringLiteral("window state")) {
-    const QRect screen = window_.screen() ? window_.screen()->availableGeometry() : QRect();
     report_test_event({{"event", "window-state"},
                        {"active", window_.isActiveWindow()},
                        {"visible", window_.isVisible()},
-                       {"minimized", window_.isMinimized()},
+                       {"minimized", window_.isMinimized()}});
+  } else if (line == QStringLiteral("window place")) {
+    const QRect screen = window_.screen() ? window_.screen()->availableGeometry() : QRect();
+    report_test_event({{"event", "window-place"},
                        {"maximized", window_.isMaximized()},
                        {"x", window_.pos().x()},
                        {"y", window_.pos().y()},
