@@ -24,7 +24,9 @@ CommandAnswer read(const std::filesystem::path& path, FakePlatform& platform) {
 TEST(ReadJobFile, AnswersTheTextOrNothingWhenTheFileIsGone) {
   TempFolder folder;
   FakePlatform platform;
-  const auto file = folder / "Müller" / "Küche 23 1-2" / "Jobs" / "Müller - Küche.json";
+  const auto customer = folder / path_from_text("Müller");
+  const auto file =
+      customer / path_from_text("Küche 23 1-2") / "Jobs" / path_from_text("Müller - Küche.json");
   std::filesystem::create_directories(file.parent_path());
   const std::string text =
       "{\r\n  \"job\": { \"customer\": \"Müller\", \"name\": \"Küche 23 1/2\\\"\" }\r\n}";
@@ -39,7 +41,7 @@ TEST(ReadJobFile, AnswersTheTextOrNothingWhenTheFileIsGone) {
   ASSERT_EQ(gone.kind, Kind::ok) << gone.error;
   EXPECT_TRUE(gone.result.is_null());
   // Its folder gone too.
-  std::filesystem::remove_all(folder / "Müller");
+  std::filesystem::remove_all(customer);
   EXPECT_TRUE(read(file, platform).result.is_null());
 }
 
