@@ -2,11 +2,12 @@
 // and one of 2,000, each with sheet layouts on and its package built (the stand-in sheet
 // engine answers the layouts), then words typed into the Notes column, Enter after each word.
 // Prints each size's latency per key, from the key's event to the next frame drawn after it
-// (median and 95th percentile, milliseconds), and the ratio of the two sizes. The window's
+// (median and 95th percentile, milliseconds, over every key of every round; the sizes take
+// turns, so a busy moment of the machine falls on both), and the ratio of the two sizes. The window's
 // bridge is stood in for by one that turns its arguments into JSON text twice, as the window's
 // bridge and its web channel do, so the durable copy of the job costs what it costs there.
 // Asserts nothing; figures vary with the machine's load, so compare the sizes of one run.
-//   node bench/grid-typing.bench.mjs [small rows=40] [large rows=2000] [keys=120] [ms between keys=80]
+//   node bench/grid-typing.bench.mjs [small rows=40] [large rows=2000] [keys=120] [ms between keys=80] [rounds=3]
 import {
   launchBrowser,
   newPage,
@@ -19,6 +20,7 @@ import { generatedCutList } from "./generated-cut-list.mjs";
 const sizes = [Number(process.argv[2] ?? 40), Number(process.argv[3] ?? 2000)];
 const keyCount = Number(process.argv[4] ?? 120);
 const pauseMs = Number(process.argv[5] ?? 80);
+const rounds = Number(process.argv[6] ?? 3);
 const word = "maple ";
 const notesCol = 10;
 
@@ -90,26 +92,36 @@ async function typeInto(page) {
   await page.waitForTimeout(1000);
   const latencies = await page.evaluate(() => globalThis.__keys.map((sample) => sample.latency));
   const size = await page.evaluate(() => localStorage.getItem("kerfwise-v07").length);
-  return { median: percentile(latencies, 0.5), p95: percentile(latencies, 0.95), size };
+  return { latencies, size };
 }
 
 const server = await startServer();
 const browser = await launchBrowser();
 try {
-  const results = [];
-  for (const rowCount of sizes) {
-    const page = await openBuiltJob(browser, server.url, rowCount);
-    results.push({ rowCount, ...(await typeInto(page)) });
-    await page.context().close();
+  const results = sizes.map((rowCount) => ({ rowCount, latencies: [], rounds: [], size: 0 }));
+  for (let round = 0; round < rounds; round += 1) {
+    for (const result of results) {
+      const page = await openBuiltJob(browser, server.url, result.rowCount);
+      const { latencies, size } = await typeInto(page);
+      await page.context().close();
+      result.latencies.push(...latencies);
+      result.rounds.push(percentile(latencies, 0.5));
+      result.size = size;
+    }
+  }
+  for (const result of results) {
+    result.median = percentile(result.latencies, 0.5);
+    result.p95 = percentile(result.latencies, 0.95);
   }
   console.log(
-    `typing in the grid with the package built, ${keyCount} keys, one every ${pauseMs} ms; ` +
-      "ms from the key to the next frame",
+    `typing in the grid with the package built, ${rounds} rounds of ${keyCount} keys, one every ` +
+      `${pauseMs} ms; ms from the key to the next frame`,
   );
-  for (const { rowCount, median, p95, size } of results) {
+  for (const { rowCount, median, p95, size, rounds: medians } of results) {
     console.log(
       `${String(rowCount).padStart(5)} rows: median ${median.toFixed(1)}, 95th percentile ` +
-        `${p95.toFixed(1)} (document ${Math.round(size / 1024)} KB)`,
+        `${p95.toFixed(1)} (document ${Math.round(size / 1024)} KB; medians of the rounds ` +
+        `${medians.map((value) => value.toFixed(1)).join(", ")})`,
     );
   }
   const [small, large] = results;
