@@ -10,7 +10,11 @@ import {
   snapshotText,
   storedSequence,
 } from "../../src/engine/job/persistence.js";
-import { addRecentJob } from "../../src/engine/job/recent-jobs.js";
+import {
+  addRecentJob,
+  recentJobOpening,
+  rememberJobFile,
+} from "../../src/engine/job/recent-jobs.js";
 import { defaultSettings, defaults, freshDocument } from "../../src/engine/job/defaults.js";
 import {
   jobFileName,
@@ -252,6 +256,30 @@ test("addRecentJob keeps one entry per label, newest first, at most six", () => 
   addRecentJob(doc, clock);
   assert.equal(doc.recentJobs.length, 6);
   assert.equal(doc.recentJobs.at(-1).label, "C2 - J");
+});
+
+test("a recent job opens as the job in use, from its known job file, or by choosing its file", () => {
+  const doc = freshDocument(clock);
+  const path = "/out/Acme/Bath/Jobs/Acme - Bath.json";
+  for (const customer of ["Acme", "Brown"]) {
+    doc.job.customer = customer;
+    doc.job.name = "Bath";
+    addRecentJob(doc, clock);
+  }
+  rememberJobFile(doc, "Acme - Bath", path);
+  // Built again later: the entry keeps naming its file.
+  doc.job.customer = "Acme";
+  addRecentJob(doc, clock);
+  assert.equal(doc.recentJobs[0].file, path);
+  doc.job.customer = "Carter";
+  const cases = [
+    [0, { open: "file", label: "Acme - Bath", path }],
+    [1, { open: "choose", label: "Brown - Bath" }],
+    [2, null],
+  ];
+  for (const [index, want] of cases) assert.deepEqual(recentJobOpening(doc, index), want);
+  doc.job.customer = "Brown";
+  assert.deepEqual(recentJobOpening(doc, 1), { open: "current" });
 });
 
 test("Save Job names the file and records the job even without names", () => {

@@ -18,6 +18,9 @@ CommandAnswer open_containing_folder_command(CommandArgs& args, Platform& platfo
 CommandAnswer pick_production_list_file_command(CommandArgs& args, Platform& platform);
 CommandAnswer set_aside_output_files_command(CommandArgs& args, Platform& platform);
 
+// A job file read again by its path.
+CommandAnswer read_job_file_command(CommandArgs& args, Platform& platform);
+
 // The durable copy of the page's job document.
 CommandAnswer save_job_snapshot_command(CommandArgs& args, Platform& platform);
 CommandAnswer read_job_snapshot_command(CommandArgs& args, Platform& platform);
