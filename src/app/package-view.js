@@ -17,8 +17,14 @@ import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { outputPlace } from "../engine/delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
 import { jobUnits, unitSystem } from "../engine/units.js";
-import { doubtfulRows } from "../engine/doubtful-rows.js";
-import { askBeforeBuilding } from "./build-check-dialog.js";
+import {
+  doubtfulEntries,
+  doubtfulPanel,
+  failureEntry,
+  refusalEntries,
+  refusedPanel,
+} from "../engine/build-stops.js";
+import { dismissBuildPanel, initBuildPanel, showBuildPanel } from "./build-panel.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
   diagramCardMarkup,
@@ -55,15 +61,19 @@ function showGenerated(caption, fileNames) {
 // Rows that may not build as typed are named first, and nothing is built until the user says
 // so. Returns false when nothing was built (yet).
 export function generatePackage() {
-  const found = doubtfulRows(jobDocument());
-  if (found.length === 0) return buildPackageNow();
-  askBeforeBuilding(found, { showFirst: showDoubtfulCell, buildAnyway: buildPackageNow });
+  const entries = doubtfulEntries(jobDocument());
+  if (entries.length === 0) return buildPackageNow();
+  showBuildPanel(doubtfulPanel(entries), { buildAnyway: buildPackageNow });
   return false;
 }
 
-function showDoubtfulCell({ row, col }) {
-  go("production");
-  focusCell(row, col);
+// A refusal is told by a notice and stays listed in the build panel, every row that causes
+// it named; a cut list without pieces has nothing to list.
+function refuse(doc, notice) {
+  toast(notice);
+  if (notice === packageRules.NO_PIECES_NOTICE) return;
+  const entries = refusalEntries(doc);
+  showBuildPanel(refusedPanel(entries.length > 0 ? entries : [failureEntry(notice)]));
 }
 
 function buildPackageNow() {
@@ -74,9 +84,10 @@ function buildPackageNow() {
 
 function storeBuilt(doc, result, from = doc, notice = result.notice) {
   if (!result.ok) {
-    toast(result.notice);
+    refuse(doc, result.notice);
     return false;
   }
+  dismissBuildPanel();
   showGenerated(result.caption, result.fileNames);
   built = { generated: doc.generated, basis: packageRules.packageBasis(from), matches: true };
   doc.activePage = result.page;
@@ -123,7 +134,7 @@ function layOutSheetsThenBuild(doc) {
       if (layingOut !== attempt) return;
       layingOut = null;
       showLayingOut(false);
-      toast(`Sheet layout failed: ${error}`);
+      refuse(doc, `Sheet layout failed: ${error}`);
     },
   );
   return false;
@@ -354,6 +365,7 @@ function showPieceRow(fileName, pieceIndex) {
 }
 
 export function initPackage({ saveJobFile }) {
+  initBuildPanel();
   initLabelPrint();
   initDiagramPrint(layoutOfStoredPackage);
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
