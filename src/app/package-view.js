@@ -8,7 +8,6 @@ import {
   LAYING_OUT_NOTICE,
   NEEDS_DESKTOP_NOTICE,
   distinctSheets,
-  keptAnswer,
   sheetCaption,
   sheetLayoutRequests,
   sheetLayoutsOn,
@@ -25,6 +24,7 @@ import {
   refusedPanel,
 } from "../engine/build-stops.js";
 import { dismissBuildPanel, initBuildPanel, showBuildPanel } from "./build-panel.js";
+import { layOutOnce } from "./sheet-counts.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
   diagramCardMarkup,
@@ -153,12 +153,12 @@ function keepSayingLayingOut(attempt) {
   });
 }
 
-// One request at a time: the engine uses the machine's cores for each.
+// One request at a time: the engine uses the machine's cores for each. A layout the background
+// counts already have (or are waiting for) is not asked again, so the package has the sheets
+// the screens counted.
 async function askForLayouts(requests) {
   const answers = [];
-  for (const { request } of requests) {
-    answers.push(keptAnswer(request, await invoke("lay_out_sheets", request)));
-  }
+  for (const { request } of requests) answers.push(await layOutOnce(request));
   return answers;
 }
 
