@@ -101,7 +101,8 @@ function markRows() {
   renderSheet();
 }
 
-// Which entries are fixed now: those no longer found on their row.
+// Which entries are fixed now (no longer found on their row), and what the others say now:
+// a cell typed again in the other unit converts to its new text.
 function recheck() {
   if (!open) return;
   cancel(open.timer);
@@ -115,15 +116,19 @@ function recheck() {
   for (const item of currentEntries(open.kind, doc)) {
     if (item.row === null) continue;
     const record = doc.rows[item.row];
-    if (!found.has(record)) found.set(record, new Set());
-    found.get(record).add(identity(item));
+    if (!found.has(record)) found.set(record, new Map());
+    found.get(record).set(identity(item), item);
   }
   let changed = false;
   for (const item of open.entries) {
     if (item.fixed || item.record === null) continue;
-    const fixed = !found.get(item.record)?.has(identity(item));
-    if (fixed) {
+    const now = found.get(item.record)?.get(identity(item));
+    if (!now) {
       item.fixed = true;
+      changed = true;
+    } else if (now.text !== item.text || now.convert?.text !== item.convert?.text) {
+      Object.assign(item, { text: now.text, convert: now.convert });
+      if (open.kind === "refused") item.title = now.text;
       changed = true;
     }
   }
@@ -146,9 +151,11 @@ function showEntry(index) {
   focusCell(target.row, target.col);
 }
 
-// Conversions are one undo step, however many cells they write.
-function convert(items) {
-  const cells = conversions(items);
+// Conversions are one undo step, however many cells they write; `pick` chooses them among
+// the entries as they stand after the latest edit.
+function convert(pick) {
+  recheck();
+  const cells = conversions(standing().filter(pick));
   if (cells.length === 0) return;
   setCells(cells);
   recheck();
@@ -162,11 +169,11 @@ function onClick(event) {
     const build = open.buildAnyway;
     dismissBuildPanel();
     build();
-  } else if (button.id === "build-panel-convert") convert(standing());
+  } else if (button.id === "build-panel-convert") convert(() => true);
   else if (button.dataset.show !== undefined) showEntry(Number(button.dataset.show));
   else if (button.dataset.convert !== undefined) {
-    const index = Number(button.dataset.convert);
-    convert(standing().filter((item) => item.record === open.entries[index].record));
+    const { record, keys } = open.entries[Number(button.dataset.convert)];
+    convert((item) => item.record === record && item.keys[0] === keys[0]);
   }
 }
 

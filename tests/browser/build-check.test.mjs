@@ -150,11 +150,12 @@ describe("Build CNC Files with doubtful rows", () => {
     await closeClean(page);
   });
 
-  test("sizes in the other unit convert from the panel in one undo step", async () => {
+  test("sizes in the other unit convert from the panel, each action one undo step", async () => {
     const doc = jobWith([
       { width: "600mm", length: "30" },
       clean,
       { width: "12", length: "762 mm" },
+      { width: "300 mm", length: "30" },
     ]);
     const page = await openSeeded(session, doc);
     await action(page, "Build CNC Files").click();
@@ -162,23 +163,31 @@ describe("Build CNC Files with doubtful rows", () => {
     assert.deepEqual(await lines(page), [
       'Row 1 Width "600mm" is in millimetres but the job is in inches: read as 600 in (600 mm is 23 5/8 in)',
       'Row 3 Length "762 mm" is in millimetres but the job is in inches: read as 762 in (762 mm is 30 in)',
+      'Row 4 Width "300 mm" is in millimetres but the job is in inches: read as 300 in (300 mm is 11 13/16 in)',
     ]);
-    assert.equal(await panel(page).getByRole("button", { name: "Convert to 23 5/8" }).count(), 1);
-    await page.click("#build-panel-convert");
+    const convertButton = (label) => panel(page).getByRole("button", { name: label });
+    assert.equal(await convertButton("Convert 3 sizes to inches").count(), 1);
+
+    // A cell typed again converts to what it says now, even before the panel has looked again.
+    await gridCell(page, 2, "length").fill("254mm");
+    await convertButton("Convert to 30").click();
     const cells = async () => {
       const rows = (await stored(page)).rows;
-      return [rows[0].width, rows[2].length];
+      return [rows[0].width, rows[2].length, rows[3].width];
     };
-    assert.deepEqual(await cells(), ["23 5/8", "30"]);
-    assert.equal(await panel(page).locator("li.fixed").count(), 2);
+    assert.deepEqual(await cells(), ["600mm", "10", "300 mm"]);
+
+    await convertButton("Convert 2 sizes to inches").click();
+    assert.deepEqual(await cells(), ["23 5/8", "10", "11 13/16"]);
+    assert.equal(await panel(page).locator("li.fixed").count(), 3);
     assert.equal(await panel(page).locator("p").textContent(), "Everything listed is fixed.");
     assert.deepEqual(await markedRows(page), []);
 
-    // One Ctrl+Z puts both cells back as typed; Ctrl+Y converts them again.
+    // One Ctrl+Z puts both cells of Convert all back as typed; Ctrl+Y converts them again.
     await page.keyboard.press("Control+Z");
-    assert.deepEqual(await cells(), ["600mm", "762 mm"]);
+    assert.deepEqual(await cells(), ["600mm", "10", "300 mm"]);
     await page.keyboard.press("Control+Y");
-    assert.deepEqual(await cells(), ["23 5/8", "30"]);
+    assert.deepEqual(await cells(), ["23 5/8", "10", "11 13/16"]);
     await closeClean(page);
   });
 });
