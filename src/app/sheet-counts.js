@@ -109,20 +109,29 @@ function settle() {
   return missing;
 }
 
-let published = null;
+let published = "null";
+const listeners = [];
 
-// The counts go into the document (persisted) and every view of them redraws, when they
-// changed.
+// `redraw()` runs when the counts shown change without the document changing (a layout
+// asked for, one that failed): that is the page's state, not the job's.
+export function onCountsShown(redraw) {
+  listeners.push(redraw);
+}
+
+// Counts that are all laid out go into the document (persisted, and every view of them
+// redraws); a record that did not change is not written again, so the start writes nothing
+// the job did not change. Other changes of what is shown only redraw.
 function publish() {
   const shown = JSON.stringify(counts);
-  const doc = jobDocument();
-  if (
-    shown === published &&
-    JSON.stringify(keptCounts(units, known)) === JSON.stringify(doc.sheetCounts ?? null)
-  )
-    return;
+  if (shown === published) return;
   published = shown;
-  change(["layouts"], keepWithDocument);
+  const doc = jobDocument();
+  const record = JSON.stringify(keptCounts(units, known));
+  if (status === "laidOut" && record !== JSON.stringify(doc.sheetCounts ?? null)) {
+    change(["layouts"], keepWithDocument);
+    return;
+  }
+  for (const redraw of listeners) redraw();
 }
 
 async function layOutMissing(missing) {

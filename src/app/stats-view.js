@@ -1,8 +1,8 @@
 // The shop statistics on the production screen and the home screen's Current Job card.
 import { shopStatistics, sheetSizeNotice } from "../engine/cut-list.js";
 import { html, setMarkup } from "./markup.js";
-import { drawSheetCounts, initSheetCounts } from "./sheet-counts.js";
-import { onChange } from "./store.js";
+import { drawSheetCounts, initSheetCounts, onCountsShown } from "./sheet-counts.js";
+import { jobDocument, onChange } from "./store.js";
 
 // Figures are written only when they change: this runs after every keystroke.
 function setText(id, value) {
@@ -50,4 +50,5 @@ function drawStatistics(doc) {
 export function initStatistics() {
   initSheetCounts();
   onChange(["job", "rows", "cells", "settings", "layouts"], drawStatistics);
+  onCountsShown(() => drawStatistics(jobDocument()));
 }
