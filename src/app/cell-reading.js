@@ -21,7 +21,16 @@ export function rowMarks(row, settings) {
   for (const doubt of rowDoubts(row, { settings })) {
     for (const key of doubt.keys) addTitle(marks, key, doubt.title);
   }
-  for (const stop of buildStops.get(row) ?? []) {
+  return marks;
+}
+
+// The cells of a row the build panel names, by column key, with the reason it gives them
+// ("" when the cell's own mark says it already); null when it names none of them.
+export function rowStops(row) {
+  const stops = buildStops.get(row);
+  if (!stops) return null;
+  const marks = new Map();
+  for (const stop of stops) {
     for (const key of stop.keys) {
       if (stop.title) addTitle(marks, key, stop.title);
       else if (!marks.has(key)) marks.set(key, "");
@@ -30,18 +39,12 @@ export function rowMarks(row, settings) {
   return marks;
 }
 
-// The cells of a row the build panel names, or null when it names none of them.
-export function rowStopKeys(row) {
-  const stops = buildStops.get(row);
-  if (!stops) return null;
-  return new Set(stops.flatMap((stop) => stop.keys));
-}
-
-// Applies a cell's mark (its tooltip, or undefined for none) to its drawn control; `stopped`
-// when the build panel names it.
-export function markCell(control, title, stopped = false) {
-  control.classList.toggle("misread", title !== undefined && title !== "");
-  control.classList.toggle("build-stop", stopped);
-  if (title) control.title = title;
+// Applies a cell's mark (its tooltip, or undefined for none) to its drawn control, and the
+// build panel's (its reason, "" or undefined for none).
+export function markCell(control, title, stop) {
+  control.classList.toggle("misread", title !== undefined);
+  control.classList.toggle("build-stop", stop !== undefined);
+  const text = [title, stop].filter(Boolean).join(" ");
+  if (text) control.title = text;
   else control.removeAttribute("title");
 }

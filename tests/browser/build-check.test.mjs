@@ -218,6 +218,10 @@ describe("a refused build", () => {
     await page.waitForFunction(() => !document.querySelector("#toast")?.classList.contains("show"));
     assert.equal(await panel(page).isVisible(), true);
     assert.deepEqual(await markedRows(page), [0, 2]);
+    // Marked as named by the panel, not as misread: the cells read as typed.
+    const topWidth = await gridCell(page, 2, "width").getAttribute("class");
+    assert.match(topWidth, /\bbuild-stop\b/);
+    assert.doesNotMatch(topWidth, /\bmisread\b/);
     assert.equal(
       await gridCell(page, 2, "width").getAttribute("title"),
       refusal(3, "Top", "48.5 x 96.5"),

@@ -6,7 +6,7 @@
 import { cellText, columns, columnLabels } from "../../engine/row-record.js";
 import { rowTypes } from "../../engine/cut-list.js";
 import { materialChoices, materialNames } from "../../engine/material-choices.js";
-import { markCell, rowMarks, rowStopKeys } from "../cell-reading.js";
+import { markCell, rowMarks, rowStops } from "../cell-reading.js";
 import { elementFrom, html, setMarkup } from "../markup.js";
 
 const centredColumns = new Set(["qty", "width", "length", "front", "back", "left", "right"]);
@@ -126,10 +126,10 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
   function markLine(line) {
     const row = rows[line.row];
     const marks = rowMarks(row, settings());
-    const stops = rowStopKeys(row);
+    const stops = rowStops(row);
     for (let col = 0; col < columns.length; col += 1) {
       const key = columns[col];
-      markCell(line.controls[col], marks.get(key), stops?.has(key) ?? false);
+      markCell(line.controls[col], marks.get(key), stops?.get(key));
     }
     line.tr.classList.toggle("build-stop", stops !== null);
   }
