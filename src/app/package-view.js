@@ -1,14 +1,13 @@
 // The package screen: generating the production package and delivering its files.
 import * as packageRules from "../engine/package.js";
 import { savedFilesNotice } from "../engine/saved-files.js";
-import { bridgeAvailable, invoke } from "../adapters/bridge.js";
+import { bridgeAvailable } from "../adapters/bridge.js";
 import { later } from "../adapters/timers.js";
 import { pieceRuns } from "../engine/cut-list.js";
 import {
   LAYING_OUT_NOTICE,
   NEEDS_DESKTOP_NOTICE,
   distinctSheets,
-  keptAnswer,
   sheetCaption,
   sheetLayoutRequests,
   sheetLayoutsOn,
@@ -20,8 +19,15 @@ import { recordDxfDelivery, writeBuild } from "./package-saving.js";
 import { drawPackageState, openSavedFolder, stateNotice } from "./package-state-view.js";
 import { buildStamp } from "../engine/package-state.js";
 import { jobUnits, unitSystem } from "../engine/units.js";
-import { doubtfulRows } from "../engine/doubtful-rows.js";
-import { askBeforeBuilding } from "./build-check-dialog.js";
+import {
+  doubtfulEntries,
+  doubtfulPanel,
+  failureEntry,
+  refusalEntries,
+  refusedPanel,
+} from "../engine/build-stops.js";
+import { dismissBuildPanel, initBuildPanel, showBuildPanel } from "./build-panel.js";
+import { layOutOnce } from "./sheet-counts.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
   diagramCardMarkup,
@@ -70,15 +76,19 @@ function drawFileList(doc) {
 // Rows that may not build as typed are named first, and nothing is built until the user says
 // so. Returns false when nothing was built (yet).
 export function generatePackage() {
-  const found = doubtfulRows(jobDocument());
-  if (found.length === 0) return buildPackageNow();
-  askBeforeBuilding(found, { showFirst: showDoubtfulCell, buildAnyway: buildPackageNow });
+  const entries = doubtfulEntries(jobDocument());
+  if (entries.length === 0) return buildPackageNow();
+  showBuildPanel(doubtfulPanel(entries), { buildAnyway: buildPackageNow });
   return false;
 }
 
-function showDoubtfulCell({ row, col }) {
-  go("production");
-  focusCell(row, col);
+// A refusal is told by a notice and stays listed in the build panel, every row that causes
+// it named; a cut list without pieces has nothing to list.
+function refuse(doc, notice) {
+  toast(notice);
+  if (notice === packageRules.NO_PIECES_NOTICE) return;
+  const entries = refusalEntries(doc);
+  showBuildPanel(refusedPanel(entries.length > 0 ? entries : [failureEntry(notice)]));
 }
 
 function buildPackageNow() {
@@ -89,9 +99,10 @@ function buildPackageNow() {
 
 function storeBuilt(doc, result, from = doc, notice = result.notice) {
   if (!result.ok) {
-    toast(result.notice);
+    refuse(doc, result.notice);
     return false;
   }
+  dismissBuildPanel();
   built = { generated: doc.generated, basis: packageRules.packageBasis(from), matches: true };
   doc.activePage = result.page;
   commit(["generated", "recent", "page"]);
@@ -142,7 +153,7 @@ function layOutSheetsThenBuild(doc) {
       if (layingOut !== attempt) return;
       layingOut = null;
       showLayingOut(false);
-      toast(`Sheet layout failed: ${error}`);
+      refuse(doc, `Sheet layout failed: ${error}`);
     },
   );
   return false;
@@ -161,12 +172,12 @@ function keepSayingLayingOut(attempt) {
   });
 }
 
-// One request at a time: the engine uses the machine's cores for each.
+// One request at a time: the engine uses the machine's cores for each. A layout the background
+// counts already have (or are waiting for) is not asked again, so the package has the sheets
+// the screens counted.
 async function askForLayouts(requests) {
   const answers = [];
-  for (const { request } of requests) {
-    answers.push(keptAnswer(request, await invoke("lay_out_sheets", request)));
-  }
+  for (const { request } of requests) answers.push(await layOutOnce(request));
   return answers;
 }
 
@@ -352,6 +363,7 @@ function buildToPrint(doc) {
 }
 
 export function initPackage({ saveJobFile }) {
+  initBuildPanel();
   initLabelPrint(buildToPrint);
   initDiagramPrint(layoutOfStoredPackage);
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);

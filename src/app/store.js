@@ -16,6 +16,7 @@ import { keepInStore } from "../engine/job/persistence.js";
 //   settings  the settings, materials included
 //   recent    the recent-jobs list
 //   generated the production package
+//   layouts   the sheet counts of the background sheet layouts
 //   library   the Part Library and its part-job quantities
 //   page      the screen shown (activePage)
 export const topics = Object.freeze([
@@ -25,6 +26,7 @@ export const topics = Object.freeze([
   "settings",
   "recent",
   "generated",
+  "layouts",
   "library",
   "page",
 ]);

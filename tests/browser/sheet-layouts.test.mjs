@@ -243,7 +243,7 @@ describe("sheet layouts in the page", () => {
       const before = (await stored(page)).generated;
       await action(page, "Build CNC Files").click();
       // A doubtful row asks first; building anyway meets the refusal.
-      const anyway = page.locator("#build-check-anyway");
+      const anyway = page.locator("#build-panel-anyway");
       const refused = page.locator("#toast", { hasText: notice });
       await Promise.race([anyway.waitFor(), refused.waitFor()]);
       if (await anyway.isVisible()) await anyway.click();

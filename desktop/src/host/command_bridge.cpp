@@ -1,5 +1,6 @@
 #include "command_bridge.h"
 
+#include <QMetaObject>
 #include <QTimer>
 #include <exception>
 #include <memory>
@@ -36,6 +37,12 @@ Answer serve(const QString& name, const QString& args_json, Platform& platform) 
   }
 }
 
+// Commands that read only their arguments and take long enough to hold the window still:
+// served on a thread of their own, still one at a time in arrival order.
+bool serves_off_window_thread(const QString& name) {
+  return name == QStringLiteral("lay_out_sheets");
+}
+
 }  // namespace
 
 CommandBridge::CommandBridge(Platform& platform, QObject* parent)
@@ -63,6 +70,16 @@ void CommandBridge::serve_next() {
                            if (std::exchange(*answered_once, true)) return;
                            finish(id, ok, json_text);
                          });
+    return;
+  }
+  if (serves_off_window_thread(request.name)) {
+    // The thread before has answered already (requests are served one at a time).
+    worker_ = std::jthread([this, request = std::move(request)]() {
+      const Answer answer = serve(request.name, request.args_json, platform_);
+      QMetaObject::invokeMethod(
+          this, [this, id = request.id, answer]() { finish(id, answer.ok, answer.json_text); },
+          Qt::QueuedConnection);
+    });
     return;
   }
   const Answer answer = serve(request.name, request.args_json, platform_);

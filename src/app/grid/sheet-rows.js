@@ -6,7 +6,7 @@
 import { cellText, columns, columnLabels } from "../../engine/row-record.js";
 import { rowTypes } from "../../engine/cut-list.js";
 import { materialChoices, materialNames } from "../../engine/material-choices.js";
-import { markCell, rowMarks } from "../cell-reading.js";
+import { markCell, rowMarks, rowStops } from "../cell-reading.js";
 import { elementFrom, html, setMarkup } from "../markup.js";
 
 const centredColumns = new Set(["qty", "width", "length", "front", "back", "left", "right"]);
@@ -127,10 +127,14 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
   }
 
   function markLine(line) {
-    const marks = rowMarks(rows[line.row], settings());
+    const row = rows[line.row];
+    const marks = rowMarks(row, settings());
+    const stops = rowStops(row);
     for (let col = 0; col < columns.length; col += 1) {
-      markCell(line.controls[col], marks.get(columns[col]));
+      const key = columns[col];
+      markCell(line.controls[col], marks.get(key), stops?.get(key));
     }
+    line.tr.classList.toggle("build-stop", stops !== null);
   }
 
   function writeLine(line) {

@@ -103,38 +103,53 @@ function fits(piece, usable, turnable) {
   return upright || (turnable && turned);
 }
 
-// Why the pieces cannot be laid out as asked (a sheet size that does not read, a piece larger
-// than its sheet less the trim), or "" when they can.
-function unitRefusal(unit) {
+export const NO_PACKAGE = "No package was made.";
+
+// A reason the package cannot be laid out: `text` says why, `notice` is the text with what it
+// means for the build; `row` (an index) and `keys` name the cells concerned, `material` a
+// sheet size that does not read.
+function refusal(text, place) {
+  return { text, notice: `${text} ${NO_PACKAGE}`, ...place };
+}
+
+// Every reason the pieces cannot be laid out as asked (a sheet size that does not read, each
+// row whose piece is larger than its sheet less the trim); none when they can.
+function unitRefusals(unit) {
   const name = materialName(unit.material);
   const { record, width, length } = unit.sheet;
   if (width === null) {
     const shown = (value) => textOf(value).trim() || "blank";
-    return (
+    const text =
       `The sheet size of ${name} cannot be read (${shown(record.width)} x ` +
-      `${shown(record.length)}); set its width and length in Settings. No package was made.`
-    );
+      `${shown(record.length)}); set its width and length in Settings.`;
+    const row = unit.entries[0].row;
+    return [refusal(text, { material: unit.material, row, keys: ["material"] })];
   }
   const margin = unit.options.margin;
   const usable = { width: width - 2 * margin, length: length - 2 * margin };
   const turnable = unit.options.rotation && unit.request.pieces[0]?.grain !== true;
-  const misfit = unit.entries.find((entry) => !fits(entry.piece, usable, turnable));
-  if (!misfit) return "";
-  const part = misfit.piece.part === "" ? "Part" : misfit.piece.part;
-  return (
-    `Row ${misfit.row + 1} (${part} ${sizeText(misfit.piece)}) does not fit on a ${name} ` +
-    `sheet: the usable size is ${fmt(usable.width)} x ${fmt(usable.length)} after the ` +
-    `${fmt(margin)} trim. No package was made.`
-  );
+  const refusals = [];
+  let lastRow = -1;
+  for (const entry of unit.entries) {
+    // The copies of one row follow each other and are all the same size.
+    if (entry.row === lastRow || fits(entry.piece, usable, turnable)) continue;
+    lastRow = entry.row;
+    const part = entry.piece.part === "" ? "Part" : entry.piece.part;
+    const text =
+      `Row ${entry.row + 1} (${part} ${sizeText(entry.piece)}) does not fit on a ${name} ` +
+      `sheet: the usable size is ${fmt(usable.width)} x ${fmt(usable.length)} after the ` +
+      `${fmt(margin)} trim.`;
+    refusals.push(refusal(text, { row: entry.row, keys: ["width", "length"] }));
+  }
+  return refusals;
 }
 
-// The requests for the package's layouts, or the one notice that refuses them.
+// The requests for the package's layouts, or the notice of the first reason that refuses
+// them with every reason (`refusals`, in grid order of the groups' materials).
 export function sheetLayoutRequests(state, runs) {
   const units = unitsOf(state, groupsOf(state, runs));
-  for (const unit of units) {
-    const refusal = unitRefusal(unit);
-    if (refusal !== "") return { ok: false, notice: refusal };
-  }
+  const refusals = units.flatMap(unitRefusals);
+  if (refusals.length > 0) return { ok: false, notice: refusals[0].notice, refusals };
   return {
     ok: true,
     requests: units.map((unit) => ({
