@@ -245,3 +245,11 @@ export function diagramCardMarkup(file, picture, numbers, caption) {
   const facts = html`<span class="sheet-caption">${caption}</span>${also} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"}`;
   return pictureCardMarkup(file.fileName, picture, { facts });
 }
+
+// A cutting diagram's card before its picture is drawn: the same card, as tall, its frame
+// empty until the picture is placed in it.
+export function undrawnDiagramCardMarkup(file, numbers, caption) {
+  const extents = { minX: 0, minY: 0, maxX: file.sheet.length, maxY: file.sheet.width };
+  const empty = { pieces: [], extents, textsLeftOut: 0, viewBox: viewBoxOf(extents), svg: "" };
+  return diagramCardMarkup(file, empty, numbers, caption);
+}

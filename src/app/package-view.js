@@ -7,12 +7,11 @@ import { pieceRuns } from "../engine/cut-list.js";
 import {
   LAYING_OUT_NOTICE,
   NEEDS_DESKTOP_NOTICE,
-  distinctSheets,
   keptAnswer,
-  sheetCaption,
   sheetLayoutRequests,
   sheetLayoutsOn,
 } from "../engine/layout/sheet-layout.js";
+import { generatedFileLines, packageSheets } from "../engine/package-sheets.js";
 import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
 import { outputPlace } from "../engine/delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
@@ -21,13 +20,14 @@ import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
-  diagramCardMarkup,
   dxfPicture,
   layoutPicture,
   pictureCardMarkup,
   undrawnCardMarkup,
 } from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
+import { generatedFilesMarkup } from "./package-sheets-markup.js";
+import { hideSheetList, initSheetList, showSheetList } from "./package-sheets-view.js";
 import { focusCell } from "./grid/grid.js";
 import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
@@ -45,10 +45,11 @@ const FIRST_CAPTION = "Generate the production package from the cut list.";
 let built = null;
 let checked = null;
 
-function showGenerated(caption, fileNames) {
+// A long package's sheet files are listed per material, so the list stays short.
+function showGenerated(doc, caption, fileNames) {
   document.getElementById("package-caption").textContent = caption;
-  const items = fileNames.map((name) => html`<li>${name}</li>`);
-  setMarkup(document.getElementById("generated-files"), html`${items}`);
+  const lines = generatedFileLines(fileNames, sheetsOfStoredPackage(doc));
+  setMarkup(document.getElementById("generated-files"), generatedFilesMarkup(lines));
 }
 
 // "Build CNC Files", "Regenerate": builds and stores the package and shows the package screen.
@@ -77,8 +78,8 @@ function storeBuilt(doc, result, from = doc, notice = result.notice) {
     toast(result.notice);
     return false;
   }
-  showGenerated(result.caption, result.fileNames);
   built = { generated: doc.generated, basis: packageRules.packageBasis(from), matches: true };
+  showGenerated(doc, result.caption, result.fileNames);
   doc.activePage = result.page;
   commit(["generated", "recent", "page"]);
   toast(notice);
@@ -275,25 +276,31 @@ function drawPictures(doc) {
   picturesOf = doc.generated;
   const files = Object.entries(doc.generated?.dxf ?? {});
   document.getElementById("package-previews-card").hidden = files.length === 0;
-  const diagrams = diagramCards(doc);
-  showDiagramHeading(diagrams !== null);
-  const cards =
-    diagrams ??
-    files.map(([name, text]) =>
-      text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
-    );
+  const sheets = sheetsOfStoredPackage(doc);
+  showDiagramHeading(sheets.count > 0);
+  if (sheets.count > 0) {
+    const layout = layoutOfStoredPackage(doc);
+    showSheetList(sheets, (file) => sheetPictureOf(file, layout));
+    return;
+  }
+  hideSheetList();
+  const cards = files.map(([name, text]) =>
+    text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
+  );
   setMarkup(document.getElementById("package-previews"), html`${cards}`);
 }
 
-// The cutting diagrams of a package laid out on sheets, identical sheets once; null when the
-// stored package is not (or no longer) laid out on sheets by this cut list.
-function diagramCards(doc) {
+// The sheets of a package laid out on sheets, as the screen lists them; none when the stored
+// package is not (or no longer) laid out on sheets by this cut list.
+let sheetsOf = { layout: undefined, sheets: null };
+
+function sheetsOfStoredPackage(doc) {
   const layout = layoutOfStoredPackage(doc);
-  const sheetFiles = layout?.files.filter((file) => file.sheet) ?? [];
-  if (sheetFiles.length === 0) return null;
-  return distinctSheets(sheetFiles).map(({ file, numbers }) =>
-    diagramCardMarkup(file, sheetPictureOf(file, layout), numbers, sheetCaption(file.sheet)),
-  );
+  if (sheetsOf.layout !== layout) {
+    const files = layout?.files.filter((file) => file.sheet) ?? [];
+    sheetsOf = { layout, sheets: packageSheets(files) };
+  }
+  return sheetsOf.sheets;
 }
 
 function sheetPictureOf(file, layout) {
@@ -356,6 +363,7 @@ function showPieceRow(fileName, pieceIndex) {
 export function initPackage({ saveJobFile }) {
   initLabelPrint();
   initDiagramPrint(layoutOfStoredPackage);
+  initSheetList();
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
   onChange(["generated", "page"], drawPictures);
   document.getElementById("package-stale-text").textContent = packageRules.STALE_PACKAGE_NOTICE;

@@ -1,0 +1,182 @@
+// The package screen's sheets, for a package laid out on sheets: per material its sheets with
+// a strip of thumbnails, a navigator (a material filter and "go to sheet"), and the cutting
+// diagrams. A long package's diagrams are cards of their full height whose pictures are drawn
+// only while near the window and dropped when they leave it, so hundreds of sheets open and
+// scroll as a few do. The material filter and the place are the screen's, not the job's.
+import { sheetCaption } from "../engine/layout/sheet-layout.js";
+import {
+  ALL_MATERIALS,
+  DRAWN_AT_ONCE,
+  NAVIGATOR_FROM,
+  sheetRange,
+  sheetTarget,
+} from "../engine/package-sheets.js";
+import { diagramCardMarkup, undrawnDiagramCardMarkup } from "./dxf-picture.js";
+import { html, setMarkup } from "./markup.js";
+import {
+  materialChoicesMarkup,
+  sheetSummaryMarkup,
+  sheetThumbnailMarkup,
+} from "./package-sheets-markup.js";
+import { toast } from "./notices.js";
+
+// Diagrams this far above or below the window are drawn before they come into view.
+const DRAW_AHEAD = "900px 0px";
+
+function byId(id) {
+  return document.getElementById(id);
+}
+
+// What the list shows now: the package's sheets, how a card's picture is made, the cards'
+// elements and the observers that draw them.
+let shown = null;
+
+function stopDrawing() {
+  for (const observer of shown?.observers ?? []) observer.disconnect();
+}
+
+function drawCard(element, card) {
+  const frame = element.querySelector(".dxf-preview-frame");
+  if (frame.firstElementChild) return;
+  setMarkup(frame, shown.pictureOf(card.file).svg);
+}
+
+function dropCard(element) {
+  element.querySelector(".dxf-preview-frame").replaceChildren();
+}
+
+// One observer for the diagrams, one for the thumbnails: each draws what comes near and drops
+// what leaves (a thumbnail stays, it costs little).
+function drawWhenNear(elements, cards) {
+  const index = new Map(elements.map((element, i) => [element, i]));
+  const diagrams = new IntersectionObserver(
+    (entries) => {
+      for (const entry of entries) {
+        if (entry.isIntersecting) drawCard(entry.target, cards[index.get(entry.target)]);
+        else dropCard(entry.target);
+      }
+    },
+    { rootMargin: DRAW_AHEAD },
+  );
+  for (const element of elements) diagrams.observe(element);
+  return diagrams;
+}
+
+function drawThumbnailsWhenNear(cards) {
+  const thumbnails = new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (!entry.isIntersecting) continue;
+      const frame = entry.target.querySelector(".sheet-thumb-frame");
+      if (!frame.firstElementChild) {
+        setMarkup(frame, sheetThumbnailMarkup(cards[Number(entry.target.dataset.card)].file));
+      }
+      thumbnails.unobserve(entry.target);
+    }
+  });
+  for (const button of byId("package-sheets").querySelectorAll(".sheet-thumb")) {
+    thumbnails.observe(button);
+  }
+  return thumbnails;
+}
+
+// The height a card takes before it was first laid out: its frame's, known from the sheet,
+// and about as much as its heading takes.
+const HEAD_HEIGHT = 68;
+
+function estimateHeight(element) {
+  const frame = element.querySelector(".dxf-preview-frame");
+  element.style.containIntrinsicSize = `auto ${parseFloat(frame.style.height) + HEAD_HEIGHT}px`;
+}
+
+// Draws the sheets of `sheets` (packageSheets) into the screen; `pictureOf(file)` answers a
+// sheet's picture.
+export function showSheetList(sheets, pictureOf) {
+  stopDrawing();
+  const lazy = sheets.cards.length > DRAWN_AT_ONCE;
+  const cards = sheets.cards.map(({ file, numbers }) =>
+    lazy
+      ? undrawnDiagramCardMarkup(file, numbers, sheetCaption(file.sheet))
+      : diagramCardMarkup(file, pictureOf(file), numbers, sheetCaption(file.sheet)),
+  );
+  const previews = byId("package-previews");
+  setMarkup(previews, html`${cards}`);
+  setMarkup(byId("package-sheets"), sheetSummaryMarkup(sheets));
+  byId("package-sheets").hidden = false;
+  setMarkup(byId("sheet-nav-material"), materialChoicesMarkup(sheets));
+  byId("sheet-nav").hidden = sheets.cards.length < NAVIGATOR_FROM;
+  previews.classList.toggle("long", lazy);
+  const elements = [...previews.children];
+  if (lazy) elements.forEach(estimateHeight);
+  shown = { sheets, pictureOf, elements, choice: ALL_MATERIALS, observers: [] };
+  showChoice(ALL_MATERIALS);
+  if (lazy) shown.observers.push(drawWhenNear(elements, sheets.cards));
+  shown.observers.push(drawThumbnailsWhenNear(sheets.cards));
+}
+
+// The package is not laid out on sheets (or there is none): no sheet list.
+export function hideSheetList() {
+  stopDrawing();
+  byId("package-previews").classList.remove("long");
+  shown = null;
+  byId("package-sheets").hidden = true;
+  setMarkup(byId("package-sheets"), html``);
+  byId("sheet-nav").hidden = true;
+}
+
+// Shows the diagrams of one section (or all), and the numbers "go to sheet" takes there.
+function showChoice(choice) {
+  shown.choice = choice;
+  byId("sheet-nav-material").value = String(choice);
+  shown.sheets.cards.forEach((card, index) => {
+    shown.elements[index].hidden = choice !== ALL_MATERIALS && card.section !== choice;
+  });
+  for (const line of byId("package-sheets").querySelectorAll(".sheet-summary-line")) {
+    line.classList.toggle("chosen", Number(line.dataset.section) === choice);
+  }
+  const { first, last } = sheetRange(shown.sheets, choice);
+  const number = byId("sheet-nav-number");
+  number.min = String(first);
+  number.max = String(last);
+  byId("sheet-nav-range").textContent =
+    first === last ? `(sheet ${first})` : `(${first} to ${last})`;
+}
+
+function choiceOf(value) {
+  return value === ALL_MATERIALS ? ALL_MATERIALS : Number(value);
+}
+
+// Brings a diagram into view under the navigator, marked until another is.
+function showCard(index) {
+  const card = shown.sheets.cards[index];
+  if (shown.choice !== ALL_MATERIALS && shown.choice !== card.section) showChoice(card.section);
+  for (const element of shown.elements) element.classList.remove("sheet-target");
+  const element = shown.elements[index];
+  element.classList.add("sheet-target");
+  element.scrollIntoView({ block: "start" });
+}
+
+function goToTypedSheet() {
+  if (!shown) return;
+  const target = sheetTarget(shown.sheets, shown.choice, byId("sheet-nav-number").value);
+  if (!target.ok) {
+    toast(target.notice);
+    return;
+  }
+  showCard(target.card);
+}
+
+export function initSheetList() {
+  byId("sheet-nav-material").addEventListener("change", (event) => {
+    if (shown) showChoice(choiceOf(event.target.value));
+  });
+  byId("sheet-nav-go").addEventListener("click", goToTypedSheet);
+  byId("sheet-nav-number").addEventListener("keydown", (event) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    goToTypedSheet();
+  });
+  byId("package-sheets").addEventListener("click", (event) => {
+    const thumbnail = event.target.closest(".sheet-thumb");
+    if (thumbnail && shown) showCard(Number(thumbnail.dataset.card));
+  });
+}
