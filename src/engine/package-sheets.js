@@ -3,6 +3,7 @@
 // sheets once), which diagram a sheet number names, and the file list told compactly when
 // the sheets are many. Pure: no DOM.
 import { distinctSheets, sheetsUsed } from "./layout/sheet-layout.js";
+import { materialName } from "./names.js";
 
 // The navigator's choice that shows every material.
 export const ALL_MATERIALS = "";
@@ -25,7 +26,7 @@ function sectionKey(file) {
 // materials (grouping by material off) each material is a section of its own.
 function sectionName(file, materialsOfGroup) {
   if (materialsOfGroup.get(file.name).size === 1) return file.name;
-  return file.sheet.material || file.name;
+  return materialName(file.sheet.material ?? "");
 }
 
 // `files`: the package's sheet files ({ name, fileName, placed, sheet }), in package order.
