@@ -12,7 +12,7 @@ import {
   sheetTarget,
 } from "../engine/package-sheets.js";
 import { diagramCardMarkup, undrawnDiagramCardMarkup } from "./dxf-picture.js";
-import { html, setMarkup } from "./markup.js";
+import { elementFrom, html, setMarkup } from "./markup.js";
 import {
   materialChoicesMarkup,
   sheetSummaryMarkup,
@@ -35,14 +35,19 @@ function stopDrawing() {
   for (const observer of shown?.observers ?? []) observer.disconnect();
 }
 
-function drawCard(element, card) {
-  const frame = element.querySelector(".dxf-preview-frame");
-  if (frame.firstElementChild) return;
-  setMarkup(frame, shown.pictureOf(card.file).svg);
+function cardMarkup({ file, numbers }, drawn) {
+  const caption = sheetCaption(file.sheet);
+  return drawn
+    ? diagramCardMarkup(file, shown.pictureOf(file, numbers), numbers, caption)
+    : undrawnDiagramCardMarkup(file, numbers, caption);
 }
 
-function dropCard(element) {
-  element.querySelector(".dxf-preview-frame").replaceChildren();
+// A card keeps its element (its place, filter and mark); its content is the drawn card's or
+// the undrawn one's.
+function fillCard(element, card, drawn) {
+  if ((element.dataset.drawn === "yes") === drawn) return;
+  element.replaceChildren(...elementFrom(cardMarkup(card, drawn)).childNodes);
+  element.dataset.drawn = drawn ? "yes" : "no";
 }
 
 // One observer for the diagrams, one for the thumbnails: each draws what comes near and drops
@@ -52,8 +57,13 @@ function drawWhenNear(elements, cards) {
   const diagrams = new IntersectionObserver(
     (entries) => {
       for (const entry of entries) {
-        if (entry.isIntersecting) drawCard(entry.target, cards[index.get(entry.target)]);
-        else dropCard(entry.target);
+        const card = cards[index.get(entry.target)];
+        if (entry.isIntersecting) fillCard(entry.target, card, true);
+        // A card of a hidden screen keeps its picture for when the screen is shown again;
+        // one the filter hides lets it go.
+        else if (entry.target.hidden || entry.boundingClientRect.height > 0) {
+          fillCard(entry.target, card, false);
+        }
       }
     },
     { rootMargin: DRAW_AHEAD },
@@ -79,37 +89,33 @@ function drawThumbnailsWhenNear(cards) {
   return thumbnails;
 }
 
-// The height a card takes before it was first laid out: its frame's, known from the sheet,
-// and about as much as its heading takes.
-const HEAD_HEIGHT = 68;
+// The height of a card's content before it was first laid out: its frame's, known from the
+// sheet, and about as much as its heading takes (the card's padding comes on top).
+const HEAD_HEIGHT = 46;
 
 function estimateHeight(element) {
   const frame = element.querySelector(".dxf-preview-frame");
   element.style.containIntrinsicSize = `auto ${parseFloat(frame.style.height) + HEAD_HEIGHT}px`;
 }
 
-// Draws the sheets of `sheets` (packageSheets) into the screen; `pictureOf(file)` answers a
-// sheet's picture.
+// Draws the sheets of `sheets` (packageSheets) into the screen; `pictureOf(file, numbers)`
+// answers the picture of a sheet that stands for the sheets `numbers`.
 export function showSheetList(sheets, pictureOf) {
   stopDrawing();
   const lazy = sheets.cards.length > DRAWN_AT_ONCE;
-  const cards = sheets.cards.map(({ file, numbers }) =>
-    lazy
-      ? undrawnDiagramCardMarkup(file, numbers, sheetCaption(file.sheet))
-      : diagramCardMarkup(file, pictureOf(file), numbers, sheetCaption(file.sheet)),
-  );
+  shown = { sheets, pictureOf, elements: [], choice: ALL_MATERIALS, observers: [] };
   const previews = byId("package-previews");
-  setMarkup(previews, html`${cards}`);
+  setMarkup(previews, html`${sheets.cards.map((card) => cardMarkup(card, !lazy))}`);
   setMarkup(byId("package-sheets"), sheetSummaryMarkup(sheets));
   byId("package-sheets").hidden = false;
   setMarkup(byId("sheet-nav-material"), materialChoicesMarkup(sheets));
   byId("sheet-nav").hidden = sheets.cards.length < NAVIGATOR_FROM;
   previews.classList.toggle("long", lazy);
-  const elements = [...previews.children];
-  if (lazy) elements.forEach(estimateHeight);
-  shown = { sheets, pictureOf, elements, choice: ALL_MATERIALS, observers: [] };
+  shown.elements = [...previews.children];
+  for (const element of shown.elements) element.dataset.drawn = lazy ? "no" : "yes";
+  if (lazy) shown.elements.forEach(estimateHeight);
   showChoice(ALL_MATERIALS);
-  if (lazy) shown.observers.push(drawWhenNear(elements, sheets.cards));
+  if (lazy) shown.observers.push(drawWhenNear(shown.elements, sheets.cards));
   shown.observers.push(drawThumbnailsWhenNear(sheets.cards));
 }
 
