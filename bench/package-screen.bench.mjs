@@ -1,12 +1,16 @@
 // Times the package screen in Chromium for a package laid out on sheets, at about ten sheets
 // and at about nine hundred, in one run: opening the screen from the cut list (first time and
 // again), the page's height, scrolling by a screen, and going to the middle sheet of the
-// material with the most sheets. Each time runs from the action until the diagrams then in view are
-// drawn and the next frame is out. The layouts come from the stand-in engine of the tests, so
-// no desktop build is needed. Prints milliseconds (medians where repeated); asserts nothing.
+// material with the most sheets. Each time runs from the action until the diagrams then in
+// view are drawn and the next frame is out. The layouts come from the stand-in engine of the
+// tests, so no desktop build is needed. Prints milliseconds (medians where repeated) and
+// asserts nothing; figures vary with the machine's load.
 //   node bench/package-screen.bench.mjs [small rows] [large rows]
+// KERFWISE_PAGE_ROOT serves the page from another folder (an earlier version's src/, to
+// compare with).
 // The functions passed into the page run there, with its document.
 /* global document */
+import { resolve } from "node:path";
 import { launchBrowser, seedStoredDocument, startServer } from "../tests/browser/support.mjs";
 import { fakeLayOutSheets } from "../tests/support/fake-sheet-engine.mjs";
 import { pieceRuns } from "../src/engine/cut-list.js";
@@ -172,7 +176,8 @@ async function benchSize(browser, url, rowCount) {
   };
 }
 
-const server = await startServer();
+const pageRoot = process.env.KERFWISE_PAGE_ROOT;
+const server = await startServer(pageRoot ? resolve(pageRoot) : undefined);
 const browser = await launchBrowser();
 try {
   console.log("package screen in Chromium, 1280 x 820, ms (to the diagrams in view drawn)");
