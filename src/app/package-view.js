@@ -23,6 +23,7 @@ import {
   dxfPicture,
   layoutPicture,
   pictureCardMarkup,
+  sheetPicture,
   undrawnCardMarkup,
 } from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
@@ -280,7 +281,7 @@ function drawPictures(doc) {
   showDiagramHeading(sheets.count > 0);
   if (sheets.count > 0) {
     const layout = layoutOfStoredPackage(doc);
-    showSheetList(sheets, (file) => sheetPictureOf(file, layout));
+    showSheetList(sheets, (file, numbers) => sheetPicture(file, layout, numbers));
     return;
   }
   hideSheetList();
@@ -301,10 +302,6 @@ function sheetsOfStoredPackage(doc) {
     sheetsOf = { layout, sheets: packageSheets(files) };
   }
   return sheetsOf.sheets;
-}
-
-function sheetPictureOf(file, layout) {
-  return layoutPicture(file.placed, layout.labelsOf, file.sheet);
 }
 
 const PREVIEWS_HEADING = "DXF Previews";
@@ -341,7 +338,7 @@ function drawnCard(fileName) {
   const layout = layoutOfStoredPackage(doc);
   const file = layout?.files.find((entry) => entry.fileName === fileName);
   const picture = file
-    ? layoutPicture(file.placed, layout.labelsOf, file.sheet ?? null)
+    ? layoutPicture(file.placed, layout.labelsOf, file.sheet ?? null, { layout: layout.layout })
     : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
   return pictureCardMarkup(fileName, picture, { unit: ` ${jobUnits(doc.settings)}` });
 }

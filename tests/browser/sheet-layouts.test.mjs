@@ -12,7 +12,13 @@ import { NEEDS_DESKTOP_NOTICE } from "../../src/engine/layout/sheet-layout.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { fixedClock } from "../support/fixtures.mjs";
-import { closeClean, newPage, seedStoredDocument, useBrowserSession } from "./support.mjs";
+import {
+  closeClean,
+  newPage,
+  screenshot,
+  seedStoredDocument,
+  useBrowserSession,
+} from "./support.mjs";
 
 const session = useBrowserSession();
 
@@ -93,22 +99,82 @@ describe("sheet layouts in the page", () => {
       doc.generated.report,
       /\nWhite Melamine: 10 pieces, 3 sheet\(s\) laid out, \d+% used\n/,
     );
-    assert.match(doc.generated.labels, /\nLabel face side\nSheet \d of 3\n-{23}\n/);
+    assert.match(
+      doc.generated.labels,
+      /\nLabel face side\nWhite Melamine · Sheet \d of 3\n-{23}\n/,
+    );
 
     // A diagram per sheet, its caption from the layout; a click on a piece finds its row.
     const cards = page.locator("#package-previews .dxf-preview");
     assert.equal(await cards.count(), names.length);
     assert.equal(await page.textContent("#package-previews-heading"), "Cutting Diagrams");
     const mdf = page.locator(`.dxf-preview[data-file="${names[4]}"]`);
-    assert.match(await mdf.locator(".sheet-caption").textContent(), /^Sheet 1 of 1 · \d+% used$/);
+    assert.match(
+      await mdf.locator(".sheet-caption").textContent(),
+      /^MDF · Sheet 1 of 1 · \d+% used$/,
+    );
     assert.equal(await mdf.locator(".sheet-waste").count(), 1);
     assert.equal(await mdf.locator(".dxf-piece").count(), 3);
-    assert.equal(await mdf.locator(".dxf-text", { hasText: "Toe Kick" }).count(), 3);
+    // A door's label reads at the diagram's scale and leads with its part number.
+    const doors = page.locator(`.dxf-preview[data-file="${names[0]}"] .dxf-text`);
+    assert.equal(await doors.filter({ hasText: /^1-1 Upper Door$/ }).count(), 1);
     const rowOf = (part) => doc.rows.findIndex((row) => row.part === part);
     await mdf.locator('.dxf-piece[data-piece="0"] .dxf-hit').click();
     await page.locator("#page-production.current").waitFor();
     const focused = await page.evaluate(() => Number(document.activeElement.dataset.row));
     assert.equal(focused, rowOf("Toe Kick"));
+    await closeClean(page);
+  });
+
+  test("a label too small to read shows its part number, its text listed beside the sheet", async () => {
+    const doc = sampleJob();
+    doc.settings.materials.find((material) => material.name === "MDF").grain = true;
+    const page = await open(doc);
+    await buildAndWait(page);
+    const mdf = page.locator('.dxf-preview[data-file$=" - MDF - Sheet 1 of 1.dxf"]');
+    await mdf.waitFor();
+    // The toe kicks' three lines would stand under 7 px high: each shows its part number.
+    const texts = await mdf.locator(".dxf-text").allTextContents();
+    assert.deepEqual(texts, ["4-1", "4-2", "4-3"]);
+    const listed = await mdf.locator(".small-labels li").allTextContents();
+    assert.deepEqual(listed, [
+      "4-1 Toe Kick · 4.5 x 96 · Paint grade",
+      "4-2 Toe Kick · 4.5 x 96 · Paint grade",
+      "4-3 Toe Kick · 4.5 x 96 · Paint grade",
+    ]);
+    // Beside the sheet, not under it; the numbers drawn large enough to read.
+    const frame = await mdf.locator(".dxf-preview-frame").boundingBox();
+    const list = await mdf.locator(".small-labels").boundingBox();
+    assert.ok(list.x >= frame.x + frame.width && list.y < frame.y + frame.height / 2);
+    const drawn = await mdf.locator(".dxf-text").first().boundingBox();
+    assert.ok(drawn.height >= 7, JSON.stringify(drawn));
+    // MDF has grain here: each piece carries the mark, and the caption says which way.
+    assert.equal(await mdf.locator(".grain-mark").count(), 3);
+    assert.match(
+      await mdf.locator(".dxf-preview-facts").textContent(),
+      /grain along the sheet's length/,
+    );
+    const melamine = page.locator(
+      '.dxf-preview[data-file$=" - White Melamine - Sheet 1 of 3.dxf"]',
+    );
+    assert.equal(await melamine.locator(".grain-mark").count(), 0);
+    await mdf.scrollIntoViewIfNeeded();
+    await screenshot(page, "diagram-small-labels");
+
+    // The printed page lists them beside its sheet too.
+    await page.click("#print-diagrams");
+    const printed = page.locator('.diagram-page[data-sheet$=" - MDF - Sheet 1 of 1.dxf"]');
+    await printed.waitFor();
+    assert.deepEqual(await printed.locator(".small-labels li strong").allTextContents(), [
+      "4-1",
+      "4-2",
+      "4-3",
+    ]);
+    const picture = await printed.locator(".diagram-page-picture").boundingBox();
+    const side = await printed.locator(".small-labels").boundingBox();
+    assert.ok(side.x >= picture.x + picture.width, JSON.stringify([picture, side]));
+    await printed.scrollIntoViewIfNeeded();
+    await screenshot(page, "diagram-page-small-labels");
     await closeClean(page);
   });
 
@@ -121,7 +187,10 @@ describe("sheet layouts in the page", () => {
     await page.locator("#package-previews .dxf-preview").first().waitFor();
     assert.equal(await page.locator("#package-previews .dxf-preview").count(), 1);
     assert.equal(await page.textContent(".sheet-repeats"), "× 4");
-    assert.match(await page.textContent(".sheet-caption"), /^Sheet 1 of 4 · 76% used$/);
+    assert.match(
+      await page.textContent(".sheet-caption"),
+      /^White Melamine · Sheet 1 of 4 · 76% used$/,
+    );
     await closeClean(page);
   });
 
@@ -207,9 +276,13 @@ describe("sheet layouts in the page", () => {
       const sheets = await page.locator(".part-label .label-sheet").allTextContents();
       assert.equal(sheets.length, 15);
       assert.ok(
-        sheets.every((text) => /^Sheet \d of [13]$/.test(text)),
+        sheets.every((text) =>
+          /^(White Melamine|Maple Plywood|MDF) · Sheet \d of [13]$/.test(text),
+        ),
         sheets.join(),
       );
+      const numbers = await page.locator(".part-label .label-number").allTextContents();
+      assert.deepEqual(numbers.slice(0, 5), ["1-1", "1-2", "1-3", "1-4", "2-1"]);
       await page.click("#label-print-close");
       await closeClean(page);
     } finally {

@@ -269,8 +269,10 @@ test("with sheet layouts on, the tool lays the sample job out through kerfwise-c
             assert.ok(gapBetween(box, other) >= spacing - 1e-6, `${box} ${other}`);
           }
         }
+        // Each label leads with its part number, the row and copy ("1-3 Upper Door").
         for (const part of Object.keys(parts)) {
-          seen[part] = (seen[part] ?? 0) + file.texts.filter((text) => text === part).length;
+          const named = new RegExp(`^\\d+(-\\d+)? ${part}$`);
+          seen[part] = (seen[part] ?? 0) + file.texts.filter((text) => named.test(text)).length;
         }
       }
       // Every piece once: as many outlines as pieces, each part named as often as it is cut.
@@ -299,7 +301,7 @@ test("with sheet layouts on, the tool lays the sample job out through kerfwise-c
           .split("-".repeat(23))
           .filter((block) => block.includes(`\n${material}\n`));
         for (const block of blocks)
-          assert.match(block, new RegExp(`\nSheet [1-${count}] of ${count}\n$`));
+          assert.match(block, new RegExp(`\n${material} · Sheet [1-${count}] of ${count}\n$`));
       }
     });
   }

@@ -6,7 +6,7 @@ import { filePrefix, packageCustomer, packageJobName } from "../../engine/names.
 import { STALE_PACKAGE_NOTICE } from "../../engine/package.js";
 import { unitSystem } from "../../engine/units.js";
 import { fmt } from "../../engine/values.js";
-import { layoutPicture } from "../dxf-picture.js";
+import { GRAIN_NOTE, sheetPicture, smallLabelsMarkup } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
 import { printShownPage } from "../print-to-pdf.js";
 import { toast } from "../notices.js";
@@ -28,9 +28,9 @@ export function diagramsPdfName(state) {
 function pageMarkup(doc, file, layout) {
   const { sheet } = file;
   const title = `${packageCustomer(doc)} - ${packageJobName(doc)} · ${file.name}`;
-  const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}`;
-  const picture = layoutPicture(file.placed, layout.labelsOf, sheet);
-  return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}</span></div><div class="diagram-page-picture">${picture.svg}</div></div>`;
+  const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}${sheet.grain ? GRAIN_NOTE : ""}`;
+  const picture = sheetPicture(file, layout);
+  return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}</span></div><div class="diagram-page-body"><div class="diagram-page-picture">${picture.svg}</div>${smallLabelsMarkup(picture.listed)}</div></div>`;
 }
 
 export function closeDiagramPrint() {

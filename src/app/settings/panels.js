@@ -96,7 +96,7 @@ export function renderDxfSettings(settings) {
     </div>
     ${caption("VCarve sheet-size behavior is intentionally unchanged. Kerfwise still sends one parts dump for nesting; these settings only make the text inside each rectangle easier to read on printed job sheets.")}
     <h3 class="settings-subheading">Sheet Layouts</h3>
-    ${switchRow("Lay pieces out on sheets", "Each material's pieces placed on its sheets: one DXF per sheet, cutting diagrams, sheet counts and the sheet on every label. Needs the desktop program.", "sheetLayouts", settings)}
+    ${switchRow("Lay pieces out on sheets", "Each material's pieces placed on its sheets: one DXF per sheet, cutting diagrams, sheet counts, and the material, sheet and part number (row and copy) on every label. Needs the desktop program.", "sheetLayouts", settings)}
     ${switchRow("Pieces may be turned", "Materials marked as having grain keep every piece's length along the sheet's length.", "layoutRotation", settings)}
     <div class="settings-grid">
       ${selectField("Cuts", { id: "setting-layoutCuts", "data-setting": "layoutCuts" }, layoutCutChoices, settings.layoutCuts === "guillotine" ? "guillotine" : "free")}

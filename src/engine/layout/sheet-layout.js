@@ -7,7 +7,7 @@ import { materialByName } from "../cut-list.js";
 import { fileSafe, fmt, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
 import { filePrefix, materialName, uniqueFileName } from "../names.js";
 import { jobUnits, lengthDefault } from "../units.js";
-import { dxfLayoutSettings, packageLayout } from "./package-layout.js";
+import { dxfLayoutSettings, packageLayout, partNumber } from "./package-layout.js";
 
 export const LAYING_OUT_NOTICE = "Laying out sheets…";
 export const NEEDS_DESKTOP_NOTICE =
@@ -217,6 +217,9 @@ function unitSheets(unit, kept) {
     }
     sheets.push({
       material: unit.material,
+      trim: unit.options.margin,
+      // Pieces of a material with grain lie with their length along the sheet's length.
+      grain: unit.sheet.record.grain === true,
       width: sheet.width,
       length: sheet.length,
       used: Number(sheet.usedAreaRatio) || 0,
@@ -230,9 +233,19 @@ function sheetFileName(state, groupName, number, count) {
   return `${filePrefix(state)} - ${fileSafe(groupName)} - Sheet ${number} of ${count}.dxf`;
 }
 
+// What names a sheet on its labels and diagrams: its material and its number among its
+// group's sheets ("White Melamine · Sheet 1 of 2"); with all materials in one group the
+// number counts that group's sheets, as the file name does, and the line says so.
+function sheetLabel(material, groupName, number, count) {
+  const name = materialName(material);
+  const group = groupName === name ? "" : `${groupName} `;
+  return `${name} · ${group}Sheet ${number} of ${count}`;
+}
+
 // The package laid out on sheets from kept answers: every piece in cut-list order, one file
 // per sheet ({ name, fileName, pieces, placed, sheet }), per group its sheets, and per piece
-// the sheet it comes off. Null when the answers are not those of the package's requests now.
+// the sheet it comes off and its part number. Null when the answers are not those of the
+// package's requests now.
 export function sheetPackageLayout(state, runs, kept) {
   const groups = groupsOf(state, runs);
   const units = unitsOf(state, groups);
@@ -261,7 +274,7 @@ export function sheetPackageLayout(state, runs, kept) {
       if (takenLower.has(fileName.toLowerCase())) fileName = uniqueFileName(fileName, taken);
       taken.push(fileName);
       takenLower.add(fileName.toLowerCase());
-      const label = `Sheet ${number} of ${sheets.length}`;
+      const label = sheetLabel(sheet.material, group.name, number, sheets.length);
       for (const entry of sheet.placed) sheetOfEntry.set(`${entry.row}:${entry.copy}`, label);
       files.push({
         name: group.name,
@@ -278,6 +291,7 @@ export function sheetPackageLayout(state, runs, kept) {
   return {
     pieces: entries.map((entry) => entry.piece),
     sheetLabels: entries.map((entry) => sheetOfEntry.get(`${entry.row}:${entry.copy}`)),
+    partNumbers: entries.map(partNumber),
     layout: dxfLayoutSettings(state.settings),
     files,
     groups: groupSheets,
