@@ -171,7 +171,18 @@ function goToTypedSheet() {
   showCard(target.card);
 }
 
+// The navigator stays in view below what the screen keeps in view above it (the package's
+// state), whose height changes with what it says.
+function keepBelowTopOfScreen() {
+  const top = byId("package-state");
+  if (!top) return;
+  const place = () =>
+    byId("page-package").style.setProperty("--package-top", `${top.offsetHeight}px`);
+  new ResizeObserver(place).observe(top);
+}
+
 export function initSheetList() {
+  keepBelowTopOfScreen();
   byId("sheet-nav-material").addEventListener("change", (event) => {
     if (shown) showChoice(choiceOf(event.target.value));
   });
