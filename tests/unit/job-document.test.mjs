@@ -105,6 +105,20 @@ test("loadState gives a fresh document when nothing usable is stored", () => {
   }
 });
 
+test("saving each build is on for new documents and stays off for those kept before it", () => {
+  const fresh = loadState(memoryStorage(), clock);
+  assert.equal(fresh.settings.saveEachBuild, true, "a first run");
+  const kept = (settings) =>
+    loadState(memoryStorage({ [STORAGE_KEY]: JSON.stringify({ settings }) }), clock);
+  assert.equal(kept({ outputFolder: "D:/CNC" }).settings.saveEachBuild, false, "kept before");
+  assert.equal(kept({ units: "mm" }).settings.saveEachBuild, false, "metric, kept before");
+  assert.equal(kept({ saveEachBuild: true }).settings.saveEachBuild, true, "turned on");
+  // Written and read back, a new document keeps it on.
+  const storage = memoryStorage();
+  persist(fresh, storage);
+  assert.equal(loadState(storage, clock).settings.saveEachBuild, true);
+});
+
 test("loadState merges a stored document over the defaults", () => {
   const stored = {
     activePage: "settings",
@@ -311,7 +325,8 @@ test("opening a job file replaces the document and lays settings over the defaul
   assert.equal(sparse.state.rows[1].material, "White Melamine");
 
   const bare = openJobFile(JSON.stringify({ job: { customer: "A", name: "B", material: "MDF" } }));
-  assert.deepEqual(bare.state.settings, defaultSettings());
+  // A file from before builds were saved as they were made keeps them unsaved.
+  assert.deepEqual(bare.state.settings, { ...defaultSettings(), saveEachBuild: false });
   assert.equal(bare.state.rows.length, 28);
   assert.equal(bare.state.rows[0].material, "MDF");
 });
@@ -347,6 +362,7 @@ test("a job file from another computer brings the job and its output settings on
     ["setupComplete", false, "here"],
     ["defaultUser", "Sam", "here"],
     ["outputFolder", "C:/Users/sam/Jobs", "here"],
+    ["saveEachBuild", false, "here"],
     ["theme", "Shop Green", "here"],
     ["accent", "#0f766e", "here"],
     ["fontScale", 0.9, "here"],

@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"save_job_snapshot", save_job_snapshot_command},
     {"read_job_snapshot", read_job_snapshot_command},
     {"lay_out_sheets", lay_out_sheets_command},
+    {"set_aside_output_files", set_aside_output_files_command},
 };
 
 }  // namespace
