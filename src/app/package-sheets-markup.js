@@ -48,8 +48,22 @@ export function materialChoicesMarkup(sheets) {
 export function generatedFilesMarkup(lines) {
   const items = lines.map((line) =>
     line.names
-      ? html`<li class="file-run"><details><summary><strong>${line.section}</strong> · ${line.names.length} sheet files</summary><ul class="file-list">${line.names.map((name) => html`<li>${name}</li>`)}</ul></details></li>`
+      ? html`<li class="file-run"><details><summary><strong>${line.section ?? "DXF files"}</strong> · ${line.names.length} ${line.section === null ? "files" : "sheet files"}</summary><ul class="file-list">${line.names.map((name) => html`<li>${name}</li>`)}</ul></details></li>`
       : html`<li>${line.name}</li>`,
   );
   return html`${items}`;
+}
+
+// The tallest a picture's frame is: a DXF preview's picture before it is drawn is given this
+// much room, and keeps its own height once drawn.
+const PENDING_FRAME_HEIGHT = 420;
+
+// A DXF preview's card before its picture is read from the file's text.
+export function pendingPreviewMarkup(fileName) {
+  return html`<div class="dxf-preview" data-file="${fileName}">
+    <div class="dxf-preview-head">
+      <div class="file-details"><strong>${fileName}</strong><span class="caption">Drawn when in view.</span></div>
+    </div>
+    <div class="dxf-preview-frame" style="${`height: ${PENDING_FRAME_HEIGHT}px`}"></div>
+  </div>`;
 }

@@ -11,10 +11,11 @@ import {
   sheetRange,
   sheetTarget,
 } from "../engine/package-sheets.js";
-import { diagramCardMarkup, undrawnDiagramCardMarkup } from "./dxf-picture.js";
+import { diagramCardMarkup, undrawnCardMarkup, undrawnDiagramCardMarkup } from "./dxf-picture.js";
 import { elementFrom, html, setMarkup } from "./markup.js";
 import {
   materialChoicesMarkup,
+  pendingPreviewMarkup,
   sheetSummaryMarkup,
   sheetThumbnailMarkup,
 } from "./package-sheets-markup.js";
@@ -28,11 +29,14 @@ function byId(id) {
 }
 
 // What the list shows now: the package's sheets, how a card's picture is made, the cards'
-// elements and the observers that draw them.
+// elements and the filter.
 let shown = null;
+// The observers drawing what the screen shows now.
+let observers = [];
 
 function stopDrawing() {
-  for (const observer of shown?.observers ?? []) observer.disconnect();
+  for (const observer of observers) observer.disconnect();
+  observers = [];
 }
 
 function cardMarkup({ file, numbers }, drawn) {
@@ -43,33 +47,38 @@ function cardMarkup({ file, numbers }, drawn) {
 }
 
 // A card keeps its element (its place, filter and mark); its content is the drawn card's or
-// the undrawn one's.
-function fillCard(element, card, drawn) {
+// the undrawn one's, as `markupOf(drawn)` makes it.
+function fillCard(element, markupOf, drawn) {
   if ((element.dataset.drawn === "yes") === drawn) return;
-  element.replaceChildren(...elementFrom(cardMarkup(card, drawn)).childNodes);
+  element.replaceChildren(...elementFrom(markupOf(drawn)).childNodes);
   element.dataset.drawn = drawn ? "yes" : "no";
 }
 
-// One observer for the diagrams, one for the thumbnails: each draws what comes near and drops
-// what leaves (a thumbnail stays, it costs little).
-function drawWhenNear(elements, cards) {
+// Draws each card of `elements` when it comes near the window and drops its picture when it
+// leaves; `markupOf(index, drawn)` answers a card's markup.
+function drawWhenNear(elements, markupOf) {
   const index = new Map(elements.map((element, i) => [element, i]));
-  const diagrams = new IntersectionObserver(
+  const cards = new IntersectionObserver(
     (entries) => {
       for (const entry of entries) {
-        const card = cards[index.get(entry.target)];
-        if (entry.isIntersecting) fillCard(entry.target, card, true);
+        const of = (drawn) => markupOf(index.get(entry.target), drawn);
+        if (entry.isIntersecting) fillCard(entry.target, of, true);
         // A card of a hidden screen keeps its picture for when the screen is shown again;
         // one the filter hides lets it go.
         else if (entry.target.hidden || entry.boundingClientRect.height > 0) {
-          fillCard(entry.target, card, false);
+          fillCard(entry.target, of, false);
         }
       }
     },
     { rootMargin: DRAW_AHEAD },
   );
-  for (const element of elements) diagrams.observe(element);
-  return diagrams;
+  for (const element of elements) {
+    element.dataset.drawn = "no";
+    estimateHeight(element);
+    cards.observe(element);
+  }
+  byId("package-previews").classList.add("long");
+  observers.push(cards);
 }
 
 function drawThumbnailsWhenNear(cards) {
@@ -103,20 +112,18 @@ function estimateHeight(element) {
 export function showSheetList(sheets, pictureOf) {
   stopDrawing();
   const lazy = sheets.cards.length > DRAWN_AT_ONCE;
-  shown = { sheets, pictureOf, elements: [], choice: ALL_MATERIALS, observers: [] };
+  shown = { sheets, pictureOf, elements: [], choice: ALL_MATERIALS };
   const previews = byId("package-previews");
+  previews.classList.remove("long");
   setMarkup(previews, html`${sheets.cards.map((card) => cardMarkup(card, !lazy))}`);
   setMarkup(byId("package-sheets"), sheetSummaryMarkup(sheets));
   byId("package-sheets").hidden = false;
   setMarkup(byId("sheet-nav-material"), materialChoicesMarkup(sheets));
   byId("sheet-nav").hidden = sheets.cards.length < NAVIGATOR_FROM;
-  previews.classList.toggle("long", lazy);
   shown.elements = [...previews.children];
-  for (const element of shown.elements) element.dataset.drawn = lazy ? "no" : "yes";
-  if (lazy) shown.elements.forEach(estimateHeight);
   showChoice(ALL_MATERIALS);
-  if (lazy) shown.observers.push(drawWhenNear(shown.elements, sheets.cards));
-  shown.observers.push(drawThumbnailsWhenNear(sheets.cards));
+  if (lazy) drawWhenNear(shown.elements, (index, drawn) => cardMarkup(sheets.cards[index], drawn));
+  observers.push(drawThumbnailsWhenNear(sheets.cards));
 }
 
 // The package is not laid out on sheets (or there is none): no sheet list.
@@ -127,6 +134,24 @@ export function hideSheetList() {
   byId("package-sheets").hidden = true;
   setMarkup(byId("package-sheets"), html``);
   byId("sheet-nav").hidden = true;
+}
+
+// The previews of a package not laid out on sheets (or no longer by this cut list), each DXF
+// pictured from its text: `files` ({ name, large }), `drawnCard(name)` a card's markup. Many of
+// them are drawn only while near the window; a large file waits to be asked for.
+export function showPreviewList(files, drawnCard) {
+  hideSheetList();
+  const previews = byId("package-previews");
+  const lazy = files.length > DRAWN_AT_ONCE;
+  const markupOf = ({ name, large }, drawn) => {
+    if (large) return undrawnCardMarkup(name);
+    return drawn ? drawnCard(name) : pendingPreviewMarkup(name);
+  };
+  setMarkup(previews, html`${files.map((file) => markupOf(file, !lazy))}`);
+  if (!lazy) return;
+  const waiting = [...previews.children].filter((_, index) => !files[index].large);
+  const drawable = files.filter((file) => !file.large);
+  drawWhenNear(waiting, (index, drawn) => markupOf(drawable[index], drawn));
 }
 
 // Shows the diagrams of one section (or all), and the numbers "go to sheet" takes there.

@@ -29,11 +29,10 @@ import {
   layoutPicture,
   pictureCardMarkup,
   sheetPicture,
-  undrawnCardMarkup,
 } from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
 import { generatedFilesMarkup } from "./package-sheets-markup.js";
-import { hideSheetList, initSheetList, showSheetList } from "./package-sheets-view.js";
+import { initSheetList, showPreviewList, showSheetList } from "./package-sheets-view.js";
 import { focusCell } from "./grid/grid.js";
 import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
@@ -51,7 +50,7 @@ let checked = null;
 
 // The stored package's files, drawn from the document, so a restart lists what it holds. A
 // long package's sheet files are told per material once its sheets are known (the screen
-// learns them when it draws them).
+// learns them when it draws them); those of one no longer laid out by this cut list, as one.
 function drawFileList(doc) {
   const generated = doc.generated;
   const names = packageRules.hasPackage(generated)
@@ -66,7 +65,9 @@ function drawFileList(doc) {
     setMarkup(list, html`<li class="muted">No package generated yet.</li>`);
     return;
   }
-  const sheets = laidOut?.generated === generated ? sheetsOfStoredPackage(doc) : null;
+  // Only a package laid out on sheets has enough files to tell them per material.
+  const known = laidOut?.generated === generated && Array.isArray(generated.sheetLayouts);
+  const sheets = known ? sheetsOfStoredPackage(doc) : null;
   const lines = sheets ? generatedFileLines(names, sheets) : names.map((name) => ({ name }));
   setMarkup(list, generatedFilesMarkup(lines));
 }
@@ -279,14 +280,15 @@ function drawPictures(doc) {
   if (sheets.count > 0) {
     const layout = layoutOfStoredPackage(doc);
     showSheetList(sheets, (file, numbers) => sheetPicture(file, layout, numbers));
-    drawFileList(doc);
-    return;
+  } else {
+    const previews = files.map(([name, text]) => ({
+      name,
+      large: text.length > DRAW_ON_REQUEST_LENGTH,
+    }));
+    showPreviewList(previews, drawnCard);
   }
-  hideSheetList();
-  const cards = files.map(([name, text]) =>
-    text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
-  );
-  setMarkup(document.getElementById("package-previews"), html`${cards}`);
+  // The file list knows the sheets now.
+  drawFileList(doc);
 }
 
 // The sheets of a package laid out on sheets, as the screen lists them; none when the stored

@@ -115,9 +115,12 @@ export function sheetTarget(sheets, choice, text) {
   return { ok: false, notice };
 }
 
+const DXF = /\.dxf$/i;
+
 // The Generated Files list as lines: each file on its own ({ name }), except that in a long
 // list the sheet files of one section that follow each other are one line
-// ({ section: its name, names }). `sheets`: packageSheets of the package's sheet files.
+// ({ section: its name, names }), and without sheets the DXFs are ({ section: null, names }).
+// `sheets`: packageSheets of the package's sheet files.
 export function generatedFileLines(fileNames, sheets) {
   if (fileNames.length <= LISTED_IN_FULL) return fileNames.map((name) => ({ name }));
   const sectionOf = new Map();
@@ -126,7 +129,8 @@ export function generatedFileLines(fileNames, sheets) {
   }
   const lines = [];
   for (const name of fileNames) {
-    const section = sectionOf.get(name);
+    // Sheets not known (a package no longer laid out by this cut list): its DXFs as one.
+    const section = sectionOf.get(name) ?? (sheets.count === 0 && DXF.test(name) ? DXF : undefined);
     const last = lines[lines.length - 1];
     if (section === undefined) lines.push({ name });
     else if (last?.of === section) last.names.push(name);
@@ -135,6 +139,6 @@ export function generatedFileLines(fileNames, sheets) {
   return lines.map(({ of, names, name }) =>
     names === undefined || names.length === 1
       ? { name: name ?? names[0] }
-      : { section: of.name, names },
+      : { section: of === DXF ? null : of.name, names },
   );
 }

@@ -193,6 +193,32 @@ describe("a package of hundreds of sheets", () => {
     await closeClean(page);
   });
 
+  test("after a restart, no longer what the cut list builds: DXFs pictured from their text, few at once", async () => {
+    const { page, doc } = await openBuilt();
+    await page.click('#nav button[data-page="production"]');
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("9");
+    await page.waitForFunction(
+      () => JSON.parse(localStorage.getItem("kerfwise-v07")).rows[0].qty === "9",
+    );
+    await page.reload();
+    await page.locator("#page-production.current").waitFor();
+    await page.click('#nav button[data-page="package"]');
+    await page.locator('#package-state[data-state="stale"]').waitFor();
+    await page.locator("#package-previews-heading", { hasText: "DXF Previews" }).waitFor();
+    const state = await settled(page);
+    assert.equal(state.cards, sheetNames(doc).length);
+    assert.ok(state.drawn <= MOST_DRAWN, `${state.drawn} drawn`);
+    const files = await page.locator("#generated-files > li").allInnerTexts();
+    assert.deepEqual(files.slice(0, 1), [`DXF files · ${sheetNames(doc).length} files`]);
+
+    // Far down, what is in view is drawn, and still only a few.
+    await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight / 2));
+    const further = await settled(page);
+    assert.ok(further.inView.length > 0 && further.inView.every((entry) => entry.drawn));
+    assert.ok(further.drawn <= MOST_DRAWN, `${further.drawn} drawn`);
+    await closeClean(page);
+  });
+
   test("Print Cutting Diagrams prints every sheet, not only those drawn", async () => {
     const { page, doc } = await openBuilt();
     await page.click("#print-diagrams");

@@ -182,4 +182,17 @@ describe("Generated Files of a long package", () => {
       { name: "Report.txt" },
     ]);
   });
+
+  test("without its sheets (no longer laid out by this cut list), the DXFs are one line", () => {
+    const names = [
+      ...Array.from({ length: LISTED_IN_FULL }, (_, i) => `Sheet ${i + 1}.dxf`),
+      "Labels.txt",
+      "Report.txt",
+    ];
+    assert.deepEqual(generatedFileLines(names, packageSheets([])), [
+      { section: null, names: names.slice(0, LISTED_IN_FULL) },
+      { name: "Labels.txt" },
+      { name: "Report.txt" },
+    ]);
+  });
 });
