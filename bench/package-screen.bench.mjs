@@ -1,10 +1,11 @@
 // Times the package screen in Chromium for a package laid out on sheets, at about ten sheets
 // and at about nine hundred, in one run: opening the screen from the cut list (first time and
 // again), the page's height, scrolling by a screen, and going to the middle sheet of the
-// material with the most sheets. Each time runs from the action until the diagrams then in
-// view are drawn and the next frame is out. The layouts come from the stand-in engine of the
-// tests, so no desktop build is needed. Prints milliseconds (medians where repeated) and
-// asserts nothing; figures vary with the machine's load.
+// material with the most sheets; the large package also once changed since it was built.
+// Each time runs from the action until the diagrams then in view are drawn and the next frame
+// is out. The layouts come from the stand-in engine of the tests, so no desktop build is
+// needed. Prints milliseconds (medians where repeated) and asserts nothing; figures vary with
+// the machine's load.
 //   node bench/package-screen.bench.mjs [small rows] [large rows]
 // KERFWISE_PAGE_ROOT serves the page from another folder (an earlier version's src/, to
 // compare with).
@@ -144,8 +145,11 @@ function pageFacts(page) {
   }));
 }
 
-async function benchSize(browser, url, rowCount) {
+// `stale`: the cut list changed after the build (as after an edit and a restart), so the
+// screen pictures each DXF from its text.
+async function benchSize(browser, url, rowCount, stale = false) {
   const doc = laidOutJob(rowCount);
+  if (stale) doc.rows[0].qty = String(Number(doc.rows[0].qty) + 1);
   const names = Object.keys(doc.generated.dxf);
   // The material with the most sheets, and its sheet in the middle.
   const counts = new Map();
@@ -181,10 +185,11 @@ const server = await startServer(pageRoot ? resolve(pageRoot) : undefined);
 const browser = await launchBrowser();
 try {
   console.log("package screen in Chromium, 1280 x 820, ms (to the diagrams in view drawn)");
-  for (const size of sizes) {
-    const r = await benchSize(browser, server.url, size);
+  const runsOf = [...sizes.map((size) => [size, false]), [sizes[sizes.length - 1], true]];
+  for (const [size, stale] of runsOf) {
+    const r = await benchSize(browser, server.url, size, stale);
     console.log(
-      `${String(r.sheets).padStart(4)} sheets: open ${r.open.toFixed(0)}, reopen ${r.reopen.toFixed(0)}, ` +
+      `${String(r.sheets).padStart(4)} sheets${stale ? ", changed since built" : ""}: open ${r.open.toFixed(0)}, reopen ${r.reopen.toFixed(0)}, ` +
         `scroll by a screen ${r.scroll.toFixed(1)}, go to ${r.target} ${r.goTo.toFixed(1)} | ` +
         `page ${r.height} px tall, ${r.cards} diagram cards, ${r.drawn} pictures drawn at open, ` +
         `${r.drawnAfterScrolling} after scrolling, ${r.elements} elements on the screen`,
