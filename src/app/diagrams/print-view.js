@@ -30,9 +30,11 @@ function pageMarkup(doc, file, layout) {
   const { sheet } = file;
   const title = `${packageCustomer(doc)} - ${packageJobName(doc)} · ${file.name}`;
   const stamp = buildStamp(doc.generated);
-  const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}${sheet.grain ? GRAIN_NOTE : ""}${stamp === "" ? "" : ` · ${stamp}`}`;
+  const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}${sheet.grain ? GRAIN_NOTE : ""}`;
+  // The build's time kept on one line, so a long sheet line does not break it.
+  const built = stamp === "" ? "" : html` · <span class="diagram-page-built">${stamp}</span>`;
   const picture = sheetPicture(file, layout);
-  return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}</span></div><div class="diagram-page-body"><div class="diagram-page-picture">${picture.svg}</div>${smallLabelsMarkup(picture.listed)}</div></div>`;
+  return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}${built}</span></div><div class="diagram-page-body"><div class="diagram-page-picture">${picture.svg}</div>${smallLabelsMarkup(picture.listed)}</div></div>`;
 }
 
 export function closeDiagramPrint() {
