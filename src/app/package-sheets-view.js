@@ -2,7 +2,8 @@
 // a strip of thumbnails, a navigator (a material filter and "go to sheet"), and the cutting
 // diagrams. A long package's diagrams are cards of their full height whose pictures are drawn
 // only while near the window and dropped when they leave it, so hundreds of sheets open and
-// scroll as a few do. The material filter and the place are the screen's, not the job's.
+// scroll as a few do; many DXF previews pictured from their text are drawn the same way. The
+// material filter and the place are the screen's, not the job's.
 import { sheetCaption } from "../engine/layout/sheet-layout.js";
 import {
   ALL_MATERIALS,
