@@ -3,6 +3,7 @@
 // make are moved aside (never deleted), so the DXF folder holds only this build's sheets.
 // Writes run one after another, so each one knows what the one before it left.
 import { invoke } from "../adapters/bridge.js";
+import { afterNextFrame } from "../adapters/timers.js";
 import { saveOutputFileArgs } from "../engine/delivery.js";
 import {
   asideFolderName,
@@ -25,12 +26,17 @@ export function isWriting(generated) {
   return writing.has(generated);
 }
 
-// A write that fails before it could keep its record still ends its "saving" line.
+// A write starts once the screen that shows the package has been drawn (a large package's
+// files take a while to hand over). One that fails before it could keep its record still ends
+// its "saving" line.
 function queued(doc, generated, work) {
   writing.add(generated);
-  const run = queue.then(work).finally(() => {
-    if (writing.delete(generated) && jobDocument() === doc) commit(["generated"]);
-  });
+  const run = queue
+    .then(afterNextFrame)
+    .then(work)
+    .finally(() => {
+      if (writing.delete(generated) && jobDocument() === doc) commit(["generated"]);
+    });
   queue = run.catch(() => {});
   return run;
 }
@@ -106,7 +112,8 @@ function parentFolderOf(path) {
 export function writeBuild(doc, builtNotice = "") {
   const generated = doc.generated;
   return queued(doc, generated, async () => {
-    const results = await Promise.all(packageFiles(doc).map((file) => saveOne(doc, file)));
+    const files = packageFiles({ ...doc, generated });
+    const results = await Promise.all(files.map((file) => saveOne(doc, file)));
     const { record, saved, moved, asideFolder } = await finishWrite(doc, generated, results);
     if (jobDocument() !== doc) return;
     const written = writtenNotice(record, {
@@ -118,10 +125,9 @@ export function writeBuild(doc, builtNotice = "") {
   });
 }
 
-// After "Download DXFs" delivered the stored DXFs: `results` as finishWrite takes them. The
-// leftovers of an earlier build are moved aside here too, and one notice says so.
-export function recordDxfDelivery(doc, results) {
-  const generated = doc.generated;
+// After "Download DXFs" delivered the DXFs of `generated`: `results` as finishWrite takes
+// them. The leftovers of an earlier build are moved aside here too, and one notice says so.
+export function recordDxfDelivery(doc, generated, results) {
   return queued(doc, generated, async () => {
     const { record, moved, asideFolder } = await finishWrite(doc, generated, results);
     if (moved.length > 0 || record.stuck.length > 0) {

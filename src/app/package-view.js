@@ -18,8 +18,6 @@ import { buildSaving } from "../engine/package-saving.js";
 import { recordDxfDelivery, writeBuild } from "./package-saving.js";
 import { drawPackageState, openSavedFolder, stateNotice } from "./package-state-view.js";
 import { buildStamp } from "../engine/package-state.js";
-
-const BUILD_FIRST_NOTICE = "Build CNC Files first: printed labels name the build they come from.";
 import { jobUnits, unitSystem } from "../engine/units.js";
 import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
@@ -41,6 +39,8 @@ import { toast } from "./notices.js";
 import { dxfFormNote, tooSmallForLabelNote } from "../engine/screen-status.js";
 import { go } from "./shell.js";
 import { commit, jobDocument, onChange } from "./store.js";
+
+const BUILD_FIRST_NOTICE = "Build CNC Files first: printed labels name the build they come from.";
 
 // Runtime only. `built`: the package generated in this page; `checked`: the last package
 // compared with a rebuild. Both keep the basis they were made from, so a package is rebuilt to
@@ -193,7 +193,8 @@ export async function downloadDxfFiles() {
   const intoFolder = !["no bridge", "no folder"].includes(buildSaving(doc, bridgeAvailable()));
   // Each delivery starts without waiting for the one before; once all have ended, one notice
   // counts the files saved into the output folder tree.
-  const files = Object.entries(doc.generated.dxf);
+  const delivered = doc.generated;
+  const files = Object.entries(delivered.dxf);
   const paths = await Promise.all(files.map(([name, text]) => downloadText(name, text)));
   const savedPaths = paths.filter((path) => path !== null);
   const notice = savedFilesNotice(savedPaths);
@@ -205,7 +206,7 @@ export async function downloadDxfFiles() {
         ? { fileName, dxf: true, error: "" }
         : { fileName, dxf: true, path: paths[index] },
     );
-    recordDxfDelivery(doc, results);
+    recordDxfDelivery(doc, delivered, results);
   }
 }
 

@@ -65,16 +65,17 @@ export function asideFolderName(builtAt) {
 // paths ({ fileName, dxf, path }), `failed` those that were not ({ fileName, dxf, error }),
 // `stuck` the leftovers that could not be moved aside ({ fileName, error }). It lists the DXFs
 // the program now has in the folder (the new ones, and the old ones still there) and names
-// the DXFs' folder.
+// the DXFs' folder (another file's when no DXF was saved).
 export function writtenRecord(state, { at, saved, failed, stuck }) {
   const dxfs = [...saved, ...failed].filter((file) => file.dxf);
   const names = new Set([...dxfs, ...stuck].map((file) => file.fileName));
-  const firstPath = saved.find((file) => file.dxf && file.path)?.path;
+  const firstPath = (saved.find((file) => file.dxf) ?? saved[0])?.path;
   return {
     place: outputPlace(state),
     folder: firstPath ? containingFolder(firstPath) : (recordHere(state)?.folder ?? ""),
     at,
     build: state.generated?.builtAt ?? null,
+    saved: saved.length,
     dxf: [...names],
     failed: failed.map(({ fileName, error }) => ({ fileName, error: textOf(error) })),
     stuck: stuck.map(({ fileName, error }) => ({ fileName, error: textOf(error) })),
@@ -114,12 +115,22 @@ export function savedLine(state, { bridgePresent, saving = false }) {
 }
 
 function writtenLine(written) {
+  const failed = Array.isArray(written.failed) ? written.failed : [];
+  if (written.saved === 0 && failed.length > 0) {
+    const first = failed[0];
+    return {
+      kind: "warning",
+      text:
+        `Not saved: writing into the output folder failed (${first.fileName}: ` +
+        `${first.error || "delivered as a download instead"}). Files on disk, if any, are from ` +
+        "an earlier build.",
+    };
+  }
   const at = buildTimeText(written.at);
   const build = buildTimeText(written.build);
   const parts = [
     `Saved to ${written.folder}${at === "" ? "" : ` at ${at}`}${build === "" ? "" : `, from the build of ${build}`}.`,
   ];
-  const failed = Array.isArray(written.failed) ? written.failed : [];
   const stuck = Array.isArray(written.stuck) ? written.stuck : [];
   if (failed.length > 0) {
     const first = failed[0];

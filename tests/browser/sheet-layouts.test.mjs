@@ -392,6 +392,22 @@ describe("each build saved into the output folder as it is made", () => {
     await page.reload();
     await page.locator("#package-saved[data-kind='unsaved']").waitFor();
     assert.match(await line(page), unsaved);
+
+    // Back to three sheets, delivered by Download DXFs: the two-sheet build's files go aside.
+    await page.click('#nav button[data-page="production"]');
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("4");
+    await page.click('#nav button[data-page="package"]');
+    await page.click("#package-regenerate");
+    await page.locator('#package-state[data-state="current"]').waitFor();
+    await page.locator(".sheet-caption", { hasText: "of 3" }).first().waitFor();
+    await page.click("#download-dxfs");
+    await page.locator("#toast", { hasText: "2 files of an earlier build moved to" }).waitFor();
+    const downloaded = (await calls(page, "set_aside_output_files")).at(-1);
+    assert.deepEqual(downloaded.args.files, [
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 1 of 2.dxf` },
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 2 of 2.dxf` },
+    ]);
+    await page.locator("#package-saved[data-kind='saved']").waitFor();
     await closeClean(page);
   });
 });

@@ -239,13 +239,15 @@ describe("the files in the output folder", () => {
 
   test("files not saved or not moved aside are named beside the saved line", () => {
     const doc = builtKitchen();
+    const labels = "Acme - Kitchen - Labels.txt";
     doc.generated.written = written(doc, "2027-01-04T15:43:00", {
-      saved: [],
+      saved: [{ fileName: labels, dxf: false, path: `/out/Acme/Kitchen/Labels/${labels}` }],
       failed: [{ fileName: "Acme - Kitchen - MDF.dxf", dxf: true, error: "Disk full" }],
       stuck: [{ fileName: "Acme - Kitchen - Oak.dxf", error: "Access is denied. (os error 5)" }],
     });
     const line = savedLine(doc, { bridgePresent: true });
     assert.equal(line.kind, "warning");
+    assert.match(line.text, /^Saved to \/out\/Acme\/Kitchen\/Labels at /);
     assert.match(line.text, /1 file was not saved \(Acme - Kitchen - MDF\.dxf: Disk full\)/);
     assert.match(
       line.text,
@@ -256,5 +258,16 @@ describe("the files in the output folder", () => {
       "Acme - Kitchen - MDF.dxf",
       "Acme - Kitchen - Oak.dxf",
     ]);
+    // Nothing written at all: the line does not claim a folder.
+    doc.generated.written = written(doc, "2027-01-04T15:43:00", {
+      saved: [],
+      failed: [{ fileName: "Acme - Kitchen - MDF.dxf", dxf: true, error: "Access is denied." }],
+    });
+    assert.deepEqual(savedLine(doc, { bridgePresent: true }), {
+      kind: "warning",
+      text:
+        "Not saved: writing into the output folder failed (Acme - Kitchen - MDF.dxf: Access is " +
+        "denied.). Files on disk, if any, are from an earlier build.",
+    });
   });
 });

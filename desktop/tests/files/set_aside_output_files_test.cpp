@@ -108,7 +108,7 @@ TEST_F(SetAside, AFileThatCannotMoveStaysAndIsNamed) {
   write_bytes(dxf() / "Earlier builds", "in the way");
   const auto answer = set_aside({"K - Sheet 3 of 3.dxf"});
   ASSERT_EQ(answer.kind, Kind::ok) << answer.error;
-  EXPECT_EQ(answer.result["setAside"], json::array());
+  EXPECT_TRUE(answer.result["setAside"].empty());
   ASSERT_EQ(answer.result["failed"].size(), 1u);
   EXPECT_EQ(answer.result["failed"][0]["fileName"], "K - Sheet 3 of 3.dxf");
   EXPECT_EQ(answer.result["failed"][0]["error"],
