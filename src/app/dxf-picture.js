@@ -327,3 +327,11 @@ export function diagramCardMarkup(file, picture, numbers, caption) {
   const aside = smallLabelsMarkup(picture.listed ?? []);
   return pictureCardMarkup(file.fileName, picture, { facts, aside });
 }
+
+// A cutting diagram's card before its picture is drawn: its heading and a frame as tall as
+// the picture's, empty (nothing is listed beside it yet).
+export function undrawnDiagramCardMarkup(file, numbers, caption) {
+  const extents = { minX: 0, minY: 0, maxX: file.sheet.length, maxY: file.sheet.width };
+  const empty = { pieces: [], extents, textsLeftOut: 0, viewBox: viewBoxOf(extents), svg: "" };
+  return diagramCardMarkup(file, empty, numbers, caption);
+}

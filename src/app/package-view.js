@@ -7,11 +7,10 @@ import { pieceRuns } from "../engine/cut-list.js";
 import {
   LAYING_OUT_NOTICE,
   NEEDS_DESKTOP_NOTICE,
-  distinctSheets,
-  sheetCaption,
   sheetLayoutRequests,
   sheetLayoutsOn,
 } from "../engine/layout/sheet-layout.js";
+import { generatedFileLines, packageSheets } from "../engine/package-sheets.js";
 import { downloadText } from "./delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
 import { buildSaving } from "../engine/package-saving.js";
@@ -30,14 +29,14 @@ import { dismissBuildPanel, initBuildPanel, showBuildPanel } from "./build-panel
 import { layOutOnce } from "./sheet-counts.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
-  diagramCardMarkup,
   dxfPicture,
   layoutPicture,
   pictureCardMarkup,
   sheetPicture,
-  undrawnCardMarkup,
 } from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
+import { generatedFilesMarkup } from "./package-sheets-markup.js";
+import { initSheetList, showPreviewList, showSheetList } from "./package-sheets-view.js";
 import { focusCell } from "./grid/grid.js";
 import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
@@ -55,7 +54,9 @@ const BUILD_FIRST_NOTICE = "Build CNC Files first: printed labels name the build
 let built = null;
 let checked = null;
 
-// The stored package's files, drawn from the document, so a restart lists what it holds.
+// The stored package's files, drawn from the document, so a restart lists what it holds. A
+// long package's sheet files are told per material once its sheets are known (the screen
+// learns them when it draws them); those of one no longer laid out by this cut list, as one.
 function drawFileList(doc) {
   const generated = doc.generated;
   const names = packageRules.hasPackage(generated)
@@ -65,11 +66,16 @@ function drawFileList(doc) {
         ...(generated.report ? [reportFileName(doc)] : []),
       ]
     : [];
-  const items =
-    names.length === 0
-      ? html`<li class="muted">No package generated yet.</li>`
-      : names.map((name) => html`<li>${name}</li>`);
-  setMarkup(document.getElementById("generated-files"), html`${items}`);
+  const list = document.getElementById("generated-files");
+  if (names.length === 0) {
+    setMarkup(list, html`<li class="muted">No package generated yet.</li>`);
+    return;
+  }
+  // Only a package laid out on sheets has enough files to tell them per material.
+  const known = laidOut?.generated === generated && Array.isArray(generated.sheetLayouts);
+  const sheets = known ? sheetsOfStoredPackage(doc) : null;
+  const lines = sheets ? generatedFileLines(names, sheets) : names.map((name) => ({ name }));
+  setMarkup(list, generatedFilesMarkup(lines));
 }
 
 // "Build CNC Files", "Regenerate": builds and stores the package and shows the package screen.
@@ -281,25 +287,33 @@ function drawPictures(doc) {
   picturesOf = doc.generated;
   const files = Object.entries(doc.generated?.dxf ?? {});
   document.getElementById("package-previews-card").hidden = files.length === 0;
-  const diagrams = diagramCards(doc);
-  showDiagramHeading(diagrams !== null);
-  const cards =
-    diagrams ??
-    files.map(([name, text]) =>
-      text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
-    );
-  setMarkup(document.getElementById("package-previews"), html`${cards}`);
+  const sheets = sheetsOfStoredPackage(doc);
+  showDiagramHeading(sheets.count > 0);
+  if (sheets.count > 0) {
+    const layout = layoutOfStoredPackage(doc);
+    showSheetList(sheets, (file, numbers) => sheetPicture(file, layout, numbers));
+  } else {
+    const previews = files.map(([name, text]) => ({
+      name,
+      large: text.length > DRAW_ON_REQUEST_LENGTH,
+    }));
+    showPreviewList(previews, drawnCard);
+  }
+  // The file list knows the sheets now.
+  drawFileList(doc);
 }
 
-// The cutting diagrams of a package laid out on sheets, identical sheets once; null when the
-// stored package is not (or no longer) laid out on sheets by this cut list.
-function diagramCards(doc) {
+// The sheets of a package laid out on sheets, as the screen lists them; none when the stored
+// package is not (or no longer) laid out on sheets by this cut list.
+let sheetsOf = { layout: undefined, sheets: null };
+
+function sheetsOfStoredPackage(doc) {
   const layout = layoutOfStoredPackage(doc);
-  const sheetFiles = layout?.files.filter((file) => file.sheet) ?? [];
-  if (sheetFiles.length === 0) return null;
-  return distinctSheets(sheetFiles).map(({ file, numbers }) =>
-    diagramCardMarkup(file, sheetPicture(file, layout, numbers), numbers, sheetCaption(file.sheet)),
-  );
+  if (sheetsOf.layout !== layout) {
+    const files = layout?.files.filter((file) => file.sheet) ?? [];
+    sheetsOf = { layout, sheets: packageSheets(files) };
+  }
+  return sheetsOf.sheets;
 }
 
 const PREVIEWS_HEADING = "DXF Previews";
@@ -366,6 +380,7 @@ export function initPackage({ saveJobFile }) {
   initBuildPanel();
   initLabelPrint(buildToPrint);
   initDiagramPrint(layoutOfStoredPackage);
+  initSheetList();
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
   onChange(["generated", "page"], drawPictures);
   onChange(["job", "generated"], drawFileList);

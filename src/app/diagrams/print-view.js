@@ -31,7 +31,7 @@ function pageMarkup(doc, file, layout) {
   const title = `${packageCustomer(doc)} - ${packageJobName(doc)} · ${file.name}`;
   const stamp = buildStamp(doc.generated);
   const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}${sheet.grain ? GRAIN_NOTE : ""}`;
-  // The stamp never wraps, so a print names its build in one piece however long the facts run.
+  // The build's time kept on one line, so a long sheet line does not break it.
   const built = stamp === "" ? "" : html` · <span class="diagram-page-built">${stamp}</span>`;
   const picture = sheetPicture(file, layout);
   return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}${built}</span></div><div class="diagram-page-body"><div class="diagram-page-picture">${picture.svg}</div>${smallLabelsMarkup(picture.listed)}</div></div>`;
