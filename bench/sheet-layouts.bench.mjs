@@ -9,7 +9,7 @@ import { spawnSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { performance } from "node:perf_hooks";
-import { layoutPicture } from "../src/app/dxf-picture.js";
+import { sheetPicture } from "../src/app/dxf-picture.js";
 import { pieceRuns } from "../src/engine/cut-list.js";
 import { freshDocument } from "../src/engine/job/defaults.js";
 import { keptAnswer, sheetLayoutRequests } from "../src/engine/layout/sheet-layout.js";
@@ -74,7 +74,7 @@ if (!checked.ok) {
 doc.generated = checked.generated;
 const [pictures, diagramsMs] = timed(() => {
   const layout = storedPackageLayout(doc);
-  return layout.files.map((file) => layoutPicture(file.placed, layout.labelsOf, file.sheet));
+  return layout.files.map((file) => sheetPicture(file, layout));
 });
 
 const pieces = runs.reduce((sum, run) => sum + run.quantity, 0);

@@ -3,6 +3,8 @@
 // a dashed frame, and per piece a group with a hit area that a click can name. DXF's Y axis
 // points up and SVG's down, so every Y is negated. Pure: no DOM.
 import { cutListPieces, readDxfShapes, shapeExtents } from "../engine/dxf/shapes-reader.js";
+import { SMALLEST_READABLE_PX, diagramLabel } from "../engine/labels/diagram-labels.js";
+import { labelPartNumber } from "../engine/layout/package-layout.js";
 import { fmt } from "../engine/values.js";
 import { html } from "./markup.js";
 
@@ -133,8 +135,9 @@ export function viewBoxOf(extents) {
   };
 }
 
-// Draws shapes, grouped per piece ({ x, y, length, width, shapes }) with what no piece holds
-// drawn loose. Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg }.
+// Draws shapes, grouped per piece ({ x, y, length, width, shapes, grain?, title? }) with what
+// no piece holds drawn loose; `grain` is the path of a piece's grain mark, `title` the text a
+// pointer resting on it shows. Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg }.
 // With a `sheet` ({ width, length }), the pieces lie on it: the sheet is the frame, its waste
 // shaded around them.
 function picture({ shapes, pieces, extents, notDrawn, sheet = null }) {
@@ -146,7 +149,7 @@ function picture({ shapes, pieces, extents, notDrawn, sheet = null }) {
   const hit = sheet ? "dxf-hit sheet-piece" : "dxf-hit";
   const groups = pieces.map(
     (piece, index) =>
-      html`<g class="dxf-piece" data-piece="${index}"><rect class="${hit}" x="${n(piece.x)}" y="${n(-(piece.y + piece.width))}" width="${n(piece.length)}" height="${n(piece.width)}"></rect>${outlines(piece.shapes, dot)}${texts(piece.shapes, budget)}</g>`,
+      html`<g class="dxf-piece" data-piece="${index}">${piece.title ? html`<title>${piece.title}</title>` : ""}<rect class="${hit}" x="${n(piece.x)}" y="${n(-(piece.y + piece.width))}" width="${n(piece.length)}" height="${n(piece.width)}"></rect>${piece.grain ? html`<path class="grain-mark" d="${piece.grain}"></path>` : ""}${outlines(piece.shapes, dot)}${texts(piece.shapes, budget)}</g>`,
   );
   const textCount = shapes.filter((shape) => shape.kind === "text" && shape.text !== "");
   const frameClass = sheet ? "sheet-waste" : "dxf-extents";
@@ -175,11 +178,39 @@ export function dxfPicture(text) {
   });
 }
 
+// The grain mark of a piece whose material has grain: three lines along its length, at a
+// quarter, half and three quarters of its width, drawn light under the label.
+function grainMarkPath({ piece, x, y }) {
+  const l = Math.abs(piece.length);
+  const w = Math.abs(piece.width);
+  const left = Math.min(x, x + piece.length);
+  const bottom = Math.min(y, y + piece.width);
+  const end = Math.min(l, w) * 0.08;
+  return [0.25, 0.5, 0.75]
+    .map((share) => {
+      const at = n(-(bottom + w * share));
+      return `M ${n(left + end)} ${at} L ${n(left + l - end)} ${at}`;
+    })
+    .join(" ");
+}
+
 // Draws laid-out pieces ({ piece, x, y } each) as the DXF writers write them: each piece's
-// rectangle and the label lines `labelsOf(placed)` answers ({ text, x, y, height } each).
-// With a `sheet` ({ width, length }), the pieces are drawn on it (a cutting diagram).
-export function layoutPicture(placed, labelsOf, sheet = null) {
+// rectangle and the label lines `labelsOf(placed, number)` answers ({ text, x, y, height }
+// each) for the part number `numberOf(placed)`.
+// With a `sheet` ({ width, length, grain }), the pieces are drawn on it (a cutting diagram): a
+// label too small to read at the diagram's scale gives way to the part number alone, listed
+// in `listed` ({ number, text } each) with the label's whole text, and the pieces of a
+// material with grain carry its mark. `layout`: the DXF layout settings (label sizes).
+export function layoutPicture(
+  placed,
+  labelsOf,
+  sheet = null,
+  { numberOf = labelPartNumber, layout = null } = {},
+) {
   const shapes = [];
+  const listed = [];
+  const extents = sheet ? { minX: 0, minY: 0, maxX: sheet.length, maxY: sheet.width } : null;
+  const readable = extents ? readableHeight(viewBoxOf(extents)) : 0;
   const pieces = placed.map((entry) => {
     const { piece, x, y } = entry;
     const corners = [
@@ -189,35 +220,80 @@ export function layoutPicture(placed, labelsOf, sheet = null) {
       { x, y: y + piece.width },
     ];
     const own = [{ kind: "polyline", closed: true, points: corners }];
-    for (const line of labelsOf(entry)) own.push({ kind: "text", rotation: 0, ...line });
+    const number = numberOf(entry);
+    let lines = labelsOf(entry, number);
+    let title = "";
+    if (sheet && layout) {
+      const shown = diagramLabel(entry, lines, number, readable, layout);
+      lines = shown.lines;
+      if (shown.listed) {
+        listed.push(shown.listed);
+        title = `${shown.listed.number} ${shown.listed.text}`;
+      }
+    }
+    for (const line of lines) own.push({ kind: "text", rotation: 0, ...line });
     shapes.push(...own);
     // A negative size draws left of or below the corner; the hit area covers it the same.
-    return {
+    const drawn = {
       x: Math.min(x, x + piece.length),
       y: Math.min(y, y + piece.width),
       length: Math.abs(piece.length),
       width: Math.abs(piece.width),
       shapes: own,
     };
+    if (title !== "") drawn.title = title;
+    if (sheet?.grain) drawn.grain = grainMarkPath(entry);
+    return drawn;
   });
-  const extents = sheet
-    ? { minX: 0, minY: 0, maxX: sheet.length, maxY: sheet.width }
-    : (shapeExtents(shapes) ?? NO_EXTENTS);
-  return picture({ shapes, pieces, extents, notDrawn: {}, sheet });
+  const drawnExtents = extents ?? shapeExtents(shapes) ?? NO_EXTENTS;
+  return { ...picture({ shapes, pieces, extents: drawnExtents, notDrawn: {}, sheet }), listed };
 }
+
+// One sheet's cutting diagram from the package's layout (`labelsOf`, `layout` as
+// storedPackageLayout answers them). A picture that stands for several identical sheets
+// (`numbers`) names each piece by its row alone: which copy lies there differs from sheet to
+// sheet, and copies of one row are alike.
+export function sheetPicture(file, { labelsOf, layout }, numbers = [file.sheet.number]) {
+  const numberOf = numbers.length > 1 ? (entry) => String(entry.row + 1) : labelPartNumber;
+  return layoutPicture(file.placed, labelsOf, file.sheet, { numberOf, layout });
+}
+
+// Past this many entries the list beside a printed sheet takes two columns.
+const LONG_LIST = 40;
+
+// The list beside a sheet of the labels too small to draw: each part number with its label.
+export function smallLabelsMarkup(listed) {
+  if (listed.length === 0) return html``;
+  const kind = listed.length > LONG_LIST ? "small-labels long" : "small-labels";
+  const items = listed.map(
+    ({ number, text }) =>
+      html`<li><strong class="small-label-number">${number}</strong> ${text}</li>`,
+  );
+  return html`<ol class="${kind}" aria-label="Parts too small to label on the diagram">${items}</ol>`;
+}
+
+// A card's usual width in pixels, at which a picture's scale is judged.
+const USUAL_WIDTH = 900;
 
 // As tall as the layout's shape asks at the card's usual width, within limits, so a long
 // thin row takes little room and a tall layout does not take the whole screen.
 function frameHeight(box) {
-  const usualWidth = 900;
-  return Math.round(Math.min(420, Math.max(140, (usualWidth * box.height) / box.width)));
+  return Math.round(Math.min(420, Math.max(140, (USUAL_WIDTH * box.height) / box.width)));
+}
+
+// The smallest text height, in the drawing's units, that reads in a picture of the view box
+// `box` drawn at the card's usual width (a printed diagram page is drawn at about that scale).
+function readableHeight(box) {
+  const pixelsPerUnit = Math.min(USUAL_WIDTH / box.width, frameHeight(box) / box.height);
+  return SMALLEST_READABLE_PX / pixelsPerUnit;
 }
 
 // One picture with its heading: the file name, the piece count and overall size, zoom buttons.
 // `unit` follows the size ("" when the drawings keep their own units); `count` replaces the
 // number of pieces found in the picture when the caller knows better.
-// `facts` replaces the caption under the name (a cutting diagram's sheet and use).
-export function pictureCardMarkup(fileName, picture, { unit = "", count, facts } = {}) {
+// `facts` replaces the caption under the name (a cutting diagram's sheet and use); `aside`
+// stands beside the picture.
+export function pictureCardMarkup(fileName, picture, { unit = "", count, facts, aside } = {}) {
   const { extents } = picture;
   const pieces = count ?? picture.pieces.length;
   const size = `${fmt(extents.maxX - extents.minX)} x ${fmt(extents.maxY - extents.minY)}${unit}`;
@@ -230,18 +306,32 @@ export function pictureCardMarkup(fileName, picture, { unit = "", count, facts }
       <div class="file-details"><strong>${fileName}</strong><span class="caption dxf-preview-facts">${caption}</span></div>
       <div class="zoom-buttons"><button type="button" class="btn small" data-zoom="in" title="Zoom in">+</button><button type="button" class="btn small" data-zoom="out" title="Zoom out">−</button><button type="button" class="btn small" data-zoom="fit" title="Show the whole layout">Fit</button></div>
     </div>
-    <div class="dxf-preview-frame" style="${`height: ${frameHeight(picture.viewBox)}px`}">${picture.svg}</div>
+    <div class="dxf-preview-body"><div class="dxf-preview-frame" style="${`height: ${frameHeight(picture.viewBox)}px`}">${picture.svg}</div>${aside ?? ""}</div>
   </div>`;
 }
 
-// A cutting diagram's card: the sheet, its pieces named, and "Sheet k of n · 87% used"; a
-// sheet that stands for identical ones says how many ("× 3") and which.
+// Said of a sheet whose pieces carry the grain mark.
+export const GRAIN_NOTE = " · grain along the sheet's length";
+
+// A cutting diagram's card: the sheet, its pieces named, and "MDF · Sheet k of n · 87% used";
+// a sheet that stands for identical ones says how many ("× 3") and which; a material with
+// grain says which way it runs; the labels too small to draw are listed beside the sheet.
 export function diagramCardMarkup(file, picture, numbers, caption) {
   const repeats = numbers.length;
   const also =
     repeats > 1
       ? html` <span class="sheet-repeats">× ${repeats}</span><span class="muted"> (sheets ${numbers.join(", ")})</span>`
       : "";
-  const facts = html`<span class="sheet-caption">${caption}</span>${also} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"}`;
-  return pictureCardMarkup(file.fileName, picture, { facts });
+  const grain = file.sheet?.grain ? GRAIN_NOTE : "";
+  const facts = html`<span class="sheet-caption">${caption}</span>${also} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"}${grain}`;
+  const aside = smallLabelsMarkup(picture.listed ?? []);
+  return pictureCardMarkup(file.fileName, picture, { facts, aside });
+}
+
+// A cutting diagram's card before its picture is drawn: its heading and a frame as tall as
+// the picture's, empty (nothing is listed beside it yet).
+export function undrawnDiagramCardMarkup(file, numbers, caption) {
+  const extents = { minX: 0, minY: 0, maxX: file.sheet.length, maxY: file.sheet.width };
+  const empty = { pieces: [], extents, textsLeftOut: 0, viewBox: viewBoxOf(extents), svg: "" };
+  return diagramCardMarkup(file, empty, numbers, caption);
 }

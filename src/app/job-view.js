@@ -3,9 +3,11 @@
 import { materialChoices, materialNames } from "../engine/material-choices.js";
 import { todayDate } from "../engine/job/clock.js";
 import { editingJobText } from "../engine/job/operations.js";
+import { sheetTextReading } from "../engine/length-reading.js";
 import { html, setMarkup } from "./markup.js";
 import { go } from "./shell.js";
-import { onChange } from "./store.js";
+import { jobDocument, onChange } from "./store.js";
+import { showReading } from "./settings/length-fields.js";
 
 const fieldIds = {
   customer: "job-customer",
@@ -44,9 +46,16 @@ function drawJobFields(doc) {
   field("name").value = job.name ?? "";
   chooseMaterial(field("material"), settings, job.material || settings.defaultMaterial);
   field("sheet").value = job.sheet || settings.defaultSheet || "";
+  showSheetReading(field("sheet"), settings);
   field("user").value = job.user || settings.defaultUser || "";
   field("date").value = job.date || todayDate();
   drawSetupMaterials(settings);
+}
+
+// The note under a sheet size field says how its text is read; "Start Building" refuses a
+// new text that does not read as a sheet.
+export function showSheetReading(input, settings) {
+  showReading(input, sheetTextReading(input.value, settings));
 }
 
 // Says whether the fields edit the open job, with the way to a blank one.
@@ -92,6 +101,9 @@ export function initJobScreen({ startBuilding, newJob }) {
   document.getElementById("job-start").addEventListener("click", () => startBuilding());
   document.getElementById("job-blank").addEventListener("click", () => newJob());
   for (const key of ["customer", "name", "sheet", "user", "date"]) selectTextOnFocus(field(key));
+  field("sheet").addEventListener("input", () => {
+    showSheetReading(field("sheet"), jobDocument().settings);
+  });
   submitOnEnter(document.querySelector("#page-job .fields"), () => startBuilding());
   onChange(["job", "settings"], drawJobFields);
   // Counting a large cut list at every keystroke in the grid would slow typing: the line is

@@ -1,33 +1,42 @@
 // The package screen: generating the production package and delivering its files.
 import * as packageRules from "../engine/package.js";
-import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
-import { bridgeAvailable, invoke } from "../adapters/bridge.js";
+import { savedFilesNotice } from "../engine/saved-files.js";
+import { bridgeAvailable } from "../adapters/bridge.js";
 import { later } from "../adapters/timers.js";
 import { pieceRuns } from "../engine/cut-list.js";
 import {
   LAYING_OUT_NOTICE,
   NEEDS_DESKTOP_NOTICE,
-  distinctSheets,
-  keptAnswer,
-  sheetCaption,
   sheetLayoutRequests,
   sheetLayoutsOn,
 } from "../engine/layout/sheet-layout.js";
-import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
-import { outputPlace } from "../engine/delivery.js";
+import { generatedFileLines, packageSheets } from "../engine/package-sheets.js";
+import { downloadText } from "./delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
+import { buildSaving } from "../engine/package-saving.js";
+import { recordDxfDelivery, writeBuild } from "./package-saving.js";
+import { drawPackageState, openSavedFolder, stateNotice } from "./package-state-view.js";
+import { buildStamp } from "../engine/package-state.js";
 import { jobUnits, unitSystem } from "../engine/units.js";
-import { doubtfulRows } from "../engine/doubtful-rows.js";
-import { askBeforeBuilding } from "./build-check-dialog.js";
+import {
+  doubtfulEntries,
+  doubtfulPanel,
+  failureEntry,
+  refusalEntries,
+  refusedPanel,
+} from "../engine/build-stops.js";
+import { dismissBuildPanel, initBuildPanel, showBuildPanel } from "./build-panel.js";
+import { layOutOnce } from "./sheet-counts.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
-  diagramCardMarkup,
   dxfPicture,
   layoutPicture,
   pictureCardMarkup,
-  undrawnCardMarkup,
+  sheetPicture,
 } from "./dxf-picture.js";
 import { wirePictures } from "./dxf-picture-view.js";
+import { generatedFilesMarkup } from "./package-sheets-markup.js";
+import { initSheetList, showPreviewList, showSheetList } from "./package-sheets-view.js";
 import { focusCell } from "./grid/grid.js";
 import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
@@ -37,33 +46,55 @@ import { dxfFormNote, tooSmallForLabelNote } from "../engine/screen-status.js";
 import { go } from "./shell.js";
 import { commit, jobDocument, onChange } from "./store.js";
 
-const FIRST_CAPTION = "Generate the production package from the cut list.";
+const BUILD_FIRST_NOTICE = "Build CNC Files first: printed labels name the build they come from.";
 
-// Runtime only. `built`: the package generated in this page, as the caption and file list show
-// it; `checked`: the last package compared with a rebuild. Both keep the basis they were
-// made from, so a package is rebuilt to be checked only when what it is built from changed.
+// Runtime only. `built`: the package generated in this page; `checked`: the last package
+// compared with a rebuild. Both keep the basis they were made from, so a package is rebuilt to
+// be checked only when what it is built from changed.
 let built = null;
 let checked = null;
 
-function showGenerated(caption, fileNames) {
-  document.getElementById("package-caption").textContent = caption;
-  const items = fileNames.map((name) => html`<li>${name}</li>`);
-  setMarkup(document.getElementById("generated-files"), html`${items}`);
+// The stored package's files, drawn from the document, so a restart lists what it holds. A
+// long package's sheet files are told per material once its sheets are known (the screen
+// learns them when it draws them); those of one no longer laid out by this cut list, as one.
+function drawFileList(doc) {
+  const generated = doc.generated;
+  const names = packageRules.hasPackage(generated)
+    ? [
+        ...Object.keys(generated.dxf ?? {}),
+        ...(generated.labels ? [labelsFileName(doc)] : []),
+        ...(generated.report ? [reportFileName(doc)] : []),
+      ]
+    : [];
+  const list = document.getElementById("generated-files");
+  if (names.length === 0) {
+    setMarkup(list, html`<li class="muted">No package generated yet.</li>`);
+    return;
+  }
+  // Only a package laid out on sheets has enough files to tell them per material.
+  const known = laidOut?.generated === generated && Array.isArray(generated.sheetLayouts);
+  const sheets = known ? sheetsOfStoredPackage(doc) : null;
+  const lines = sheets ? generatedFileLines(names, sheets) : names.map((name) => ({ name }));
+  setMarkup(list, generatedFilesMarkup(lines));
 }
 
 // "Build CNC Files", "Regenerate": builds and stores the package and shows the package screen.
 // Rows that may not build as typed are named first, and nothing is built until the user says
 // so. Returns false when nothing was built (yet).
 export function generatePackage() {
-  const found = doubtfulRows(jobDocument());
-  if (found.length === 0) return buildPackageNow();
-  askBeforeBuilding(found, { showFirst: showDoubtfulCell, buildAnyway: buildPackageNow });
+  const entries = doubtfulEntries(jobDocument());
+  if (entries.length === 0) return buildPackageNow();
+  showBuildPanel(doubtfulPanel(entries), { buildAnyway: buildPackageNow });
   return false;
 }
 
-function showDoubtfulCell({ row, col }) {
-  go("production");
-  focusCell(row, col);
+// A refusal is told by a notice and stays listed in the build panel, every row that causes
+// it named; a cut list without pieces has nothing to list.
+function refuse(doc, notice) {
+  toast(notice);
+  if (notice === packageRules.NO_PIECES_NOTICE) return;
+  const entries = refusalEntries(doc);
+  showBuildPanel(refusedPanel(entries.length > 0 ? entries : [failureEntry(notice)]));
 }
 
 function buildPackageNow() {
@@ -74,14 +105,19 @@ function buildPackageNow() {
 
 function storeBuilt(doc, result, from = doc, notice = result.notice) {
   if (!result.ok) {
-    toast(result.notice);
+    refuse(doc, result.notice);
     return false;
   }
-  showGenerated(result.caption, result.fileNames);
+  dismissBuildPanel();
   built = { generated: doc.generated, basis: packageRules.packageBasis(from), matches: true };
   doc.activePage = result.page;
   commit(["generated", "recent", "page"]);
   toast(notice);
+  // Written as built, so the files in the output folder are the ones on screen.
+  if (buildSaving(doc, bridgeAvailable()) === "write") {
+    writeBuild(doc, notice);
+    commit(["generated"]);
+  }
   return true;
 }
 
@@ -123,7 +159,7 @@ function layOutSheetsThenBuild(doc) {
       if (layingOut !== attempt) return;
       layingOut = null;
       showLayingOut(false);
-      toast(`Sheet layout failed: ${error}`);
+      refuse(doc, `Sheet layout failed: ${error}`);
     },
   );
   return false;
@@ -142,12 +178,12 @@ function keepSayingLayingOut(attempt) {
   });
 }
 
-// One request at a time: the engine uses the machine's cores for each.
+// One request at a time: the engine uses the machine's cores for each. A layout the background
+// counts already have (or are waiting for) is not asked again, so the package has the sheets
+// the screens counted.
 async function askForLayouts(requests) {
   const answers = [];
-  for (const { request } of requests) {
-    answers.push(keptAnswer(request, await invoke("lay_out_sheets", request)));
-  }
+  for (const { request } of requests) answers.push(await layOutOnce(request));
   return answers;
 }
 
@@ -164,42 +200,24 @@ function generated() {
 
 export async function downloadDxfFiles() {
   if (Object.keys(generated()?.dxf ?? {}).length === 0 && !generatePackage()) return;
+  const doc = jobDocument();
+  const intoFolder = !["no bridge", "no folder"].includes(buildSaving(doc, bridgeAvailable()));
   // Each delivery starts without waiting for the one before; once all have ended, one notice
   // counts the files saved into the output folder tree.
-  const deliveries = Object.entries(generated().dxf).map(([name, text]) =>
-    downloadText(name, text),
-  );
-  const savedPaths = (await Promise.all(deliveries)).filter((path) => path !== null);
+  const delivered = doc.generated;
+  const files = Object.entries(delivered.dxf);
+  const paths = await Promise.all(files.map(([name, text]) => downloadText(name, text)));
+  const savedPaths = paths.filter((path) => path !== null);
   const notice = savedFilesNotice(savedPaths);
   if (notice) toast(notice);
-}
-
-// The folder line under the caption: where the last saved file went (this run only, like the
-// caption), and a button that opens that folder. It belongs to the job whose files went there:
-// another job in its place (a replacement, an edited name) hides it, and undo shows it again.
-let lastSavedPath = null;
-let savedPlace = null;
-
-function showSavedFolderOf(doc) {
-  const shown = lastSavedPath !== null && outputPlace(doc) === savedPlace;
-  document.getElementById("package-saved").hidden = !shown;
-}
-
-function showSavedFolder(savedPath) {
-  lastSavedPath = savedPath;
-  savedPlace = outputPlace(jobDocument());
-  document.getElementById("package-saved-folder").textContent = savedFolderLine(
-    containingFolder(savedPath),
-  );
-  showSavedFolderOf(jobDocument());
-}
-
-async function openSavedFolder() {
-  if (lastSavedPath === null) return;
-  try {
-    await invoke("open_containing_folder", { path: lastSavedPath });
-  } catch (error) {
-    toast(`Could not open output folder: ${error}`);
+  // What now lies in the DXF folder, and the earlier build's leftovers moved aside.
+  if (intoFolder && jobDocument() === doc) {
+    const results = files.map(([fileName], index) =>
+      paths[index] === null
+        ? { fileName, dxf: true, error: "" }
+        : { fileName, dxf: true, path: paths[index] },
+    );
+    recordDxfDelivery(doc, delivered, results);
   }
 }
 
@@ -224,26 +242,20 @@ function packageIsCurrent(doc) {
   for (const known of [built, checked]) {
     if (known?.generated === doc.generated && known.basis === basis) return known.matches;
   }
-  checked = { generated: doc.generated, basis, matches: packageRules.packageMatches(doc) };
+  const matches = packageRules.packageMatches(doc, doc.generated, { canLayOut: bridgeAvailable() });
+  checked = { generated: doc.generated, basis, matches };
   return checked.matches;
 }
 
-// Another job's package (a new job, the sample job, an opened file) takes the caption and
-// file list back to their first state; a package that no longer matches the job says so.
+// The state at the top and the file list follow the stored package, whichever way it came (a
+// build, a restart, another job, an undo). Whether it is current is checked only while the
+// screen is shown; the state is drawn again when it is shown next.
 function drawPackageScreen(doc) {
-  if (built && built.generated !== doc.generated) {
-    built = null;
-    document.getElementById("package-caption").textContent = FIRST_CAPTION;
-    setMarkup(
-      document.getElementById("generated-files"),
-      html`<li class="muted">No package generated yet.</li>`,
-    );
-  }
-  showSavedFolderOf(doc);
-  const banner = document.getElementById("package-stale");
-  const shown = doc.activePage === "package" && packageRules.hasPackage(doc.generated);
-  banner.hidden = !shown || packageIsCurrent(doc);
-  drawDxfNotes(doc, shown);
+  if (built && built.generated !== doc.generated) built = null;
+  const shown = doc.activePage === "package";
+  const present = packageRules.hasPackage(doc.generated);
+  if (shown) drawPackageState(doc, { present, matches: present && packageIsCurrent(doc) });
+  drawDxfNotes(doc, shown && present);
 }
 
 // The form the stored DXFs are in, and the pieces they leave without a label (counted while
@@ -275,29 +287,33 @@ function drawPictures(doc) {
   picturesOf = doc.generated;
   const files = Object.entries(doc.generated?.dxf ?? {});
   document.getElementById("package-previews-card").hidden = files.length === 0;
-  const diagrams = diagramCards(doc);
-  showDiagramHeading(diagrams !== null);
-  const cards =
-    diagrams ??
-    files.map(([name, text]) =>
-      text.length > DRAW_ON_REQUEST_LENGTH ? undrawnCardMarkup(name) : drawnCard(name),
-    );
-  setMarkup(document.getElementById("package-previews"), html`${cards}`);
+  const sheets = sheetsOfStoredPackage(doc);
+  showDiagramHeading(sheets.count > 0);
+  if (sheets.count > 0) {
+    const layout = layoutOfStoredPackage(doc);
+    showSheetList(sheets, (file, numbers) => sheetPicture(file, layout, numbers));
+  } else {
+    const previews = files.map(([name, text]) => ({
+      name,
+      large: text.length > DRAW_ON_REQUEST_LENGTH,
+    }));
+    showPreviewList(previews, drawnCard);
+  }
+  // The file list knows the sheets now.
+  drawFileList(doc);
 }
 
-// The cutting diagrams of a package laid out on sheets, identical sheets once; null when the
-// stored package is not (or no longer) laid out on sheets by this cut list.
-function diagramCards(doc) {
+// The sheets of a package laid out on sheets, as the screen lists them; none when the stored
+// package is not (or no longer) laid out on sheets by this cut list.
+let sheetsOf = { layout: undefined, sheets: null };
+
+function sheetsOfStoredPackage(doc) {
   const layout = layoutOfStoredPackage(doc);
-  const sheetFiles = layout?.files.filter((file) => file.sheet) ?? [];
-  if (sheetFiles.length === 0) return null;
-  return distinctSheets(sheetFiles).map(({ file, numbers }) =>
-    diagramCardMarkup(file, sheetPictureOf(file, layout), numbers, sheetCaption(file.sheet)),
-  );
-}
-
-function sheetPictureOf(file, layout) {
-  return layoutPicture(file.placed, layout.labelsOf, file.sheet);
+  if (sheetsOf.layout !== layout) {
+    const files = layout?.files.filter((file) => file.sheet) ?? [];
+    sheetsOf = { layout, sheets: packageSheets(files) };
+  }
+  return sheetsOf.sheets;
 }
 
 const PREVIEWS_HEADING = "DXF Previews";
@@ -334,7 +350,7 @@ function drawnCard(fileName) {
   const layout = layoutOfStoredPackage(doc);
   const file = layout?.files.find((entry) => entry.fileName === fileName);
   const picture = file
-    ? layoutPicture(file.placed, layout.labelsOf, file.sheet ?? null)
+    ? layoutPicture(file.placed, layout.labelsOf, file.sheet ?? null, { layout: layout.layout })
     : dxfPicture(doc.generated?.dxf?.[fileName] ?? "");
   return pictureCardMarkup(fileName, picture, { unit: ` ${jobUnits(doc.settings)}` });
 }
@@ -344,7 +360,7 @@ function drawnCard(fileName) {
 function showPieceRow(fileName, pieceIndex) {
   const doc = jobDocument();
   if (!packageIsCurrent(doc)) {
-    toast(packageRules.STALE_PACKAGE_NOTICE);
+    toast(stateNotice(doc, false));
     return;
   }
   const row = packageRules.dxfPieceRows(doc)[fileName]?.[pieceIndex];
@@ -353,12 +369,21 @@ function showPieceRow(fileName, pieceIndex) {
   focusCell(row, 0);
 }
 
+// The build printed labels come from: the stored package while it is what the job builds.
+function buildToPrint(doc) {
+  if (!packageRules.hasPackage(doc.generated)) return { notice: BUILD_FIRST_NOTICE };
+  if (!packageIsCurrent(doc)) return { notice: stateNotice(doc, false) };
+  return { stamp: buildStamp(doc.generated) };
+}
+
 export function initPackage({ saveJobFile }) {
-  initLabelPrint();
+  initBuildPanel();
+  initLabelPrint(buildToPrint);
   initDiagramPrint(layoutOfStoredPackage);
+  initSheetList();
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
   onChange(["generated", "page"], drawPictures);
-  document.getElementById("package-stale-text").textContent = packageRules.STALE_PACKAGE_NOTICE;
+  onChange(["job", "generated"], drawFileList);
   document.getElementById("package-regenerate").addEventListener("click", () => generatePackage());
   document.getElementById("download-dxfs").addEventListener("click", downloadDxfFiles);
   document.getElementById("download-labels").addEventListener("click", downloadLabels);
@@ -366,5 +391,4 @@ export function initPackage({ saveJobFile }) {
   document.getElementById("package-save-job").addEventListener("click", () => saveJobFile());
   onChange(["job", "rows", "cells", "settings", "generated", "page"], drawPackageScreen);
   document.getElementById("package-open-folder").addEventListener("click", openSavedFolder);
-  onSavedIntoOutputFolder(showSavedFolder);
 }

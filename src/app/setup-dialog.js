@@ -4,7 +4,9 @@ import { applyJobMaterialToBlankRows } from "../engine/job/operations.js";
 import { defaultSheets, jobUnits, sheetText } from "../engine/units.js";
 import { truthy } from "../engine/values.js";
 import { chooseMaterial, selectTextOnFocus, submitOnEnter } from "./job-view.js";
+import { sheetTextReading } from "../engine/length-reading.js";
 import { toast } from "./notices.js";
+import { showReading } from "./settings/length-fields.js";
 import { browseOutputFolder } from "./settings/output-folder.js";
 import { chooseUnits } from "./settings/units.js";
 import { change, jobDocument } from "./store.js";
@@ -20,6 +22,7 @@ export function renderSetupOptions() {
   field("setup-sheet").value = settings.defaultSheet || defaultSheetTextOf(settings);
   field("setup-folder").value = settings.outputFolder || "";
   field("setup-units").value = jobUnits(settings);
+  showReading(field("setup-sheet"), sheetTextReading(field("setup-sheet").value, settings));
   // The plain form stays the default answer.
   const cam = truthy(settings.dxfForCam);
   field("setup-dxf-cam").checked = cam;
@@ -54,11 +57,24 @@ function unitsChosen() {
   }
 }
 
+// The sheet size field read in the units chosen; a text that does not read keeps the dialog
+// open with the reason.
+function sheetRefused(units) {
+  const reading = sheetTextReading(field("setup-sheet").value, {
+    ...jobDocument().settings,
+    units,
+  });
+  showReading(field("setup-sheet"), reading);
+  if (!reading.ok) toast(reading.note);
+  return !reading.ok;
+}
+
 export function completeSetup() {
   const shop = defaultSettings();
   // Other units first: the job and the settings are converted (or take that unit's defaults)
   // before the answers below are written in those units.
   const units = field("setup-units").value;
+  if (sheetRefused(units)) return;
   if (units !== jobUnits(jobDocument().settings)) chooseUnits(units);
   change(["settings", "job", "rows"], (doc) => {
     const { settings, job } = doc;
@@ -83,6 +99,11 @@ export function initSetup() {
   field("setup-save").addEventListener("click", completeSetup);
   field("setup-browse").addEventListener("click", () => browseOutputFolder("setup-folder"));
   field("setup-units").addEventListener("change", unitsChosen);
+  field("setup-sheet").addEventListener("input", () => {
+    const units = field("setup-units").value;
+    const settings = { ...jobDocument().settings, units };
+    showReading(field("setup-sheet"), sheetTextReading(field("setup-sheet").value, settings));
+  });
   for (const id of ["setup-user", "setup-company", "setup-sheet", "setup-folder"]) {
     selectTextOnFocus(field(id));
   }

@@ -1,7 +1,8 @@
 // The shop statistics on the production screen and the home screen's Current Job card.
 import { shopStatistics, sheetSizeNotice } from "../engine/cut-list.js";
 import { html, setMarkup } from "./markup.js";
-import { onChange } from "./store.js";
+import { drawSheetCounts, initSheetCounts, onCountsShown } from "./sheet-counts.js";
+import { jobDocument, onChange } from "./store.js";
 
 // Figures are written only when they change: this runs after every keystroke.
 function setText(id, value) {
@@ -21,7 +22,6 @@ function setStatus(id, box) {
 function drawStatistics(doc) {
   const stats = shopStatistics(doc);
   setText("stat-pieces", stats.pieces);
-  setText("stat-sheets", stats.sheets);
   setText("stat-banding", stats.edgeBanding);
   setText("stat-passes", stats.edgePasses);
   setText("stat-materials", stats.materialCount);
@@ -44,8 +44,11 @@ function drawStatistics(doc) {
   setText("home-materials", stats.materialCount);
   setText("home-banding", stats.edgeBanding);
   setStatus("home-status", stats.homeStatus);
+  drawSheetCounts(doc, stats);
 }
 
 export function initStatistics() {
-  onChange(["job", "rows", "cells", "settings"], drawStatistics);
+  initSheetCounts();
+  onChange(["job", "rows", "cells", "settings", "layouts"], drawStatistics);
+  onCountsShown(() => drawStatistics(jobDocument()));
 }

@@ -8,11 +8,12 @@ import {
   sizeReading,
   typedFractionText,
 } from "./number-reading.js";
+import { materialSheetSize } from "./length-reading.js";
 import { materialName } from "./names.js";
 import { addRepeated } from "./repeated-sum.js";
 import { homeStatus, productionStatus } from "./screen-status.js";
 import { bandingText } from "./units.js";
-import { textOf, toNumber, truthy } from "./values.js";
+import { textOf, truthy } from "./values.js";
 
 export const rowTypes = Object.freeze(["", "Door", "Shelf", "Panel", "Part", "Drawer", "Back"]);
 
@@ -216,9 +217,8 @@ export function materialNames(piecesOrRuns) {
   return names;
 }
 
-function sheetAreaOf(material) {
-  const width = toNumber(material.width);
-  const length = toNumber(material.length);
+function sheetAreaOf(material, settings) {
+  const { width, length } = materialSheetSize(material, settings);
   const area = width * length;
   return width > 0 && length > 0 && Number.isFinite(area) ? area : 0;
 }
@@ -249,7 +249,7 @@ function sheetsOfAreas(state, areas) {
   const materialsWithoutSheetSize = [];
   let sheets = 0;
   for (const [material, area] of areas) {
-    const sheetArea = sheetAreaOf(materialByName(state, material));
+    const sheetArea = sheetAreaOf(materialByName(state, material), state?.settings);
     const usable = sheetArea > 0;
     const groupSheets = usable ? Math.ceil(area / sheetArea) : 0;
     if (!usable) materialsWithoutSheetSize.push(materialName(material));

@@ -1,25 +1,50 @@
 // Rows that would build something other than the user meant: a number not read as typed, a
 // negative or missing size, a part no sheet holds or longer than any shop cuts, a material
-// outside the list. "Build CNC Files" names them before building; the grid marks their cells
-// with the same reasons.
+// outside the list. "Build CNC Files" names them in the build panel before building; the grid
+// marks their cells with the same reasons.
 import { materialByName } from "./cut-list.js";
+import { lengthText } from "./job/unit-switch.js";
 import {
   FRACTION_SETTING_HINT,
   sizeReading,
   numberColumns,
   numberReading,
+  otherUnitSize,
   readsWithFractions,
+  sixtyFourthsText,
 } from "./number-reading.js";
+import { materialSheetSize } from "./length-reading.js";
 import { cellText, columnLabels, columns, rowHasRealData } from "./row-record.js";
-import { unitSystem } from "./units.js";
-import { fmt, textOf, toNumber } from "./values.js";
-
-// How many rows the build dialog names.
-export const NAMED_ROWS = 5;
+import { MILLIMETRES, convertLength, unitSystem } from "./units.js";
+import { fmt, textOf } from "./values.js";
 
 const labelOf = (key) => columnLabels[columns.indexOf(key)];
 
+// A size typed in the other unit: both units named, and the cell's text in the job's units,
+// which the build panel offers to write into it.
+function otherUnitDoubt(key, text, value, fractions, other) {
+  const units = fractions === MILLIMETRES ? MILLIMETRES : unitSystem().key;
+  const converted = convertLength(other.value, other.units, units);
+  if (!Number.isFinite(converted)) return null;
+  // Inches read with fractions are written as the shop reads a tape: 23 5/8, not 23.625.
+  const fraction = fractions === true ? sixtyFourthsText(converted) : null;
+  const convertedText = fraction ?? lengthText(converted, units, fractions === true);
+  const reason =
+    `${labelOf(key)} "${text}" is in ${unitSystem(other.units).name} but the job is in ` +
+    `${unitSystem(units).name}: read as ${fmt(value)} ${units} ` +
+    `(${fmt(other.value)} ${other.units} is ${convertedText} ${units})`;
+  return {
+    keys: [key],
+    reason,
+    title: `${reason}. Build CNC Files offers to convert it.`,
+    convert: { key, text: convertedText, units },
+  };
+}
+
 function readingDoubt(key, text, value, fractions) {
+  const other = key === "qty" ? null : otherUnitSize(text, fractions);
+  const inOtherUnit = other ? otherUnitDoubt(key, text, value, fractions, other) : null;
+  if (inOtherUnit) return inOtherUnit;
   const reason = `${labelOf(key)} "${text}" is read as ${fmt(value)}`;
   let title = `${reason}.`;
   if (value === 0 && key !== "qty") title += " This row makes no pieces.";
@@ -46,8 +71,7 @@ function sizeDoubt(key, text, value, qtyText, units) {
 }
 
 function sheetOf(state, material) {
-  const sheet = materialByName(state, material);
-  return { width: toNumber(sheet.width), length: toNumber(sheet.length) };
+  return materialSheetSize(materialByName(state, material), state?.settings);
 }
 
 function fitsSheet(width, length, sheet) {
@@ -64,9 +88,10 @@ function inMaterialList(state, material) {
   );
 }
 
-// Every doubt about one row: [{ keys, reason, title }], cells in column order first, then the
-// row as a whole. `reason` follows "Row 3 " in the build dialog; `title` is the cell's
-// tooltip. A row with nothing but a material (a blank row) has none.
+// Every doubt about one row: [{ keys, reason, title, convert? }], cells in column order first, then the
+// row as a whole. `reason` follows "Row 3 " in the build panel; `title` is the cell's
+// tooltip; `convert` ({ key, text, units }), for a size typed in the other unit, the text it
+// has in the job's units. A row with nothing but a material (a blank row) has none.
 export function rowDoubts(row, state, fractions = sizeReading(state?.settings)) {
   if (!rowHasRealData(row)) return [];
   const doubts = [];
@@ -113,19 +138,4 @@ export function doubtfulRows(state) {
     if (doubts.length > 0) found.push({ row: index, doubts });
   });
   return found;
-}
-
-// What the build dialog says about the doubtful rows: a heading, one line for each of the
-// first few rows (its first doubt), a line for the rest, and the cell "Show First" goes to.
-export function doubtSummary(found) {
-  const count = found.length;
-  const heading =
-    count === 1 ? "1 row may not build as typed" : `${count} rows may not build as typed`;
-  const lines = found
-    .slice(0, NAMED_ROWS)
-    .map(({ row, doubts }) => `Row ${row + 1} ${doubts[0].reason}`);
-  const more = count > NAMED_ROWS ? `and ${count - NAMED_ROWS} more` : "";
-  const first = count === 0 ? null : found[0];
-  const target = first ? { row: first.row, col: columns.indexOf(first.doubts[0].keys[0]) } : null;
-  return { heading, lines, more, target };
 }

@@ -2,7 +2,7 @@
 // read whole: a width of 23 1/2 reads as 23.5 (23 when fractions are turned off), 33 1/4" and
 // 23.5 in take their inch mark, abc reads as 0 and drops its row. The grid marks a cell whose
 // text is not read whole and says how it is read.
-import { MILLIMETRES, jobUnits } from "./units.js";
+import { INCHES, MILLIMETRES, jobUnits } from "./units.js";
 import { fmt, leadingWholeNumber, textOf, toNumber, truthy } from "./values.js";
 
 const WHOLE_DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
@@ -203,6 +203,18 @@ export function readRowNumbers(row, fractions, into) {
     (plain && Number.isFinite(plainWidth) && Number.isFinite(plainLength)) ||
     rowReadWhole(row, fractions);
   return into;
+}
+
+// A size typed in the other unit than the reading's: "600mm" read in inches, 24" or 23 1/2 in
+// read in millimetres. { units, value } with the units the text names and the size it gives
+// in them, or null when the text carries no mark of the other unit or does not read whole in it.
+export function otherUnitSize(value, reading) {
+  const text = textOf(value).trim();
+  const units = reading === MILLIMETRES ? INCHES : MILLIMETRES;
+  const otherReading = units === MILLIMETRES ? MILLIMETRES : true;
+  if (withoutUnitMark(text, otherReading) === null) return null;
+  const exact = exactSize(text, otherReading);
+  return exact === null ? null : { units, value: exact.value };
 }
 
 // The readings of a row's number cells that are not read whole: [{ key, value, note }].

@@ -6,9 +6,10 @@ import { edgeBandingTotals, edgeText, pieceRuns, sheetEstimate } from "./cut-lis
 import { camLabel, writeCamDxf } from "./dxf/cam-writer.js";
 import { dxfReadBackProblem } from "./dxf/read-back.js";
 import { labelPlacement, writeDxf } from "./dxf/writer.js";
-import { packageLayout } from "./layout/package-layout.js";
+import { labelPartNumber, packageLayout } from "./layout/package-layout.js";
 import { sheetLayoutsOn, sheetPackageLayout, sheetsUsed } from "./layout/sheet-layout.js";
 import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
+import { buildRecord } from "./package-state.js";
 import { sameLabelCells } from "./row-record.js";
 import { bandingText } from "./units.js";
 import { pieceSizeText, textOf, truthy } from "./values.js";
@@ -29,8 +30,9 @@ export function labelSizeText(piece, labelFormat) {
     : `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`;
 }
 
-// `sheetLabels`, when the pieces lie on sheets: per piece the line that names its sheet.
-export function buildLabels(state, pieces, sheetLabels = null) {
+// `sheetLabels` and `partNumbers`, when the pieces lie on sheets: per piece the line that
+// names its sheet and the part number that leads its label.
+export function buildLabels(state, pieces, sheetLabels = null, partNumbers = null) {
   const job = state.job ?? {};
   const settings = state.settings ?? {};
   const lines = [
@@ -46,15 +48,24 @@ export function buildLabels(state, pieces, sheetLabels = null) {
   // row follow each other and share their label's text.
   let previous = null;
   let previousSheet = null;
+  let previousNumber = "";
   let label = "";
   for (let index = 0; index < pieces.length; index += 1) {
     const piece = pieces[index];
     const sheet = sheetLabels?.[index] ?? null;
-    if (previous === null || !sameLabelCells(previous, piece) || sheet !== previousSheet) {
+    const number = partNumbers?.[index] ?? "";
+    if (
+      previous === null ||
+      !sameLabelCells(previous, piece) ||
+      sheet !== previousSheet ||
+      number !== previousNumber
+    ) {
       previous = piece;
       previousSheet = sheet;
+      previousNumber = number;
+      const part = piece.part === "" ? "Part" : piece.part;
       const block = [
-        piece.part === "" ? "Part" : piece.part,
+        number === "" ? part : `${number} ${part}`,
         labelSizeText(piece, settings.labelFormat),
       ];
       if (piece.material !== "") block.push(piece.material);
@@ -145,7 +156,9 @@ function sheetAnswers(state, given) {
 // The package laid out in rows or on sheets; null when the answers do not lay out the pieces
 // the cut list makes now.
 function layOut(state, runs, answers) {
-  if (answers === null) return { ...packageLayout(state, runs), sheetLabels: null, groups: null };
+  if (answers === null) {
+    return { ...packageLayout(state, runs), sheetLabels: null, partNumbers: null, groups: null };
+  }
   return sheetPackageLayout(state, runs, answers);
 }
 
@@ -168,7 +181,7 @@ function assemblePackage(state, given) {
   }
   const generated = {
     dxf,
-    labels: buildLabels(state, pieces, laid.sheetLabels),
+    labels: buildLabels(state, pieces, laid.sheetLabels, laid.partNumbers),
     report: buildReport(state, laid.groups ?? files),
   };
   if (answers !== null) generated.sheetLayouts = answers;
@@ -184,21 +197,25 @@ function storedLayout(state) {
 }
 
 // The package's layout for its pictures: the files with their placed pieces, and where each
-// placed piece's label lines go in the chosen DXF form; null when the cut list makes no
-// package.
+// placed piece's label lines go in the chosen DXF form (`labelsOf(placed, number)`, the part
+// number the DXF shows unless another is given) and the layout's settings; null when the cut
+// list makes no package.
 export function storedPackageLayout(state) {
   const laid = storedLayout(state);
   if (laid === null) return null;
   const { layout, files } = laid;
   const place = truthy(state.settings?.dxfForCam) ? camLabel : labelPlacement;
   // A cutting diagram names its pieces even when the DXFs carry no text.
-  const labelsOf = ({ piece, x, y, onSheet }) =>
-    layout.includeText || onSheet ? place(piece, x, y, piece.width, piece.length, layout) : [];
-  return { files, labelsOf };
+  const labelsOf = (placed, number = labelPartNumber(placed)) => {
+    const { piece, x, y, onSheet } = placed;
+    if (!layout.includeText && !onSheet) return [];
+    return place(piece, x, y, piece.width, piece.length, layout, number);
+  };
+  return { files, labelsOf, layout };
 }
 
-// Per piece in cut-list order the line that names its sheet ("Sheet 2 of 3"), while the stored
-// package lays the cut list out on sheets; null otherwise.
+// Per piece in cut-list order the line that names its sheet ("MDF · Sheet 2 of 3"), while the
+// stored package lays the cut list out on sheets; null otherwise.
 export function pieceSheetLabels(state) {
   // In rows there is nothing to name, and laying the rows out to learn so would be wasted.
   if (sheetAnswers(state) === null) return null;
@@ -271,7 +288,7 @@ export const SHEETS_UNMATCHED_NOTICE =
   "The sheet layouts do not place the pieces of this cut list. No package was made.";
 
 export const STALE_PACKAGE_NOTICE =
-  "The cut list changed since this package was built. Regenerate to include the changes.";
+  "This package no longer matches the job. Regenerate to include the changes.";
 
 // Whether the document holds a package with any file in it.
 export function hasPackage(generated) {
@@ -296,20 +313,28 @@ function samePackage(a, b) {
 }
 
 // Whether the stored package is exactly what the cut list, job header and settings build now.
-export function packageMatches(state, generated = state.generated) {
+// `canLayOut`: sheet layouts can be made here (in the desktop program), so a package laid out
+// in rows is not what a job with sheet layouts on builds.
+export function packageMatches(state, generated = state.generated, { canLayOut = false } = {}) {
+  if (canLayOut && sheetLayoutsOn(state.settings) && !Array.isArray(generated?.sheetLayouts)) {
+    return false;
+  }
   const answers = Array.isArray(generated?.sheetLayouts) ? generated.sheetLayouts : null;
   const rebuilt = buildPackage(state, answers);
   return rebuilt !== null && samePackage(rebuilt, generated);
 }
 
-// "Build CNC Files": stores the package in the document and records the recent job. The
-// caller shows the package screen, the caption and the file list, and persists. `answers`:
-// the sheet layouts (null: rows); `from`: the document as it was when they were asked for,
-// so a package laid out while the cut list changed is the one of the cut list then.
+// "Build CNC Files": stores the package in the document, with when it was built and from what,
+// and records the recent job. The caller shows the package screen, the caption and the file
+// list, and persists. `answers`: the sheet layouts (null: rows); `from`: the document as it
+// was when they were asked for, so a package laid out while the cut list changed is the one
+// of the cut list then. The record of the files in the output folder stays with the job.
 export function generatePackage(state, clock = systemClock, answers = null, from = state) {
   const checked = checkedPackage(from, answers);
   if (!checked.ok) return checked;
-  const generated = checked.generated;
+  const generated = Object.assign(checked.generated, buildRecord(from, clock));
+  const written = state.generated?.written;
+  if (written !== undefined) generated.written = written;
   state.generated = generated;
   addRecentJob(state, clock);
   return {

@@ -89,17 +89,48 @@ export function sheetText(sheet) {
   return `${sheet.width} x ${sheet.length}`;
 }
 
+// A finite number as an exact decimal: `digits` times ten to the power -`scale`, from the
+// shortest text that reads back as the number (0.1 is 1 and 1, not the binary value).
+export function decimalOf(value) {
+  const [mantissa, exponent = "0"] = String(Math.abs(value)).split("e");
+  const [whole, fraction = ""] = mantissa.split(".");
+  let digits = BigInt(whole + fraction);
+  let scale = fraction.length - Number(exponent);
+  if (scale < 0) {
+    digits *= 10n ** BigInt(-scale);
+    scale = 0;
+  }
+  return { digits: value < 0 ? -digits : digits, scale };
+}
+
+// The number nearest to an exact decimal, to the 15 significant digits a double holds for
+// certain, so that a size converted there and back reads as it was typed (0.1, not
+// 0.10000000000000002).
+function decimalNumber(digits, scale) {
+  return Number(Number(`${digits}e-${scale}`).toPrecision(15));
+}
+
+// A sixty-fourth of an inch: the step sizes are given in going from millimetres to inches.
+const STEPS_PER_INCH = 64;
+
 // Rounded half away from zero to a whole number of `steps` per unit.
 function roundTo(value, stepsPerUnit) {
   const steps = Math.round(Math.abs(value) * stepsPerUnit) / stepsPerUnit;
   return value < 0 && steps !== 0 ? -steps : steps;
 }
 
-// A length converted: to millimetres rounded to 0.1 mm, to inches rounded to 1/64 in. The
-// same units give the value back unchanged.
+// A length converted by 25.4 exactly. To millimetres every decimal of inches has an exact
+// decimal of millimetres (0.25 in is 6.35 mm). To inches the exact quotient is kept when it
+// is a decimal (6.35 mm is 0.25 in), otherwise the nearest sixty-fourth; a size shorter than a
+// sixty-fourth keeps its full precision rather than becoming 0. The same units give the value
+// back unchanged.
 export function convertLength(value, from, to) {
-  if (from === to) return value;
-  // Tenths of a millimetre: 254 per inch, a whole number, so an exact inch value stays exact.
-  if (to === MILLIMETRES) return roundTo(value * 254, 1) / 10;
-  return roundTo(value / MM_PER_INCH, 64);
+  if (from === to || !Number.isFinite(value) || value === 0) return value;
+  const { digits, scale } = decimalOf(value);
+  // 25.4 is 254 tenths, and 254 is 2 times 127.
+  if (to === MILLIMETRES) return decimalNumber(digits * 254n, scale + 1);
+  if (digits % 127n === 0n) return decimalNumber((digits / 127n) * 5n, scale);
+  const inches = value / MM_PER_INCH;
+  if (Math.abs(inches) < 1 / STEPS_PER_INCH) return inches;
+  return roundTo(inches, STEPS_PER_INCH);
 }

@@ -126,17 +126,18 @@ describe("a 40-row list from a spreadsheet", () => {
     assert.deepEqual((await storedDocument(page)).rows, pasted);
 
     await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
-    const dialog = page.locator("#build-check");
-    await dialog.waitFor();
-    assert.equal(await dialog.locator("h2").textContent(), "1 row may not build as typed");
-    assert.deepEqual(await dialog.locator("li").allTextContents(), [
-      `Row ${wrongRow + 1} Width "600mm" is read as 600`,
+    const panel = page.locator("#build-panel");
+    await panel.waitFor();
+    assert.equal(await panel.locator("h2").textContent(), "1 row may not build as typed");
+    assert.deepEqual(await panel.locator("li > span:first-child").allTextContents(), [
+      `Row ${wrongRow + 1} Width "600mm" is in millimetres but the job is in inches: read as 600 in (600 mm is 23 5/8 in)`,
     ]);
-    await page.click("#build-check-anyway");
+    await page.click("#build-panel-anyway");
     await page.locator("#page-package.current").waitFor();
 
     const doc = await storedDocument(page);
-    assert.deepEqual(doc.generated, buildPackage(restoreDocument(doc)));
+    const { dxf, labels, report } = doc.generated;
+    assert.deepEqual({ dxf, labels, report }, buildPackage(restoreDocument(doc)));
     // Every size as meant: the rectangles are those of the sizes typed as plain decimals, and
     // each label prints the size as it was typed, piece by piece in row order.
     const decimals = restoreDocument(doc);

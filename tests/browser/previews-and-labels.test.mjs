@@ -192,7 +192,7 @@ describe("DXF pictures of Part Library job files", () => {
 });
 
 describe("Print Labels", () => {
-  test("draws one label per piece on the chosen stock, n of N for repeated rows", async () => {
+  test("draws one label per piece on the chosen stock, part numbers and n of N for repeated rows", async () => {
     const cases = [
       // stock, sheets, labels on the first sheet, page size in CSS pixels
       ["avery5160", 1, 4, [816, 1056]],
@@ -210,7 +210,10 @@ describe("Print Labels", () => {
       const box = await first.boundingBox();
       assert.deepEqual([Math.round(box.width), Math.round(box.height)], [width, height], stock);
       const label = page.locator('.part-label[data-label="2"]');
-      assert.equal(await label.locator(".label-part").textContent(), "Side");
+      // The part number (row and copy) leads the name; in rows the material stands alone.
+      assert.equal(await label.locator(".label-part").textContent(), "1-2 Side");
+      assert.equal(await label.locator(".label-number").textContent(), "1-2");
+      assert.equal(await label.locator(".label-sheet").textContent(), "MDF");
       assert.equal(await label.locator(".label-copy").textContent(), "2 of 2");
       assert.equal(await label.locator(".label-notes").textContent(), "Grain up");
       assert.equal(await label.locator(".label-job").textContent(), "Acme - Kitchen");

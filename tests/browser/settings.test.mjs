@@ -335,8 +335,10 @@ describe("units", () => {
     assert.equal(
       await notice(page),
       "Units changed to millimetres. Converted: 3 sizes in 2 rows, the job's sheet size, " +
-        "the default sheet size, the sheet sizes of 4 materials and 5 spacing and label " +
-        "settings. 1 size that is not a number was left as typed. Ctrl+Z changes it back.",
+        "the default sheet size, the sheet sizes of White Melamine, Maple Plywood, Rift White " +
+        "Oak and MDF, the spacing between parts, the DXF label min size, the DXF label max " +
+        "size, the bit or kerf width and the trim at sheet edges. Left as typed, not read as " +
+        "sizes: 1 size in 1 row. Ctrl+Z changes it back.",
     );
     const metric = await stored(page);
     assert.equal(metric.settings.units, "mm");
@@ -344,7 +346,7 @@ describe("units", () => {
       metric.rows.slice(0, 2).map((entry) => [entry.width, entry.length]),
       [
         ["596.9", "762"],
-        ["374.7", "abc"],
+        ["374.65", "abc"],
       ],
     );
     assert.equal(metric.job.sheet, "1244.6 x 2463.8");
@@ -370,6 +372,25 @@ describe("units", () => {
     assert.deepEqual(page.problems, []);
   });
 
+  test("inches to millimetres and back give every size and setting as typed", async () => {
+    const page = await openSized();
+    const before = await stored(page);
+    await page.locator("#setting-units").selectOption("mm");
+    await page.locator("#toast", { hasText: "Units changed to millimetres." }).waitFor();
+    await page.locator("#setting-units").selectOption("in");
+    await page.locator("#toast", { hasText: "Units changed to inches." }).waitFor();
+    const after = await stored(page);
+    assert.deepEqual(after.rows, before.rows);
+    assert.deepEqual(after.job, before.job);
+    assert.deepEqual(after.settings, before.settings);
+    // Ctrl+Z takes the last switch back alone: the job is in millimetres again.
+    await showScreen(page, "Production");
+    await page.keyboard.press("Control+z");
+    await page.locator("#stat-banding", { hasText: " m" }).waitFor();
+    assert.equal((await stored(page)).rows[0].width, "596.9");
+    assert.deepEqual(page.problems, []);
+  });
+
   test("a job without rows takes the metric defaults, and the inch ones coming back", async () => {
     const page = await newPage(session.browser);
     await seedStoredDocument(page, { activePage: "settings", settings: { setupComplete: true } });
@@ -378,8 +399,9 @@ describe("units", () => {
     assert.equal(
       await notice(page),
       "Units changed to millimetres. Metric defaults: the job's sheet size, the default sheet " +
-        "size, the sheet sizes of 4 materials and 5 spacing and label settings. Ctrl+Z changes " +
-        "it back.",
+        "size, the sheet sizes of White Melamine, Maple Plywood, Rift White Oak and MDF, the " +
+        "spacing between parts, the DXF label min size, the DXF label max size, the bit or " +
+        "kerf width and the trim at sheet edges. Ctrl+Z changes it back.",
     );
     const metric = await stored(page);
     assert.equal(metric.job.sheet, "1220 x 2440");

@@ -12,7 +12,13 @@ import { NEEDS_DESKTOP_NOTICE } from "../../src/engine/layout/sheet-layout.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { fixedClock } from "../support/fixtures.mjs";
-import { closeClean, newPage, seedStoredDocument, useBrowserSession } from "./support.mjs";
+import {
+  closeClean,
+  newPage,
+  screenshot,
+  seedStoredDocument,
+  useBrowserSession,
+} from "./support.mjs";
 
 const session = useBrowserSession();
 
@@ -33,6 +39,19 @@ async function installLayoutBridge(page, delayMs = 0) {
         invoke(name, args) {
           if (name !== "save_job_snapshot" && name !== "read_job_snapshot") {
             globalThis.__bridgeCalls.push({ name, args: JSON.parse(JSON.stringify(args)) });
+          }
+          // The output folder tree as the window answers it.
+          const under = (category, ...names) =>
+            [args.baseFolder, args.customer, args.job, category, ...names].join("/");
+          if (name === "save_output_file") {
+            return Promise.resolve(under(args.category, args.fileName));
+          }
+          if (name === "set_aside_output_files") {
+            const setAside = args.files.map((file) => ({
+              fileName: file.fileName,
+              path: under(file.category, "Earlier builds", args.build, file.fileName),
+            }));
+            return Promise.resolve({ setAside, failed: [] });
           }
           if (name !== "lay_out_sheets") return Promise.resolve(null);
           const answer = globalThis.__layOut(args);
@@ -93,22 +112,82 @@ describe("sheet layouts in the page", () => {
       doc.generated.report,
       /\nWhite Melamine: 10 pieces, 3 sheet\(s\) laid out, \d+% used\n/,
     );
-    assert.match(doc.generated.labels, /\nLabel face side\nSheet \d of 3\n-{23}\n/);
+    assert.match(
+      doc.generated.labels,
+      /\nLabel face side\nWhite Melamine · Sheet \d of 3\n-{23}\n/,
+    );
 
     // A diagram per sheet, its caption from the layout; a click on a piece finds its row.
     const cards = page.locator("#package-previews .dxf-preview");
     assert.equal(await cards.count(), names.length);
     assert.equal(await page.textContent("#package-previews-heading"), "Cutting Diagrams");
     const mdf = page.locator(`.dxf-preview[data-file="${names[4]}"]`);
-    assert.match(await mdf.locator(".sheet-caption").textContent(), /^Sheet 1 of 1 · \d+% used$/);
+    assert.match(
+      await mdf.locator(".sheet-caption").textContent(),
+      /^MDF · Sheet 1 of 1 · \d+% used$/,
+    );
     assert.equal(await mdf.locator(".sheet-waste").count(), 1);
     assert.equal(await mdf.locator(".dxf-piece").count(), 3);
-    assert.equal(await mdf.locator(".dxf-text", { hasText: "Toe Kick" }).count(), 3);
+    // A door's label reads at the diagram's scale and leads with its part number.
+    const doors = page.locator(`.dxf-preview[data-file="${names[0]}"] .dxf-text`);
+    assert.equal(await doors.filter({ hasText: /^1-1 Upper Door$/ }).count(), 1);
     const rowOf = (part) => doc.rows.findIndex((row) => row.part === part);
     await mdf.locator('.dxf-piece[data-piece="0"] .dxf-hit').click();
     await page.locator("#page-production.current").waitFor();
     const focused = await page.evaluate(() => Number(document.activeElement.dataset.row));
     assert.equal(focused, rowOf("Toe Kick"));
+    await closeClean(page);
+  });
+
+  test("a label too small to read shows its part number, its text listed beside the sheet", async () => {
+    const doc = sampleJob();
+    doc.settings.materials.find((material) => material.name === "MDF").grain = true;
+    const page = await open(doc);
+    await buildAndWait(page);
+    const mdf = page.locator('.dxf-preview[data-file$=" - MDF - Sheet 1 of 1.dxf"]');
+    await mdf.waitFor();
+    // The toe kicks' three lines would stand under 7 px high: each shows its part number.
+    const texts = await mdf.locator(".dxf-text").allTextContents();
+    assert.deepEqual(texts, ["4-1", "4-2", "4-3"]);
+    const listed = await mdf.locator(".small-labels li").allTextContents();
+    assert.deepEqual(listed, [
+      "4-1 Toe Kick · 4.5 x 96 · Paint grade",
+      "4-2 Toe Kick · 4.5 x 96 · Paint grade",
+      "4-3 Toe Kick · 4.5 x 96 · Paint grade",
+    ]);
+    // Beside the sheet, not under it; the numbers drawn large enough to read.
+    const frame = await mdf.locator(".dxf-preview-frame").boundingBox();
+    const list = await mdf.locator(".small-labels").boundingBox();
+    assert.ok(list.x >= frame.x + frame.width && list.y < frame.y + frame.height / 2);
+    const drawn = await mdf.locator(".dxf-text").first().boundingBox();
+    assert.ok(drawn.height >= 7, JSON.stringify(drawn));
+    // MDF has grain here: each piece carries the mark, and the caption says which way.
+    assert.equal(await mdf.locator(".grain-mark").count(), 3);
+    assert.match(
+      await mdf.locator(".dxf-preview-facts").textContent(),
+      /grain along the sheet's length/,
+    );
+    const melamine = page.locator(
+      '.dxf-preview[data-file$=" - White Melamine - Sheet 1 of 3.dxf"]',
+    );
+    assert.equal(await melamine.locator(".grain-mark").count(), 0);
+    await mdf.scrollIntoViewIfNeeded();
+    await screenshot(page, "diagram-small-labels");
+
+    // The printed page lists them beside its sheet too.
+    await page.click("#print-diagrams");
+    const printed = page.locator('.diagram-page[data-sheet$=" - MDF - Sheet 1 of 1.dxf"]');
+    await printed.waitFor();
+    assert.deepEqual(await printed.locator(".small-labels li strong").allTextContents(), [
+      "4-1",
+      "4-2",
+      "4-3",
+    ]);
+    const picture = await printed.locator(".diagram-page-picture").boundingBox();
+    const side = await printed.locator(".small-labels").boundingBox();
+    assert.ok(side.x >= picture.x + picture.width, JSON.stringify([picture, side]));
+    await printed.scrollIntoViewIfNeeded();
+    await screenshot(page, "diagram-page-small-labels");
     await closeClean(page);
   });
 
@@ -121,7 +200,10 @@ describe("sheet layouts in the page", () => {
     await page.locator("#package-previews .dxf-preview").first().waitFor();
     assert.equal(await page.locator("#package-previews .dxf-preview").count(), 1);
     assert.equal(await page.textContent(".sheet-repeats"), "× 4");
-    assert.match(await page.textContent(".sheet-caption"), /^Sheet 1 of 4 · 76% used$/);
+    assert.match(
+      await page.textContent(".sheet-caption"),
+      /^White Melamine · Sheet 1 of 4 · 76% used$/,
+    );
     await closeClean(page);
   });
 
@@ -131,7 +213,8 @@ describe("sheet layouts in the page", () => {
     await page.locator("#toast", { hasText: "Laying out sheets…" }).waitFor();
     await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("5");
     await page.locator("#page-package.current").waitFor();
-    await page.locator("#package-stale:not([hidden])").waitFor();
+    await page.locator('#package-state[data-state="stale"]').waitFor();
+    assert.match(await page.textContent("#package-state-text"), /^The cut list changed since/);
     const doc = await stored(page);
     // The package is the one of the cut list as it was: four upper doors.
     assert.match(doc.generated.report, /Total Pieces: 15\n/);
@@ -160,7 +243,7 @@ describe("sheet layouts in the page", () => {
       const before = (await stored(page)).generated;
       await action(page, "Build CNC Files").click();
       // A doubtful row asks first; building anyway meets the refusal.
-      const anyway = page.locator("#build-check-anyway");
+      const anyway = page.locator("#build-panel-anyway");
       const refused = page.locator("#toast", { hasText: notice });
       await Promise.race([anyway.waitFor(), refused.waitFor()]);
       if (await anyway.isVisible()) await anyway.click();
@@ -183,7 +266,7 @@ describe("sheet layouts in the page", () => {
       "Sample Cabinet Shop - Smith Kitchen - MDF.dxf",
     ]);
     assert.match(doc.generated.report, /White Melamine: 10 pieces, estimated 2 sheet\(s\)/);
-    assert.equal(await page.locator("#package-stale").isHidden(), true);
+    assert.equal(await page.getAttribute("#package-state", "data-state"), "current");
     assert.equal(await page.textContent("#package-previews-heading"), "DXF Previews");
     await closeClean(page);
   });
@@ -196,6 +279,11 @@ describe("sheet layouts in the page", () => {
       await page.click("#print-diagrams");
       await page.locator("#diagram-print:not([hidden])").waitFor();
       assert.equal(await page.locator(".diagram-page").count(), 5);
+      // Each page names the build it comes from, so an old print can be told apart.
+      assert.match(
+        await page.textContent(".diagram-page-head span"),
+        / · Built \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/,
+      );
       const pdf = join(folder, "diagrams.pdf");
       await printToPdf(page, pdf);
       const sizes = pdfPageSizes(pdf);
@@ -207,9 +295,13 @@ describe("sheet layouts in the page", () => {
       const sheets = await page.locator(".part-label .label-sheet").allTextContents();
       assert.equal(sheets.length, 15);
       assert.ok(
-        sheets.every((text) => /^Sheet \d of [13]$/.test(text)),
+        sheets.every((text) =>
+          /^(White Melamine|Maple Plywood|MDF) · Sheet \d of [13]$/.test(text),
+        ),
         sheets.join(),
       );
+      const numbers = await page.locator(".part-label .label-number").allTextContents();
+      assert.deepEqual(numbers.slice(0, 5), ["1-1", "1-2", "1-3", "1-4", "2-1"]);
       await page.click("#label-print-close");
       await closeClean(page);
     } finally {
@@ -225,6 +317,97 @@ describe("sheet layouts in the page", () => {
     await page.waitForFunction(() => window.scrollY > 500);
     const box = await page.locator('#nav button[data-page="production"]').boundingBox();
     assert.ok(box.y >= 0 && box.y + box.height <= 820, JSON.stringify(box));
+    await closeClean(page);
+  });
+});
+
+describe("each build saved into the output folder as it is made", () => {
+  const prefix = "Sample Cabinet Shop - Smith Kitchen";
+  const dxfFolder = `/out/Sample Cabinet Shop/Smith Kitchen/DXF`;
+  const time = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d";
+  const calls = (page, name) =>
+    page.evaluate(
+      (wanted) => globalThis.__bridgeCalls.filter((call) => call.name === wanted),
+      name,
+    );
+  const line = (page) => page.textContent("#package-saved-folder");
+
+  test("writes every file, moves the sheets the new build no longer makes aside, says which build is on disk", async () => {
+    const page = await open(sampleJob({ outputFolder: "/out" }));
+    await action(page, "Build CNC Files").click();
+    await page.locator("#package-saved[data-kind='saved']").waitFor();
+    const first = await stored(page);
+    const firstNames = Object.keys(first.generated.dxf);
+    assert.deepEqual(
+      (await calls(page, "save_output_file")).map(({ args }) => args.fileName),
+      [...firstNames, `${prefix} - Labels.txt`, `${prefix} - Report.txt`],
+    );
+    assert.match(
+      await line(page),
+      new RegExp(`^Saved to ${dxfFolder} at ${time}, from the build of ${time}\\.$`),
+    );
+    assert.equal(await calls(page, "set_aside_output_files").then((list) => list.length), 0);
+
+    // Fewer upper doors: White Melamine goes from three sheets to two, and every one of the
+    // earlier three is renamed ("of 3" to "of 2") or no longer made.
+    await page.click('#nav button[data-page="production"]');
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("1");
+    await page.click('#nav button[data-page="package"]');
+    await page.click("#package-regenerate");
+    await page.locator("#toast", { hasText: "3 files of an earlier build moved to" }).waitFor();
+    const [aside] = await calls(page, "set_aside_output_files");
+    // Into a folder named by the time of the build the files came from.
+    const folderName = aside.args.build;
+    assert.match(folderName, /^\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d$/);
+    assert.deepEqual(aside.args.files, [
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 1 of 3.dxf` },
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 2 of 3.dxf` },
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 3 of 3.dxf` },
+    ]);
+    assert.match(
+      await page.textContent("#toast"),
+      new RegExp(
+        `3 files of an earlier build moved to ${dxfFolder}/Earlier builds/${folderName}\\.`,
+      ),
+    );
+    const second = await stored(page);
+    assert.deepEqual(second.generated.written.dxf, Object.keys(second.generated.dxf));
+
+    // Saving each build turned off: the next build writes nothing and the screen says the
+    // folder holds the build before it, after a restart too.
+    await page.click('#nav button[data-page="settings"]');
+    await page.click('[data-tab="dxf"]');
+    await page.click('[data-toggle="saveEachBuild"]');
+    await page.click('#nav button[data-page="package"]');
+    const saves = (await calls(page, "save_output_file")).length;
+    await page.click("#package-regenerate");
+    await page.locator('#package-state[data-state="current"]').waitFor();
+    await page.locator("#package-saved[data-kind='unsaved']").waitFor();
+    assert.equal((await calls(page, "save_output_file")).length, saves);
+    const unsaved = new RegExp(
+      "^Not saved: saving each build into the output folder is off \\(Settings, DXF Output\\)\\. " +
+        `The files in ${dxfFolder} are from the build of ${time}\\.$`,
+    );
+    assert.match(await line(page), unsaved);
+    await page.reload();
+    await page.locator("#package-saved[data-kind='unsaved']").waitFor();
+    assert.match(await line(page), unsaved);
+
+    // Back to three sheets, delivered by Download DXFs: the two-sheet build's files go aside.
+    await page.click('#nav button[data-page="production"]');
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("4");
+    await page.click('#nav button[data-page="package"]');
+    await page.click("#package-regenerate");
+    await page.locator('#package-state[data-state="current"]').waitFor();
+    await page.locator(".sheet-caption", { hasText: "of 3" }).first().waitFor();
+    await page.click("#download-dxfs");
+    await page.locator("#toast", { hasText: "2 files of an earlier build moved to" }).waitFor();
+    const downloaded = (await calls(page, "set_aside_output_files")).at(-1);
+    assert.deepEqual(downloaded.args.files, [
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 1 of 2.dxf` },
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 2 of 2.dxf` },
+    ]);
+    await page.locator("#package-saved[data-kind='saved']").waitFor();
     await closeClean(page);
   });
 });

@@ -74,10 +74,10 @@ test("sample job laid out on sheets: per-sheet DXFs, the report's counts, the di
         }
       });
     }
-    // Each label names the sheet its piece comes off.
+    // Each label names the material and sheet its piece comes off.
     const sheetLines = generated.labels
       .split("\n")
-      .filter((line) => /^Sheet \d+ of \d+$/.test(line));
+      .filter((line) => /^(White Melamine|Maple Plywood|MDF) · Sheet \d+ of \d+$/.test(line));
     assert.equal(sheetLines.length, 15);
     for (const material of ["White Melamine", "Maple Plywood", "MDF"]) {
       const count = names.filter((name) => name.includes(` - ${material} - Sheet `)).length;

@@ -5,6 +5,10 @@ import json
 import sys
 
 import ezdxf
+
+# Text boxes measured with ezdxf's own font metrics, whether or not matplotlib is installed,
+# so what a test reads does not depend on the machine's Python packages.
+ezdxf.options.use_matplotlib = False
 from ezdxf import bbox
 
 doc = ezdxf.readfile(sys.argv[1])

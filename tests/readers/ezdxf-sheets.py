@@ -6,6 +6,10 @@ import sys
 
 import ezdxf
 
+# Text boxes measured with ezdxf's own font metrics, whether or not matplotlib is installed,
+# so what a test reads does not depend on the machine's Python packages.
+ezdxf.options.use_matplotlib = False
+
 
 def box(points):
     xs = [p[0] for p in points]

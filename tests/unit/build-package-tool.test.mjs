@@ -174,16 +174,16 @@ test("the tool builds a job in millimetres: DXF in mm, the CAM form declaring mm
     assert.equal(result.status, 0, result.stderr);
     const read = (name) => readFileSync(join(out, `${prefix} - ${name}`), "utf8");
     const door = read("White Melamine.dxf");
-    // The first door's bottom line runs 762 mm; its label sits 19.05 mm in, 31.8 mm tall.
+    // The first door's bottom line runs 762 mm; its label sits 19.05 mm in, 31.75 mm tall.
     assert.ok(
       door.startsWith(
         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nCUT\n10\n0\n20\n0\n30\n0\n11\n762\n21\n0\n",
       ),
     );
     assert.ok(
-      door.includes("0\nTEXT\n8\nTEXT\n10\n19.05\n20\n260.49\n30\n0\n40\n31.8\n1\nUpper Door\n"),
+      door.includes("0\nTEXT\n8\nTEXT\n10\n19.05\n20\n260.35\n30\n0\n40\n31.75\n1\nUpper Door\n"),
     );
-    assert.ok(door.includes("\n1\n374.7 x 762\n"));
+    assert.ok(door.includes("\n1\n374.65 x 762\n"));
     assert.equal(
       read("Report.txt"),
       "Kerfwise Job Summary\n=======================\nCustomer: Sample Cabinet Shop\n" +
@@ -193,7 +193,7 @@ test("the tool builds a job in millimetres: DXF in mm, the CAM form declaring mm
         "Maple Plywood: 2 pieces, estimated 1 sheet(s)\nMDF: 3 pieces, estimated 1 sheet(s)\n",
     );
     assert.ok(
-      read("Labels.txt").includes("\nUpper Door\n374.7 x 762\nWhite Melamine\nEB: All 4\n"),
+      read("Labels.txt").includes("\nUpper Door\n374.65 x 762\nWhite Melamine\nEB: All 4\n"),
     );
     assert.ok(read("Labels.txt").includes("\nToe Kick\n114.3 x 2438.4\nMDF\n"));
 
@@ -269,8 +269,10 @@ test("with sheet layouts on, the tool lays the sample job out through kerfwise-c
             assert.ok(gapBetween(box, other) >= spacing - 1e-6, `${box} ${other}`);
           }
         }
+        // Each label leads with its part number, the row and copy ("1-3 Upper Door").
         for (const part of Object.keys(parts)) {
-          seen[part] = (seen[part] ?? 0) + file.texts.filter((text) => text === part).length;
+          const named = new RegExp(`^\\d+(-\\d+)? ${part}$`);
+          seen[part] = (seen[part] ?? 0) + file.texts.filter((text) => named.test(text)).length;
         }
       }
       // Every piece once: as many outlines as pieces, each part named as often as it is cut.
@@ -299,7 +301,7 @@ test("with sheet layouts on, the tool lays the sample job out through kerfwise-c
           .split("-".repeat(23))
           .filter((block) => block.includes(`\n${material}\n`));
         for (const block of blocks)
-          assert.match(block, new RegExp(`\nSheet [1-${count}] of ${count}\n$`));
+          assert.match(block, new RegExp(`\n${material} · Sheet [1-${count}] of ${count}\n$`));
       }
     });
   }

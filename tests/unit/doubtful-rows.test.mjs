@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { doubtSummary, doubtfulRows, rowDoubts } from "../../src/engine/doubtful-rows.js";
+import { rowDoubts } from "../../src/engine/doubtful-rows.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
@@ -15,7 +15,6 @@ test("each kind of doubtful row is named with its reason on the cell it concerns
   const cases = [
     // cells, the doubts as [cell keys, reason]
     [{ width: "23 1/2 ft" }, [[["width"], 'Width "23 1/2 ft" is read as 23']]],
-    [{ width: "600mm" }, [[["width"], 'Width "600mm" is read as 600']]],
     [{ qty: "two" }, [[["qty"], 'Qty "two" is read as 1']]],
     [{ qty: "1.5" }, [[["qty"], 'Qty "1.5" is read as 1']]],
     [{ qty: "0" }, [[["qty"], 'Qty "0" is read as 1']]],
@@ -77,30 +76,55 @@ test("with fractions off, a typed fraction is doubtful and its tooltip names the
   assert.deepEqual(rowDoubts(cutListRow({ width: "23.5" }), doc), []);
 });
 
-test("the build question names the row count, the first five rows and the first cell", () => {
-  const doc = shop();
-  doc.rows = [
-    cutListRow(),
-    cutListRow({ width: "23 1/2 ft" }),
-    ...Array.from({ length: 6 }, () => cutListRow({ width: "60", length: "98" })),
-    cutListRow({ material: "Walnut" }),
-  ];
-  const summary = doubtSummary(doubtfulRows(doc));
-  assert.deepEqual(summary, {
-    heading: "8 rows may not build as typed",
-    lines: [
-      'Row 2 Width "23 1/2 ft" is read as 23',
-      "Row 3 is larger than its 49 x 97 sheet",
-      "Row 4 is larger than its 49 x 97 sheet",
-      "Row 5 is larger than its 49 x 97 sheet",
-      "Row 6 is larger than its 49 x 97 sheet",
+test("a size typed in the other unit names both units and its text in the job's units", () => {
+  const metric = shop({ units: "mm" });
+  const cases = [
+    // document, cells, the doubt's reason, the text a conversion writes
+    [
+      shop(),
+      { width: "600mm" },
+      'Width "600mm" is in millimetres but the job is in inches: read as 600 in (600 mm is 23 5/8 in)',
+      "23 5/8",
     ],
-    more: "and 3 more",
-    target: { row: 1, col: 4 },
-  });
-  doc.rows = [cutListRow(), cutListRow({ qty: "two" })];
-  const one = doubtSummary(doubtfulRows(doc));
-  assert.equal(one.heading, "1 row may not build as typed");
-  assert.equal(one.more, "");
-  assert.deepEqual(one.target, { row: 1, col: 3 });
+    [
+      shop({ fractionInput: false }),
+      { width: "600 mm" },
+      'Width "600 mm" is in millimetres but the job is in inches: read as 600 in (600 mm is 23.625 in)',
+      "23.625",
+    ],
+    [
+      metric,
+      { length: '24"' },
+      'Length "24"" is in inches but the job is in millimetres: read as 24 mm (24 in is 609.6 mm)',
+      "609.6",
+    ],
+    [
+      metric,
+      { length: "23 1/2 in" },
+      'Length "23 1/2 in" is in inches but the job is in millimetres: read as 23 mm (23.5 in is 596.9 mm)',
+      "596.9",
+    ],
+  ];
+  for (const [doc, cells, reason, text] of cases) {
+    const [doubt] = rowDoubts(cutListRow({ width: "30", length: "40", ...cells }), doc);
+    assert.equal(doubt.reason, reason);
+    assert.equal(doubt.title, `${reason}. Build CNC Files offers to convert it.`);
+    assert.deepEqual(doubt.convert, {
+      key: Object.keys(cells)[0],
+      text,
+      units: doc.settings.units ?? "in",
+    });
+  }
+  // The job's own mark, and a text that names no unit, offer no conversion.
+  for (const [doc, width] of [
+    [shop(), '23 1/2"'],
+    [metric, "600mm"],
+    [shop(), "600 ft"],
+  ]) {
+    const doubts = rowDoubts(cutListRow({ width, length: "30" }), doc);
+    assert.ok(
+      doubts.every((doubt) => !doubt.convert),
+      width,
+    );
+  }
 });

@@ -5,7 +5,16 @@ import assert from "node:assert/strict";
 import { buildDxf } from "../../src/engine/dxf/writer.js";
 import { buildCamDxf } from "../../src/engine/dxf/cam-writer.js";
 import { readDxfShapes } from "../../src/engine/dxf/shapes-reader.js";
-import { dxfPicture, layoutPicture, MAX_PICTURE_TEXTS } from "../../src/app/dxf-picture.js";
+import {
+  diagramCardMarkup,
+  dxfPicture,
+  layoutPicture,
+  MAX_PICTURE_TEXTS,
+  sheetPicture,
+} from "../../src/app/dxf-picture.js";
+import { pieceRuns } from "../../src/engine/cut-list.js";
+import { keptAnswer, sheetLayoutRequests } from "../../src/engine/layout/sheet-layout.js";
+import { fakeLayOutSheets } from "../support/fake-sheet-engine.mjs";
 import { freshDocument } from "../../src/engine/job/defaults.js";
 import { buildPackage, storedPackageLayout } from "../../src/engine/package.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
@@ -172,6 +181,111 @@ describe("cut-list pictures", () => {
     assert.equal(picture.pieces.length, many.length);
     assert.ok(picture.textsLeftOut > 0);
     assert.equal(String(picture.svg).match(/<text /g).length, MAX_PICTURE_TEXTS);
+  });
+});
+
+describe("cutting diagrams", () => {
+  // Oak has grain. A door's label reads at a sheet's scale; a 4 wide stretcher's four lines
+  // do not, nor does a filler's.
+  function diagrams(settings = {}) {
+    const doc = freshDocument(fixedClock());
+    doc.settings.materials.push({ name: "Oak", width: 49, length: 97, grain: true });
+    Object.assign(doc.settings, { sheetLayouts: true, ...settings });
+    const oak = { material: "Oak" };
+    doc.rows = [
+      cutListRow({ ...oak, part: "Door", qty: "2", width: "14.75", length: "30" }),
+      cutListRow({
+        ...oak,
+        part: "Stretcher",
+        qty: "3",
+        width: "4",
+        length: "34.5",
+        front: "x",
+        notes: "Rip first",
+      }),
+      cutListRow({ ...oak, part: "Filler", width: "1.5", length: "3" }),
+      cutListRow({ part: "Back", material: "MDF", width: "30", length: "40" }),
+    ];
+    const asked = sheetLayoutRequests(doc, pieceRuns(doc));
+    const answers = asked.requests.map(({ request }) =>
+      keptAnswer(request, fakeLayOutSheets(request)),
+    );
+    doc.generated = buildPackage(doc, answers);
+    return storedPackageLayout(doc);
+  }
+
+  const textsOf = (picture) =>
+    picture.pieces.map((piece) =>
+      piece.shapes.filter((shape) => shape.kind === "text").map((shape) => shape.text),
+    );
+
+  test("a label too small to read shows its part number alone, its whole text listed beside", () => {
+    for (const dxfForCam of [false, true]) {
+      const stored = diagrams({ dxfForCam });
+      const [oak, mdf] = stored.files;
+      const picture = sheetPicture(oak, stored);
+      const texts = textsOf(picture);
+      assert.match(texts[0][0], /^1-1 Door$/, String(dxfForCam));
+      assert.ok(texts[0].includes("14.75 x 30"));
+      assert.deepEqual(texts.slice(2), [["2-1"], ["2-2"], ["2-3"], ["3"]]);
+      assert.deepEqual(picture.listed, [
+        { number: "2-1", text: "Stretcher · 4 x 34.5 · EB: Front · Rip first" },
+        { number: "2-2", text: "Stretcher · 4 x 34.5 · EB: Front · Rip first" },
+        { number: "2-3", text: "Stretcher · 4 x 34.5 · EB: Front · Rip first" },
+        { number: "3", text: "Filler · 1.5 x 3" },
+      ]);
+      // The number alone is drawn as large as the piece allows, and inside it.
+      const stretcher = picture.pieces[2];
+      const [number] = stretcher.shapes.filter((shape) => shape.kind === "text");
+      assert.ok(number.height > 1, String(number.height));
+      assert.ok(number.y > stretcher.y && number.y + number.height < stretcher.y + 4);
+      const card = String(diagramCardMarkup(oak, picture, [1], oak.sheet.label));
+      assert.match(
+        card,
+        /<ol class="small-labels"[^>]*><li><strong class="small-label-number">2-1<\/strong> Stretcher · 4 x 34.5/,
+      );
+      assert.match(
+        String(picture.svg),
+        /<title>2-1 Stretcher · 4 x 34.5 · EB: Front · Rip first<\/title>/,
+      );
+      assert.deepEqual(sheetPicture(mdf, stored).listed, []);
+    }
+  });
+
+  test("pieces of a material with grain carry the grain mark along their length", () => {
+    const stored = diagrams();
+    const [oak, mdf] = stored.files;
+    const grained = sheetPicture(oak, stored);
+    assert.equal(grained.pieces.filter((piece) => piece.grain).length, oak.placed.length);
+    assert.equal(String(grained.svg).match(/class="grain-mark"/g).length, oak.placed.length);
+    // Along the length: every line of the mark level, inside the piece, most of its length.
+    for (const piece of grained.pieces) {
+      const lines = [...piece.grain.matchAll(/M (\S+) (\S+) L (\S+) (\S+)/g)];
+      assert.equal(lines.length, 3);
+      for (const [, x1, y1, x2, y2] of lines.map((line) => line.map(Number))) {
+        assert.equal(y1, y2);
+        assert.ok(x1 > piece.x && x2 < piece.x + piece.length && x2 - x1 > piece.length / 2);
+        assert.ok(-y1 > piece.y && -y1 < piece.y + piece.width);
+      }
+    }
+    assert.match(
+      String(diagramCardMarkup(oak, grained, [1], oak.sheet.label)),
+      /grain along the sheet&#39;s length/,
+    );
+    const plain = sheetPicture(mdf, stored);
+    assert.equal(
+      plain.pieces.some((piece) => piece.grain),
+      false,
+    );
+    assert.doesNotMatch(String(plain.svg), /grain-mark/);
+  });
+
+  test("a picture standing for identical sheets names its pieces by row alone", () => {
+    const stored = diagrams();
+    const [oak] = stored.files;
+    const texts = textsOf(sheetPicture(oak, stored, [1, 2]));
+    assert.match(texts[0][0], /^1 Door$/);
+    assert.deepEqual(texts.slice(2), [["2"], ["2"], ["2"], ["3"]]);
   });
 });
 

@@ -87,15 +87,15 @@ describe("label contents", () => {
     };
   }
 
-  test("one label per piece, n of N only for repeated rows, a code naming job, part and number", () => {
+  test("one label per piece, n of N and row-copy part numbers only for repeated rows, a code naming job, part and number", () => {
     const labels = partLabels(job());
     assert.deepEqual(
-      labels.map((label) => [label.part, label.copy, label.code]),
+      labels.map((label) => [label.part, label.copy, label.partNumber, label.code]),
       [
-        ["Side", "1 of 3", "Kitchen/Side/1"],
-        ["Side", "2 of 3", "Kitchen/Side/2"],
-        ["Side", "3 of 3", "Kitchen/Side/3"],
-        ["Part", "", "Kitchen/Part/4"],
+        ["Side", "1 of 3", "1-1", "Kitchen/Side/1"],
+        ["Side", "2 of 3", "1-2", "Kitchen/Side/2"],
+        ["Side", "3 of 3", "1-3", "Kitchen/Side/3"],
+        ["Part", "", "2", "Kitchen/Part/4"],
       ],
     );
     assert.equal(labels[0].job, "Acme - Kitchen");

@@ -226,17 +226,33 @@ describe("the package laid out on sheets", () => {
     assert.doesNotMatch(text, /28 x 15/);
   });
 
-  test("labels and the report name the sheets; printed labels keep their QR text", () => {
+  test("labels and the report name material and sheet; printed labels keep their QR text", () => {
     const doc = sampleJob();
     const generated = buildPackage(doc, answersFor(doc));
-    const sheetLines = generated.labels.split("\n").filter((line) => line.startsWith("Sheet "));
+    const sheetLines = generated.labels.split("\n").filter((line) => / · Sheet /.test(line));
     assert.equal(sheetLines.length, 15);
-    assert.deepEqual([...new Set(sheetLines)].sort(), [
-      "Sheet 1 of 1",
-      "Sheet 1 of 3",
-      "Sheet 2 of 3",
-      "Sheet 3 of 3",
+    assert.deepEqual(
+      [...new Set(sheetLines)],
+      [
+        "White Melamine · Sheet 1 of 3",
+        "White Melamine · Sheet 2 of 3",
+        "White Melamine · Sheet 3 of 3",
+        "Maple Plywood · Sheet 1 of 1",
+        "MDF · Sheet 1 of 1",
+      ],
+    );
+    // Each block leads with its part number: the row, and the copy of a row of several.
+    const lines = generated.labels.split("\n");
+    const firstLines = lines.filter(
+      (_, index) => index > 5 && (lines[index - 1] === "" || lines[index - 1] === "-".repeat(23)),
+    );
+    assert.equal(firstLines.length, 15);
+    assert.deepEqual(firstLines.slice(3, 6), [
+      "1-4 Upper Door",
+      "2-1 Base Shelf",
+      "2-2 Base Shelf",
     ]);
+    assert.equal(firstLines[14], "4-3 Toe Kick");
     assert.ok(
       generated.report.endsWith(
         "White Melamine: 10 pieces, 3 sheet(s) laid out, 45% used\n" +
@@ -249,9 +265,75 @@ describe("the package laid out on sheets", () => {
     const labels = partLabels(doc);
     assert.deepEqual(
       labels.map((label) => label.sheet),
-      generated.labels.split("\n").filter((line) => line.startsWith("Sheet ")),
+      sheetLines,
+    );
+    assert.deepEqual(
+      labels.slice(0, 5).map((label) => label.partNumber),
+      ["1-1", "1-2", "1-3", "1-4", "2-1"],
     );
     assert.equal(labels[0].code, "Smith Kitchen/Upper Door/1");
+  });
+
+  test("DXF labels on sheets lead with the part number in both forms; in rows they do not", () => {
+    const rows = [
+      { part: "Door", qty: "2", width: "15", length: "28" },
+      // Too small for its name in the CAM form; its part number alone still fits.
+      { part: "Verylongname", qty: "1", width: "0.8", length: "3" },
+    ];
+    const cases = [
+      // settings, texts the files hold, texts they must not
+      [{ dxfForCam: false }, ["1-1 Door", "1-2 Door", "2 Verylongname"], ["Door"]],
+      [{ dxfForCam: true }, ["1-1 Door", "1-2 Door", "2"], ["Door", "Verylongname"]],
+      [{ dxfForCam: false, sheetLayouts: false }, ["Door", "Verylongname"], ["1-1 Door", "2"]],
+      [{ dxfForCam: true, sheetLayouts: false }, ["Door"], ["1-1 Door", "2"]],
+    ];
+    for (const [settings, present, absent] of cases) {
+      const doc = job(rows, settings);
+      const texts = Object.values(buildPackage(doc, answersFor(job(rows))).dxf)
+        .join("")
+        .split("\n");
+      const written = new Set(texts.filter((_, index) => texts[index - 1] === "1"));
+      for (const text of present)
+        assert.ok(written.has(text), `${text} ${JSON.stringify(settings)}`);
+      for (const text of absent)
+        assert.ok(!written.has(text), `${text} ${JSON.stringify(settings)}`);
+    }
+  });
+
+  test("a sheet's DXF names its material and sheet in the trim along its bottom edge", () => {
+    const title = (x, y, height) =>
+      `\n0\nTEXT\n8\nTEXT\n10\n${x}\n20\n${y}\n30\n0\n40\n${height}\n1\nMDF - Sheet 1 of 1\n`;
+    const cases = [
+      // settings, the title's TEXT or null when the file has none
+      [{}, title(0.5, 0.1, 0.3)],
+      [{ dxfForCam: true }, title(0.5, 0.1, 0.3)],
+      [{ layoutMargin: "1" }, title(1, 0.2, 0.6)],
+      // No room in a trim this narrow, nor without labels.
+      [{ layoutMargin: "0.25" }, null],
+      [{ includeDxfText: false }, null],
+    ];
+    for (const [settings, expected] of cases) {
+      const doc = job([{ part: "Back", material: "MDF", width: "30", length: "40" }], settings);
+      const [text] = Object.values(buildPackage(doc, answersFor(doc)).dxf);
+      const named = text.includes("\n1\nMDF - Sheet 1 of 1\n");
+      if (expected === null) assert.equal(named, false, JSON.stringify(settings));
+      else assert.ok(text.includes(expected), `${JSON.stringify(settings)}\n${text}`);
+    }
+  });
+
+  test("with all materials in one file group, a sheet line names its material and the group", () => {
+    const doc = sampleJob({ groupDxfByMaterial: false });
+    const laid = sheetPackageLayout(doc, pieceRuns(doc), answersFor(doc));
+    assert.deepEqual(
+      laid.files.map((file) => file.sheet.label),
+      [
+        "White Melamine · All Materials Sheet 1 of 5",
+        "White Melamine · All Materials Sheet 2 of 5",
+        "White Melamine · All Materials Sheet 3 of 5",
+        "Maple Plywood · All Materials Sheet 4 of 5",
+        "MDF · All Materials Sheet 5 of 5",
+      ],
+    );
   });
 
   test("answers for another cut list lay nothing out: the stored package is stale", () => {

@@ -21,44 +21,44 @@ import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
 const metric = { units: "mm" };
 
-test("lengths convert to 0.1 mm and back to 1/64 in, round trips within the rounding", () => {
-  const cases = [
+test("lengths convert by 25.4 exactly; to inches, the nearest 1/64 where the quotient is no decimal", () => {
+  const fromInches = [
     // inches, millimetres, inches again
     [1, 25.4, 1],
-    [14.75, 374.7, 14.75], // 374.65 exactly: a half goes away from zero
-    [23.5, 596.9, 23.5],
-    [49, 1244.6, 49],
-    [97, 2463.8, 97],
-    [0.22, 5.6, 0.21875], // no whole number of sixty-fourths: the nearest one
-    [-3.25, -82.6, -3.25],
+    [0.25, 6.35, 0.25],
+    [14.75, 374.65, 14.75],
+    [0.22, 5.588, 0.22],
+    [1 / 64, 0.396875, 1 / 64],
+    [0.001, 0.0254, 0.001],
+    [-3.25, -82.55, -3.25],
     [0, 0, 0],
   ];
-  for (const [inches, mm, back] of cases) {
+  for (const [inches, mm, back] of fromInches) {
     assert.equal(convertLength(inches, "in", "mm"), mm, `${inches} in`);
     assert.equal(convertLength(mm, "mm", "in"), back, `${mm} mm`);
   }
   const fromMillimetres = [
     // millimetres, inches, millimetres again
-    [600, 23.625, 600.1],
-    [1220, 48.03125, 1220],
-    [2440, 96.0625, 2440],
-    [18, 0.703125, 17.9],
-    [0.1, 0, 0],
+    [600, 23.625, 600.075],
+    [1220, 48.03125, 1219.99375],
+    [18, 0.703125, 17.859375],
+    // Shorter than a sixty-fourth: full precision, never 0.
+    [0.1, 0.1 / 25.4, 0.1],
+    [-0.3, -0.3 / 25.4, -0.3],
   ];
   for (const [mm, inches, back] of fromMillimetres) {
     assert.equal(convertLength(mm, "mm", "in"), inches, `${mm} mm`);
     assert.equal(convertLength(inches, "in", "mm"), back, `${inches} in`);
   }
-  // Every sixty-fourth up to 100 in comes back exactly; every tenth of a millimetre up to
-  // 2,500 mm comes back within half a sixty-fourth and half a tenth.
-  for (let k = -640; k <= 6400; k += 1) {
-    const inches = k / 64;
+  // Every thousandth of an inch up to 100 in comes back exactly; so does every thousandth of
+  // a millimetre below a sixty-fourth of an inch.
+  for (let k = -1000; k <= 100000; k += 1) {
+    const inches = k / 1000;
     assert.equal(convertLength(convertLength(inches, "in", "mm"), "mm", "in"), inches);
   }
-  for (let k = 0; k <= 25000; k += 7) {
-    const mm = k / 10;
-    const back = convertLength(convertLength(mm, "mm", "in"), "in", "mm");
-    assert.ok(Math.abs(back - mm) <= 25.4 / 128 + 0.05 + 1e-9, `${mm} mm came back ${back}`);
+  for (let k = 1; k < 397; k += 1) {
+    const mm = k / 1000;
+    assert.equal(convertLength(convertLength(mm, "mm", "in"), "in", "mm"), mm);
   }
   assert.equal(convertLength(12.3456, "mm", "mm"), 12.3456);
 });
@@ -68,7 +68,10 @@ test("cell and sheet texts convert when they read whole, and are left alone othe
   const cases = [
     // text, from, to, settings, converted text (null: left as typed)
     ["23 1/2", "in", "mm", {}, "596.9"],
-    ['33 1/4"', "in", "mm", {}, "844.6"],
+    ['33 1/4"', "in", "mm", {}, "844.55"],
+    ["0.001", "in", "mm", {}, "0.0254"],
+    ["1/64", "in", "mm", {}, "0.396875"],
+    ["0.1", "mm", "in", {}, String(0.1 / 25.4)],
     ["23.5 in", "in", "mm", {}, "596.9"],
     ["23 1/2", "in", "mm", fractionsOff, null],
     ["600", "mm", "in", {}, "23.625"],
@@ -87,6 +90,10 @@ test("cell and sheet texts convert when they read whole, and are left alone othe
     ["49 x 97", "in", "mm", "1244.6 x 2463.8"],
     ["49X97", "in", "mm", "1244.6 x 2463.8"],
     ["1220 × 2440", "mm", "in", "48 1/32 x 96 1/16"],
+    ["48 1/32 x 96 1/16", "in", "mm", "1219.99375 x 2439.9875"],
+    ['48" x 96"', "in", "mm", "1219.2 x 2438.4"],
+    ["1220 x 2440 mm", "mm", "in", "48 1/32 x 96 1/16"],
+    ["48 x 0", "in", "mm", null],
     ["4x8 ft", "in", "mm", null],
     ["full sheet", "in", "mm", null],
   ];
@@ -157,13 +164,13 @@ test("switching a job with rows converts it, and its undo state puts every value
   loadSampleJob(inches, fixedClock());
   assert.deepEqual(
     doc.rows.slice(0, 4).map((row) => `${row.width} x ${row.length}`),
-    ["374.7 x 762", "571.5 x 876.3", "609.6 x 876.3", "114.3 x 2438.4"],
+    ["374.65 x 762", "571.5 x 876.3", "609.6 x 876.3", "114.3 x 2438.4"],
   );
   assert.equal(doc.job.sheet, "1244.6 x 2463.8");
   assert.equal(doc.settings.defaultSheet, "1244.6 x 2463.8");
   assert.deepEqual(
     [doc.settings.dxfSpacing, doc.settings.dxfLabelMin, doc.settings.dxfLabelMax],
-    [50.8, 5.6, 31.8],
+    [50.8, 5.588, 31.75],
   );
   const stats = shopStatistics(doc);
   assert.deepEqual([stats.edgeBanding, stats.sheets], ["14.4 m", 4]);
@@ -176,7 +183,7 @@ test("switching a job with rows converts it, and its undo state puts every value
   redoSteps(doc.rows, edit.steps);
   switched.put(doc, switched.after);
   assert.equal(doc.settings.units, "mm");
-  assert.equal(doc.rows[0].width, "374.7");
+  assert.equal(doc.rows[0].width, "374.65");
 
   // The same units again change nothing.
   assert.equal(
@@ -195,10 +202,10 @@ test("layout spacing and margin convert with rows, take metric defaults without,
     [
       true,
       { layoutSpacing: 0.25, layoutMargin: "0.5" },
-      { layoutSpacing: 6.4, layoutMargin: "12.7" },
+      { layoutSpacing: 6.35, layoutMargin: "12.7" },
     ],
     [false, { layoutSpacing: 0.25, layoutMargin: "0.5" }, { layoutSpacing: 6, layoutMargin: "12" }],
-    [false, { layoutSpacing: 0.3 }, { layoutSpacing: 7.6, layoutMargin: 12 }],
+    [false, { layoutSpacing: 0.3 }, { layoutSpacing: 7.62, layoutMargin: 12 }],
     // A stored document from before these settings.
     [true, { layoutSpacing: undefined, layoutMargin: undefined }, {}],
   ];
@@ -234,8 +241,10 @@ test("the notice names what took the new defaults apart from what was converted"
   assert.equal(
     notice,
     "Units changed to millimetres. Metric defaults: the default sheet size, the sheet sizes " +
-      "of 4 materials and 4 spacing and label settings. Converted: the sheet sizes of 1 " +
-      "material and 1 spacing or label setting. Ctrl+Z changes it back.",
+      "of White Melamine, Maple Plywood, Rift White Oak and MDF, the DXF label min size, the " +
+      "DXF label max size, the bit or kerf width and the trim at sheet edges. Converted: the " +
+      "sheet sizes of Slab and the spacing between parts. Left as typed, not read as sizes: " +
+      'the job\'s sheet size "5 x 10 ft". Ctrl+Z changes it back.',
   );
   assert.deepEqual(doc.settings.materials[4], { name: "Slab", width: 1524, length: "3657.6" });
   assert.equal(doc.settings.dxfSpacing, "76.2");
@@ -250,7 +259,7 @@ test("a metric job's DXFs scale the label margins and row gap and declare millim
   // Second door: 762 long plus the 50.8 spacing; its label inset is 0.75 in as 19.05 mm.
   assert.ok(dxf.includes("\n10\n812.8\n20\n0\n30\n0\n11\n1574.8\n"));
   assert.ok(
-    dxf.includes("0\nTEXT\n8\nTEXT\n10\n19.05\n20\n260.49\n30\n0\n40\n31.8\n1\nUpper Door\n"),
+    dxf.includes("0\nTEXT\n8\nTEXT\n10\n19.05\n20\n260.35\n30\n0\n40\n31.75\n1\nUpper Door\n"),
   );
   const header = (settings) => {
     const text = buildCamDxf(doors, settings);
@@ -271,7 +280,7 @@ test("a sample job loaded into a metric job comes in millimetres", () => {
   assert.equal(doc.job.sheet, "1244.6 x 2463.8");
   assert.deepEqual(
     [doc.rows[0].width, doc.rows[0].length, doc.rows[3].length],
-    ["374.7", "762", "2438.4"],
+    ["374.65", "762", "2438.4"],
   );
   // Metric default sheets: two White Melamine sheets, one each for the other two.
   assert.equal(shopStatistics(doc).sheets, 4);
@@ -310,5 +319,5 @@ test("a metric job file or stored document missing settings takes the metric def
   assert.equal(restored.job.sheet, "1220 x 2440");
   // Without units, an older file is in inches with the inch defaults.
   const older = openJobFile(JSON.stringify({ rows: [], settings: {} })).state;
-  assert.deepEqual(older.settings, defaultSettings());
+  assert.deepEqual(older.settings, { ...defaultSettings(), saveEachBuild: false });
 });

@@ -1,5 +1,6 @@
 #include "command_bridge.h"
 
+#include <QMetaObject>
 #include <QTimer>
 #include <memory>
 #include <string_view>
@@ -23,6 +24,12 @@ Answer serve(const QString& name, const QString& args_json, Platform& platform) 
       std::string_view(args_bytes.constData(), static_cast<std::size_t>(args_bytes.size())),
       platform);
   return {answer.ok, QString::fromStdString(answer.json_text)};
+}
+
+// Commands that read only their arguments and take long enough to hold the window still:
+// served on a thread of their own, still one at a time in arrival order.
+bool serves_off_window_thread(const QString& name) {
+  return name == QStringLiteral("lay_out_sheets");
 }
 
 }  // namespace
@@ -52,6 +59,16 @@ void CommandBridge::serve_next() {
                            if (std::exchange(*answered_once, true)) return;
                            finish(id, ok, json_text);
                          });
+    return;
+  }
+  if (serves_off_window_thread(request.name)) {
+    // The thread before has answered already (requests are served one at a time).
+    worker_ = std::jthread([this, request = std::move(request)]() {
+      const Answer answer = serve(request.name, request.args_json, platform_);
+      QMetaObject::invokeMethod(
+          this, [this, id = request.id, answer]() { finish(id, answer.ok, answer.json_text); },
+          Qt::QueuedConnection);
+    });
     return;
   }
   const Answer answer = serve(request.name, request.args_json, platform_);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "core/platform.h"
 
@@ -46,6 +47,9 @@ class CommandBridge : public QObject {
   std::deque<Request> queue_;
   std::map<QString, HostCommand> host_commands_;
   bool serving_ = false;
+  // Serves a long engine command off the window's thread, so the window keeps answering the
+  // keyboard and drawing meanwhile; joined before the bridge goes.
+  std::jthread worker_;
 };
 
 }  // namespace kerfwise::host

@@ -5,9 +5,10 @@
 import { sheetCaption } from "../../engine/layout/sheet-layout.js";
 import { filePrefix, packageCustomer, packageJobName } from "../../engine/names.js";
 import { STALE_PACKAGE_NOTICE } from "../../engine/package.js";
+import { buildStamp } from "../../engine/package-state.js";
 import { unitSystem } from "../../engine/units.js";
 import { fmt } from "../../engine/values.js";
-import { layoutPicture } from "../dxf-picture.js";
+import { GRAIN_NOTE, sheetPicture, smallLabelsMarkup } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
 import { hostPrintsMarkup } from "../../adapters/bridge.js";
 import { printShownPage, printWithDialog } from "../print-to-pdf.js";
@@ -30,9 +31,12 @@ export function diagramsPdfName(state) {
 function pageMarkup(doc, file, layout) {
   const { sheet } = file;
   const title = `${packageCustomer(doc)} - ${packageJobName(doc)} · ${file.name}`;
-  const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}`;
-  const picture = layoutPicture(file.placed, layout.labelsOf, sheet);
-  return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}</span></div><div class="diagram-page-picture">${picture.svg}</div></div>`;
+  const stamp = buildStamp(doc.generated);
+  const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}${sheet.grain ? GRAIN_NOTE : ""}`;
+  // The build's time kept on one line, so a long sheet line does not break it.
+  const built = stamp === "" ? "" : html` · <span class="diagram-page-built">${stamp}</span>`;
+  const picture = sheetPicture(file, layout);
+  return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}${built}</span></div><div class="diagram-page-body"><div class="diagram-page-picture">${picture.svg}</div>${smallLabelsMarkup(picture.listed)}</div></div>`;
 }
 
 export function closeDiagramPrint() {

@@ -119,6 +119,14 @@ function runEdit(change) {
   if (result.notice) toast(result.notice);
 }
 
+// Cells written from outside the grid (the build panel's conversions): [{ row, key, text }],
+// one undo step.
+export function setCells(cells) {
+  runEdit((edit) => {
+    for (const { row, key, text } of cells) edit.set(row, key, text);
+  });
+}
+
 // A change made outside the grid that rewrites rows as well (deleting a material): the rows
 // change through `change(edit)`, which answers the document change for the history
 // ({ put, before, after }) or null for none. One undo step takes back both. The grid may not

@@ -1,6 +1,7 @@
 // Small markup builders for the settings panels, all made with html``, which escapes every value.
 import { truthy } from "../../engine/values.js";
 import { html } from "../markup.js";
+import { readingNote } from "./length-fields.js";
 
 export function panelHeading(text) {
   return html`<h2 class="settings-heading">${text}</h2>`;
@@ -10,12 +11,17 @@ export function caption(text) {
   return html`<p class="settings-caption">${text}</p>`;
 }
 
-// A text field whose every keystroke is applied to the setting `key`.
+// A text field whose every keystroke is applied to the setting `key`. With `reading` ("length"
+// or "sheet"), the field's text is read as that and the note under it says how.
 export function textField(label, key, value, options = {}) {
   const id = options.id || `setting-${key}`;
   const placeholder = options.placeholder ? html` placeholder="${options.placeholder}"` : "";
+  const reading = options.reading
+    ? html` data-reading="${options.reading.kind}" aria-describedby="${id}-reading"`
+    : "";
+  const note = options.reading ? readingNote(`${id}-reading`, options.reading) : "";
   return html`<label class="settings-field" for="${id}"><span class="settings-label">${label}</span>
-    <input id="${id}" type="text" data-setting="${key}" value="${value ?? ""}"${placeholder} autocomplete="off" spellcheck="false"></label>`;
+    <input id="${id}" type="text" data-setting="${key}" value="${value ?? ""}"${placeholder}${reading} autocomplete="off" spellcheck="false">${note}</label>`;
 }
 
 // A drop-down list; the entry whose value equals `current` is chosen. When none equals it,

@@ -1,7 +1,9 @@
 // Markup of the Materials tab: the list of materials with "Add Material" at the left and the
 // "Edit Material" card for the selected one at the right.
 import { defaultSheetOf } from "../../engine/job/defaults.js";
+import { sheetSideReading } from "../../engine/length-reading.js";
 import { html } from "../markup.js";
+import { readingNote } from "./length-fields.js";
 import { caption } from "./fields.js";
 import { selectedMaterialIndex, setSelectedMaterialIndex } from "./runtime.js";
 
@@ -39,16 +41,23 @@ function grainSwitch(material) {
     <span class="settings-caption">Pieces of this material are never turned: their length runs along the sheet's length.</span></div><button aria-labelledby="material-grain-label" type="button" class="settings-switch${on ? " on" : ""}" role="switch" aria-checked="${on}" data-action="material-grain"><span class="settings-switch-knob"></span></button></div>`;
 }
 
+// A sheet side's field with the note that says how its text is read; "Save" refuses a text
+// that does not read as a size.
+function sideField(label, key, value, settings) {
+  const id = `material-${key}`;
+  const reading = sheetSideReading(value, settings, defaultSheetOf(settings)[key]);
+  return html`<label class="settings-field" for="${id}"><span class="settings-label">${label}</span>
+        <input id="${id}" type="text" value="${value}" data-material-side="${key}" aria-describedby="${id}-reading" autocomplete="off">${readingNote(`${id}-reading`, reading)}</label>`;
+}
+
 function editCard(material, settings) {
   const name = material?.name ?? "";
   const { width, length } = sheetSize(material, settings);
   return html`<div class="settings-card"><h3 class="settings-subheading">Edit Material</h3>
       <label class="settings-field" for="material-name"><span class="settings-label">Material Name</span>
         <input id="material-name" type="text" value="${name}" autocomplete="off" spellcheck="false"></label>
-      <label class="settings-field" for="material-width"><span class="settings-label">Sheet Width</span>
-        <input id="material-width" type="text" value="${width}" autocomplete="off"></label>
-      <label class="settings-field" for="material-length"><span class="settings-label">Sheet Length</span>
-        <input id="material-length" type="text" value="${length}" autocomplete="off"></label>
+      ${sideField("Sheet Width", "width", width, settings)}
+      ${sideField("Sheet Length", "length", length, settings)}
       ${grainSwitch(material)}
       <div class="settings-actions"><button type="button" class="btn primary" data-action="save-material">Save</button></div>
       <div class="settings-actions">

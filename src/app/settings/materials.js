@@ -5,6 +5,7 @@ import { defaultSheetOf } from "../../engine/job/defaults.js";
 import { removalQuestion, removeMaterial } from "../../engine/job/material-removal.js";
 import { runDocumentEdit } from "../grid/grid.js";
 import { toast } from "../notices.js";
+import { materialSideReading, showReading } from "./length-fields.js";
 import { change, jobDocument } from "../store.js";
 import { materialList } from "./materials-panel.js";
 import { renderMaterialTab } from "./render.js";
@@ -35,12 +36,44 @@ function renameEverywhere(doc, from, to) {
   }
 }
 
+// The note under a sheet side's field follows the typing; only "Save" stores it.
+export function showMaterialSideReading(input) {
+  const settings = jobDocument().settings;
+  showReading(input, sideReading(input, settings));
+}
+
+function sideReading(input, settings) {
+  return materialSideReading(input, settings, defaultSheetOf(settings)[input.dataset.materialSide]);
+}
+
+// The first sheet side whose text cannot be read, as the notice names it, or "".
+function unreadSide(settings) {
+  for (const [id, label] of sideFields) {
+    const input = document.getElementById(id);
+    if (!input) continue;
+    const reading = sideReading(input, settings);
+    showReading(input, reading);
+    if (!reading.ok) return `${label}: ${reading.note}`;
+  }
+  return "";
+}
+
+const sideFields = [
+  ["material-width", "Sheet Width"],
+  ["material-length", "Sheet Length"],
+];
+
 export function saveSelectedMaterial() {
   const material = materialList(jobDocument().settings)[selectedMaterialIndex()];
   if (!material) return;
   const name = fieldText("material-name");
   if (name === "") {
     toast("Material name cannot be blank.");
+    return;
+  }
+  const unread = unreadSide(jobDocument().settings);
+  if (unread !== "") {
+    toast(`${unread} The material was not changed.`);
     return;
   }
   change(materialTopics, (doc) => {

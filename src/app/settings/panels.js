@@ -1,4 +1,5 @@
 // The six settings panels, each drawn from the current settings as markup.
+import { lengthSettingReading, sheetTextReading } from "../../engine/length-reading.js";
 import { LABEL_STOCKS, labelStock } from "../../engine/labels/label-stock.js";
 import { materialNames } from "../../engine/material-choices.js";
 import { FRACTION_SWITCH_LABEL } from "../../engine/number-reading.js";
@@ -29,6 +30,17 @@ const labelStockChoices = Object.values(LABEL_STOCKS).map((stock) => ({
 
 export const outputFolderFieldId = "settings-output-folder";
 
+// A length setting's field, with the note that says how its text is read.
+function lengthField(label, key, settings) {
+  const reading = { kind: "length", ...lengthSettingReading(key, settings[key], settings) };
+  return textField(label, key, settings[key], { reading });
+}
+
+function sheetField(label, key, settings) {
+  const reading = { kind: "sheet", ...sheetTextReading(settings[key], settings) };
+  return textField(label, key, settings[key], { reading });
+}
+
 export function renderGeneralSettings(settings) {
   const folderPlaceholder = "Choose where DXFs, labels, and reports should be saved";
   return html`${panelHeading("General")}
@@ -36,7 +48,7 @@ export function renderGeneralSettings(settings) {
       ${textField("Company Name", "companyName", settings.companyName)}
       ${textField("Default User", "defaultUser", settings.defaultUser)}
       ${selectField("Default Material", { id: "setting-defaultMaterial", "data-setting": "defaultMaterial" }, materialNames(settings), settings.defaultMaterial)}
-      ${textField("Default Sheet Size", "defaultSheet", settings.defaultSheet)}
+      ${sheetField("Default Sheet Size", "defaultSheet", settings)}
       ${selectField("Units", { id: "setting-units", "data-units": "" }, unitChoices, jobUnits(settings))}
     </div>
     <div class="settings-folder">
@@ -83,25 +95,26 @@ export function renderMaterialSettings(settings) {
 
 export function renderDxfSettings(settings) {
   return html`${panelHeading("DXF Output")}
+    ${switchRow("Save each build into the output folder", "Build CNC Files and Regenerate write the DXFs, labels and report into the output folder, and move sheet files the new build no longer makes into DXF / Earlier builds.", "saveEachBuild", settings)}
     ${switchRow("Group DXFs by material", "Creates one DXF for each material.", "groupDxfByMaterial", settings)}
     ${switchRow("Include text inside rectangles", "Part name, size, edge banding, and notes.", "includeDxfText", settings)}
     ${switchRow("DXF for CAM", `${jobUnits(settings) === MILLIMETRES ? "Millimetre" : "Inch"} units, named layers, each part one closed outline, labels kept inside their parts.`, "dxfForCam", settings)}
     ${caption(jobUnits(settings) === MILLIMETRES ? "Plain DXF declares no units; DXF for CAM declares millimetres, so no CAM program can mistake them." : "Plain DXF declares no units, so CAM programs may read it as millimetres; DXF for CAM declares inches.")}
     <div class="settings-grid">
-      ${textField("Spacing Between Parts", "dxfSpacing", settings.dxfSpacing)}
+      ${lengthField("Spacing Between Parts", "dxfSpacing", settings)}
       ${textField("Parts Per Row", "partsPerRow", settings.partsPerRow)}
-      ${textField("DXF Label Min Size", "dxfLabelMin", settings.dxfLabelMin)}
-      ${textField("DXF Label Max Size", "dxfLabelMax", settings.dxfLabelMax)}
+      ${lengthField("DXF Label Min Size", "dxfLabelMin", settings)}
+      ${lengthField("DXF Label Max Size", "dxfLabelMax", settings)}
       ${textField("DXF Label Line Spacing", "dxfLabelLineSpacing", settings.dxfLabelLineSpacing)}
     </div>
     ${caption("VCarve sheet-size behavior is intentionally unchanged. Kerfwise still sends one parts dump for nesting; these settings only make the text inside each rectangle easier to read on printed job sheets.")}
     <h3 class="settings-subheading">Sheet Layouts</h3>
-    ${switchRow("Lay pieces out on sheets", "Each material's pieces placed on its sheets: one DXF per sheet, cutting diagrams, sheet counts and the sheet on every label. Needs the desktop program.", "sheetLayouts", settings)}
+    ${switchRow("Lay pieces out on sheets", "Each material's pieces placed on its sheets: one DXF per sheet, cutting diagrams, sheet counts, and the material, sheet and part number (row and copy) on every label. Needs the desktop program.", "sheetLayouts", settings)}
     ${switchRow("Pieces may be turned", "Materials marked as having grain keep every piece's length along the sheet's length.", "layoutRotation", settings)}
     <div class="settings-grid">
       ${selectField("Cuts", { id: "setting-layoutCuts", "data-setting": "layoutCuts" }, layoutCutChoices, settings.layoutCuts === "guillotine" ? "guillotine" : "free")}
-      ${textField("Bit or Kerf Width", "layoutSpacing", settings.layoutSpacing)}
-      ${textField("Trim at Sheet Edges", "layoutMargin", settings.layoutMargin)}
+      ${lengthField("Bit or Kerf Width", "layoutSpacing", settings)}
+      ${lengthField("Trim at Sheet Edges", "layoutMargin", settings)}
     </div>
     <h3 class="settings-subheading">Part Library</h3>
     ${switchRow("Prepare drawings for cutting", "Blocks exploded, hatches, dimensions and other annotation left out of jobs, sizes measured along arcs and curves, drawings from older CAD programs read in their code page, and each added file kept or refused on its own.", "prepareDrawings", settings)}

@@ -1,11 +1,13 @@
 // The settings screen: six tabs that edit the job document's settings and apply every change
 // at once. Its panels are redrawn after every change of the settings (the page's appearance is
 // applied from the start, see appearance.js).
-import { onChange } from "../store.js";
+import { jobDocument, onChange } from "../store.js";
+import { settingFieldReading, showReading } from "./length-fields.js";
 import { settingInput, themePreset, toggleSetting, updateQuotes } from "./changes.js";
 import {
   addMaterial,
   deleteSelectedMaterial,
+  showMaterialSideReading,
   saveSelectedMaterial,
   selectMaterial,
   setSelectedMaterialDefault,
@@ -36,12 +38,19 @@ function onClick(event) {
   else actions[target.dataset.action]?.();
 }
 
-// Text fields and colour pickers apply at every change while they are edited.
+// Text fields and colour pickers apply at every change while they are edited; a length or
+// sheet size that cannot be read is refused and the setting keeps its value.
 function onInput(event) {
   const target = event.target;
   if (target.matches("textarea[data-quotes]")) updateQuotes(target.value);
-  else if (target.matches("input[data-setting]"))
-    settingInput(target.dataset.setting, target.value);
+  else if (target.matches("input[data-setting]")) typedSetting(target);
+  else if (target.matches("input[data-material-side]")) showMaterialSideReading(target);
+}
+
+function typedSetting(input) {
+  const reading = settingFieldReading(input, jobDocument().settings);
+  if (reading) showReading(input, reading);
+  if (!reading || reading.ok) settingInput(input.dataset.setting, input.value);
 }
 
 // Drop-down lists apply when a new entry is chosen.

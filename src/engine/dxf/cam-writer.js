@@ -2,11 +2,23 @@
 // the job's units (inches or millimetres), names its layers with colours, draws every piece as
 // one closed POLYLINE and keeps each label inside its rectangle. Same layout and label lines
 // as the default form.
-import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-layout.js";
+import {
+  dxfLayoutSettings,
+  labelLines,
+  labelPartNumber,
+  layOutInRows,
+} from "../layout/package-layout.js";
 import { unitSystem } from "../units.js";
 import { fmt } from "../values.js";
 import { camText } from "./cam-text.js";
-import { CHARACTER_WIDTH, FIRST_LINE_SCALE, labelInset, strokeTextWidth } from "./label-metrics.js";
+import {
+  CHARACTER_WIDTH,
+  FIRST_LINE_SCALE,
+  labelInset,
+  sheetTitlePlacement,
+  sheetTitleText,
+  strokeTextWidth,
+} from "./label-metrics.js";
 
 // Layer colours (DXF colour numbers): cutting lines blue, label text red, so neither vanishes
 // on a white or a black background.
@@ -166,27 +178,37 @@ export function camFitHeight(widths, W, H, layout) {
   return Math.min(...limits);
 }
 
+// The lines that fit the box at the smallest height or above, and their height: lines leave
+// from the end; none fit when even the first does not.
+function fittedLines(lines, W, H, layout) {
+  let kept = lines;
+  while (kept.length > 0) {
+    const h = camFitHeight(
+      kept.map((line) => strokeTextWidth(line.shown)),
+      W,
+      H,
+      layout,
+    );
+    if (h >= layout.minHeight) return { lines: kept, h };
+    kept = kept.slice(0, -1);
+  }
+  return { lines: [], h: 0 };
+}
+
 // The label of one piece: lines leave from the end (notes, banding, size) while even the
 // smallest height does not fit, and the whole label goes when the part name alone does not
-// (the piece is too small for a label).
+// (the piece is too small for a label), leaving the part number `number` alone when it has
+// one and that fits.
 // Answers the placed lines, { text, x, y, height } each, all inside the rectangle.
-export function camLabel(piece, x, y, w, l, layout) {
+export function camLabel(piece, x, y, w, l, layout, number = "") {
   if (w <= 0 || l <= 0) return [];
   const inset = labelInset(w, l, layout.scale ?? 1);
   const W = l - inset * 2;
   const H = w - inset * 2;
   if (W <= 0 || H <= 0) return [];
-  let lines = labelLines(piece).map(camText);
-  let h = 0;
-  while (lines.length > 0) {
-    h = camFitHeight(
-      lines.map((line) => strokeTextWidth(line.shown)),
-      W,
-      H,
-      layout,
-    );
-    if (h >= layout.minHeight) break;
-    lines = lines.slice(0, -1);
+  let { lines, h } = fittedLines(labelLines(piece, number).map(camText), W, H, layout);
+  if (lines.length === 0 && number !== "") {
+    ({ lines, h } = fittedLines([camText(number)], W, H, layout));
   }
   if (lines.length === 0) return [];
   const s = layout.lineSpacing;
@@ -234,8 +256,8 @@ export function buildCamDxf(pieces, settings) {
 }
 
 // The CAM form of laid-out pieces ({ piece, x, y } each) under the layout's label settings;
-// with a `sheet` ({ width, length }), the pieces lie on that sheet, whose outline comes first
-// on the layer SHEET.
+// with a `sheet` ({ width, length, label, trim }), the pieces lie on that sheet, whose outline
+// comes first on the layer SHEET, named in its trim when labels are on.
 export function writeCamDxf(placed, layout, sheet = null) {
   const units = unitSystem(layout.units ?? "in");
   const extents = extentsOf(placed);
@@ -251,10 +273,20 @@ export function writeCamDxf(placed, layout, sheet = null) {
     pairs("0", "SECTION", "2", "ENTITIES"),
   ];
   if (sheet) parts.push(rectanglePolyline(0, 0, sheet.width, sheet.length, "SHEET"));
-  placed.forEach(({ piece, x, y }) => {
+  if (sheet && layout.includeText) {
+    // The sheet named in its trim, which lies inside the sheet and so inside the extents.
+    const named = camText(sheetTitleText(sheet));
+    const title = sheetTitlePlacement(sheet, layout, named.text, () =>
+      strokeTextWidth(named.shown),
+    );
+    if (title) parts.push(camTextEntity(title.text, title.x, title.y, title.height));
+  }
+  placed.forEach((entry) => {
+    const { piece, x, y } = entry;
     parts.push(rectanglePolyline(x, y, piece.width, piece.length));
     if (!layout.includeText) return;
-    for (const line of camLabel(piece, x, y, piece.width, piece.length, layout)) {
+    const number = labelPartNumber(entry);
+    for (const line of camLabel(piece, x, y, piece.width, piece.length, layout, number)) {
       parts.push(camTextEntity(line.text, line.x, line.y, line.height));
     }
   });

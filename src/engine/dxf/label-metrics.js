@@ -14,6 +14,26 @@ export function labelInset(w, l, scale = 1) {
   return Math.min(0.75 * scale, Math.max(0.25 * scale, Math.min(w, l) * 0.08));
 }
 
+// Where a sheet's DXF names its material and sheet: one line in the trim along the sheet's
+// bottom edge, where no piece lies, as tall as 0.6 of the trim allows (up to the largest label
+// height) and short enough for the sheet's length. `sheet`: { label, trim, length }; `widthOf`:
+// a text's drawn width as a share of its height. Null when the trim is too narrow for a line
+// of the smallest label height, or the text is empty.
+export function sheetTitlePlacement(sheet, layout, text, widthOf) {
+  const trim = Number(sheet.trim) || 0;
+  const room = sheet.length - 2 * trim;
+  const width = widthOf(text);
+  if (text === "" || trim <= 0 || room <= 0 || width <= 0) return null;
+  const height = Math.min(layout.maxHeight, 0.6 * trim, room / width);
+  if (height < layout.minHeight) return null;
+  return { text, x: trim, y: 0.2 * trim, height };
+}
+
+// A sheet's line as DXF text: the middle dot that parts material and sheet is not ASCII.
+export function sheetTitleText(sheet) {
+  return String(sheet.label ?? "").replaceAll(" · ", " - ");
+}
+
 // Per-character advances of a standard stroke font, for the CAM form, whose readers draw TEXT
 // in such fonts. Taken from LibreCAD's standard.lff (Debian package librecad-data, "ISO 3098-2",
 // /usr/share/librecad/fonts/standard.lff): glyphs on a cap height of 9 units; a glyph's advance

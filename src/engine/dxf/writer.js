@@ -1,9 +1,22 @@
 // The cut-list DXF: every piece of a laid-out group a closed rectangle of four LINEs on layer
 // CUT, with optional label TEXT on layer TEXT fitted inside it.
-import { dxfLayoutSettings, labelLines, layOutInRows } from "../layout/package-layout.js";
+import {
+  dxfLayoutSettings,
+  firstLabelLine,
+  labelLines,
+  labelPartNumber,
+  layOutInRows,
+} from "../layout/package-layout.js";
 import { sameLabelCells } from "../row-record.js";
 import { fmt, textOf } from "../values.js";
-import { CHARACTER_WIDTH, FIRST_LINE_SCALE, SMALLEST_FIT, labelInset } from "./label-metrics.js";
+import {
+  CHARACTER_WIDTH,
+  FIRST_LINE_SCALE,
+  SMALLEST_FIT,
+  labelInset,
+  sheetTitlePlacement,
+  sheetTitleText,
+} from "./label-metrics.js";
 import { LineJoiner } from "./line-joiner.js";
 
 export function line(x1, y1, x2, y2) {
@@ -49,9 +62,10 @@ export function fitTextHeight(lines, W, H, s, m, M, floor = SMALLEST_FIT) {
 
 // How a piece's label fits its rectangle, wherever the rectangle lies: the cleaned lines, the
 // inset, the text height and the heights as written; null when the piece gets no label.
-function labelFit(piece, w, l, layout) {
+// `number`: the part number that leads the label, if any.
+function labelFit(piece, w, l, layout, number = "") {
   if (w <= 0 || l <= 0) return null;
-  let lines = labelLines(piece);
+  let lines = labelLines(piece, number);
   if (lines.length === 0) return null;
   const scale = layout.scale ?? 1;
   const inset = labelInset(w, l, scale);
@@ -79,10 +93,15 @@ function labelFit(piece, w, l, layout) {
   };
 }
 
+// The first line's baseline of a fitted label in a rectangle at height y of width w.
+function firstBaseline(fit, y, w) {
+  return y + w / 2 + fit.blockHeight / 2 - fit.h;
+}
+
 // What follows the x coordinate in each TEXT of a fitted label in a rectangle at height y of
 // width w: the pieces of one row laid side by side share them.
 function labelTails(fit, y, w) {
-  let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
+  let baseline = firstBaseline(fit, y, w);
   const tails = [];
   for (let index = 0; index < fit.texts.length; index += 1) {
     if (index > 0) baseline -= fit.h * fit.s;
@@ -90,6 +109,11 @@ function labelTails(fit, y, w) {
     tails.push(textTail(fit.texts[index], fmt(baseline), height));
   }
   return tails;
+}
+
+// The first line's tail alone, for a label that differs from the one before only there.
+function firstTail(fit, y, w) {
+  return textTail(fit.texts[0], fmt(firstBaseline(fit, y, w)), fit.firstHeight);
 }
 
 // The TEXT entities of a label from its tails, at x written as `left`.
@@ -102,10 +126,10 @@ function placedLabel(left, tails) {
 }
 
 // Where the lines of a piece's label go: { text, x, y, height } each, as the TEXTs write them.
-export function labelPlacement(piece, x, y, w, l, layout) {
-  const fit = labelFit(piece, w, l, layout);
+export function labelPlacement(piece, x, y, w, l, layout, number = "") {
+  const fit = labelFit(piece, w, l, layout, number);
   if (fit === null) return [];
-  let baseline = y + w / 2 + fit.blockHeight / 2 - fit.h;
+  let baseline = firstBaseline(fit, y, w);
   return fit.texts.map((text, index) => {
     if (index > 0) baseline -= fit.h * fit.s;
     const height = Number(index === 0 ? fit.firstHeight : fit.height);
@@ -114,8 +138,8 @@ export function labelPlacement(piece, x, y, w, l, layout) {
 }
 
 // The TEXT entities of one piece's label at (x, y), or "" when it gets none.
-export function dxfLabelEntities(piece, x, y, w, l, layout) {
-  const fit = labelFit(piece, w, l, layout);
+export function dxfLabelEntities(piece, x, y, w, l, layout, number = "") {
+  const fit = labelFit(piece, w, l, layout, number);
   return fit === null ? "" : placedLabel(fmt(x + fit.inset), labelTails(fit, y, w));
 }
 
@@ -144,24 +168,40 @@ function sheetOutlineLines(sheet) {
   return rectangleLines("0", "0", right, top).replaceAll("\n8\nCUT\n", "\n8\nSHEET\n");
 }
 
+// The TEXT that names a sheet in its trim, or "" when it has none.
+function sheetTitleEntity(sheet, layout) {
+  const text = dxfSafeText(sheetTitleText(sheet));
+  const title = sheetTitlePlacement(sheet, layout, text, (t) => t.length * CHARACTER_WIDTH);
+  if (title === null) return "";
+  return `${TEXT_HEAD}${fmt(title.x)}${textTail(title.text, fmt(title.y), fmt(title.height))}`;
+}
+
 // The DXF of laid-out pieces ({ piece, x, y } each) under the layout's label settings; with a
-// `sheet` ({ width, length }), the pieces lie on that sheet, whose outline comes first.
+// `sheet` ({ width, length, label, trim }), the pieces lie on that sheet, whose outline comes
+// first, named in its trim when labels are on.
 export function writeDxf(placed, layout, sheet = null) {
   const out = new LineJoiner();
   out.add("0\nSECTION\n2\nENTITIES");
   if (sheet) out.add(sheetOutlineLines(sheet));
+  if (sheet && layout.includeText) {
+    const title = sheetTitleEntity(sheet, layout);
+    if (title !== "") out.add(title);
+  }
   // What the piece before wrote that this one may share: the heights of its rectangle's sides
-  // while it lies in the same layout row, and its label while it comes from the same row.
+  // while it lies in the same layout row, and its label while it comes from the same row and
+  // shows the same part number (none, in rows).
   let bottomY = null;
   let bottom = "";
   let topY = null;
   let top = "";
   let fitted = null;
+  let fittedNumber = "";
   let fit = null;
   let tailsY = null;
   let tails = null;
   for (let index = 0; index < placed.length; index += 1) {
-    const { piece, x, y } = placed[index];
+    const entry = placed[index];
+    const { piece, x, y } = entry;
     const w = piece.width;
     const l = piece.length;
     if (y !== bottomY) {
@@ -174,15 +214,30 @@ export function writeDxf(placed, layout, sheet = null) {
     }
     out.add(rectangleLines(fmt(x), bottom, fmt(x + l), top));
     if (!layout.includeText) continue;
-    if (fitted === null || !sameLabelCells(fitted, piece)) {
+    const number = labelPartNumber(entry);
+    let renumbered = false;
+    if (
+      fitted === null ||
+      !sameLabelCells(fitted, piece) ||
+      number.length !== fittedNumber.length
+    ) {
       fitted = piece;
-      fit = labelFit(piece, w, l, layout);
+      fittedNumber = number;
+      fit = labelFit(piece, w, l, layout, number);
       tailsY = null;
+    } else if (number !== fittedNumber && fit !== null) {
+      // Another copy: a part number as long fits the same, and only the first line differs.
+      fittedNumber = number;
+      const texts = [dxfSafeText(firstLabelLine(piece, number)), ...fit.texts.slice(1)];
+      fit = { ...fit, texts };
+      renumbered = true;
     }
     if (fit === null) continue;
     if (y !== tailsY) {
       tailsY = y;
       tails = labelTails(fit, y, w);
+    } else if (renumbered) {
+      tails = [firstTail(fit, y, w), ...tails.slice(1)];
     }
     out.add(placedLabel(fmt(x + fit.inset), tails));
   }

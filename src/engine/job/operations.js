@@ -1,6 +1,7 @@
 // The operations that start a job: a new blank job, and taking the job screen's fields.
 import { seedBlankRows } from "../cut-list.js";
 import { rowHasRealData } from "../row-record.js";
+import { sheetTextReading } from "../length-reading.js";
 import { textOf } from "../values.js";
 import { systemClock, todayDate } from "./clock.js";
 import { BLANK_ROW_COUNT, currentDefaultMaterial, emptyPackage, emptyPartJob } from "./defaults.js";
@@ -34,17 +35,28 @@ function trimmed(value) {
   return textOf(value).trim();
 }
 
+// A sheet size typed into the job screen that does not read as one, as the refusal says it, or
+// "". The size the job already holds is taken as it is, whatever it says.
+function sheetRefusal(state, sheet) {
+  if (sheet === "" || sheet === trimmed(state.job.sheet)) return "";
+  const reading = sheetTextReading(sheet, state.settings);
+  return reading.ok ? "" : `${reading.note} The job's sheet size was not changed.`;
+}
+
 // Takes the job screen's fields ({customer, name, material, sheet, user, date}) into the
-// header. Without customer or job name it stops with the notice (the fields stay taken).
+// header. Without customer or job name, or with a sheet size that does not read, it stops
+// with the notice (the other fields stay taken).
 export function startBuilding(state, fields, clock = systemClock) {
   const settings = state.settings;
   const job = state.job;
+  const refusal = sheetRefusal(state, trimmed(fields.sheet));
   job.customer = trimmed(fields.customer);
   job.name = trimmed(fields.name);
   job.material = fields.material ?? job.material;
-  job.sheet = trimmed(fields.sheet) || settings.defaultSheet;
+  if (refusal === "") job.sheet = trimmed(fields.sheet) || settings.defaultSheet;
   job.user = trimmed(fields.user) || settings.defaultUser;
   job.date = trimmed(fields.date) || todayDate(clock);
+  if (refusal !== "") return { ok: false, notice: refusal };
   if (job.customer === "" || job.name === "") {
     return { ok: false, notice: "Enter both Customer and Job Name before starting." };
   }

@@ -1,8 +1,12 @@
 // Switching a job between inches and millimetres. The numbers are never reinterpreted: a job
-// with rows has its sizes, sheet sizes and length settings converted (to 0.1 mm, or to 1/64 in
-// going back); a job without rows takes the new unit's defaults where it still had the old
-// unit's, and converts the rest. The rows change through a grid edit, so one undo takes the
-// whole switch back.
+// with rows has its sizes, sheet sizes and length settings converted by 25.4 exactly (to
+// inches, to the nearest 1/64 in where the exact value is no decimal); a job without rows takes
+// the new unit's defaults where it still had the old unit's, and converts the rest. Each switch
+// remembers what it wrote beside what was typed (`lastUnitSwitch`), so switching back gives
+// every size and setting that was not edited in between back exactly as typed. The rows change
+// through a grid edit, so one undo takes the whole switch back.
+import { isPlainObject } from "./document-shape.js";
+import { readSheetText, sheetTextParts } from "../length-reading.js";
 import { numberReading, sixtyFourthsText, sizeReading } from "../number-reading.js";
 import { cellText, rowHasRealData } from "../row-record.js";
 import {
@@ -18,16 +22,24 @@ import {
 import { fmt, textOf } from "../values.js";
 
 const SIZE_KEYS = Object.freeze(["width", "length"]);
-// "49 x 97", "49x97", "49 X 97", "49 × 97" with any spaces.
-const SHEET_TEXT = /^\s*(\S+?)\s*[xX\u00d7]\s*(\S+)\s*$/;
+// The document member that remembers the last switch.
+export const MEMO_MEMBER = "lastUnitSwitch";
 
-// A length written for the given units: millimetres as fmt writes them (tenths at most after
-// conversion); inches as fmt writes them when that reads back exactly, else as a fraction of
-// sixty-fourths when fractions are read, else every decimal the value has.
+// How the notice names each length setting.
+const SETTING_NAMES = Object.freeze({
+  dxfSpacing: "the spacing between parts",
+  dxfLabelMin: "the DXF label min size",
+  dxfLabelMax: "the DXF label max size",
+  layoutSpacing: "the bit or kerf width",
+  layoutMargin: "the trim at sheet edges",
+});
+
+// A length written for the given units: as fmt writes it when that reads back exactly; else,
+// in inches with fractions read, as a fraction of sixty-fourths; else every decimal it has.
 export function lengthText(value, units, fractions) {
   const text = fmt(value);
-  if (units === MILLIMETRES || Number(text) === value) return text;
-  if (fractions) {
+  if (Number(text) === value) return text;
+  if (units !== MILLIMETRES && fractions) {
     const fraction = sixtyFourthsText(value);
     if (fraction !== null) return fraction;
   }
@@ -53,12 +65,13 @@ export function convertSizeText(text, from, to, settings = {}) {
   return lengthText(converted, to, fractions);
 }
 
-// A sheet text such as "49 x 97" converted, or null when it is not two sizes.
+// A sheet text such as "49 x 97" or "48 1/32 x 96 1/16" converted, or null when it is not two
+// sizes.
 export function convertSheetText(text, from, to, settings = {}) {
-  const match = SHEET_TEXT.exec(textOf(text));
-  if (!match) return null;
-  const width = convertSizeText(match[1], from, to, settings);
-  const length = convertSizeText(match[2], from, to, settings);
+  const parts = sheetTextParts(text);
+  if (!parts || !readSheetText(text, { ...settings, units: from })) return null;
+  const width = convertSizeText(parts.width, from, to, settings);
+  const length = convertSizeText(parts.length, from, to, settings);
   return width === null || length === null ? null : `${width} x ${length}`;
 }
 
@@ -72,7 +85,38 @@ function convertSetting(value, from, to, settings) {
   return convertSizeText(value, from, to, settings);
 }
 
-// What a switch touches outside the rows, as a copy.
+// The memo of the last switch when it went from `to` to `from`, the way back of this switch,
+// or null. A memo of another shape (a job file edited by hand) is none.
+function memoBack(doc, from, to) {
+  const memo = doc[MEMO_MEMBER];
+  if (!isPlainObject(memo) || memo.from !== to || memo.to !== from) return null;
+  return {
+    cells: isPlainObject(memo.cells) ? memo.cells : {},
+    values: isPlainObject(memo.values) ? memo.values : {},
+  };
+}
+
+// What the last switch typed at `entry` ([typed, written]) when the value is still what it
+// wrote, else undefined: a value edited since is converted as it is. The typed value is of the
+// kind the written one is (text in cells, a number or text in settings).
+function typedBefore(entry, current) {
+  if (!Array.isArray(entry) || entry.length < 2 || entry[1] !== current) return undefined;
+  return typeof entry[0] === typeof current ? entry[0] : undefined;
+}
+
+// The memo this switch leaves, filled as it goes.
+function newMemo(from, to) {
+  return { from, to, cells: {}, values: {} };
+}
+
+function own(record, key) {
+  return isPlainObject(record) && Object.prototype.hasOwnProperty.call(record, key)
+    ? record[key]
+    : undefined;
+}
+
+// What a switch touches outside the rows, as a copy: the settings it converts, the job's sheet
+// and the memo of the last switch.
 function unitState(doc) {
   const settings = doc.settings ?? {};
   const state = {
@@ -80,6 +124,7 @@ function unitState(doc) {
     defaultSheet: settings.defaultSheet,
     materials: settings.materials,
     jobSheet: doc.job?.sheet,
+    memo: doc[MEMO_MEMBER],
   };
   for (const { key } of lengthSettings) state[key] = settings[key];
   return JSON.parse(JSON.stringify(state));
@@ -99,107 +144,145 @@ export function putUnitState(doc, state) {
   putMember(settings, "materials", copy.materials);
   for (const { key } of lengthSettings) putMember(settings, key, copy[key]);
   if (doc.job) putMember(doc.job, "sheet", copy.jobSheet);
+  putMember(doc, MEMO_MEMBER, copy.memo);
 }
 
 function same(a, b) {
   return String(a) === String(b);
 }
 
-// What changed, for the notice: sizes in rows, and the rest by whether it took the new unit's
-// default or was converted.
+// What changed, for the notice: sizes in rows; the rest named, by whether it took the new
+// unit's default, was converted, or was left as typed because it does not read as sizes.
 function tally() {
-  const group = () => ({ sheets: [], materials: 0, settings: 0 });
-  return { sizes: 0, sizeRows: 0, leftCells: 0, defaulted: group(), converted: group() };
+  const group = () => ({ sheets: [], materials: [], settings: [] });
+  return {
+    sizes: 0,
+    sizeRows: 0,
+    leftCells: 0,
+    leftRows: 0,
+    defaulted: group(),
+    converted: group(),
+    left: group(),
+  };
 }
 
-// The value a length takes in the other units, { value, defaulted }: the new default where it
-// held the old one and defaults are asked for, else converted. null leaves it as it is.
-function switchedValue(value, oldDefault, newDefault, convert, useDefaults) {
-  if (useDefaults && same(value, oldDefault)) {
-    return { value: typeof value === "number" ? newDefault : String(newDefault), defaulted: true };
+// The switch of one value, { value, defaulted }: what the last switch typed when the value is
+// still what it wrote; the new default where it held the old one and defaults are asked for;
+// else converted. null when it does not read as a size.
+function switchedValue(value, memoEntry, defaults, convert) {
+  const typed = typedBefore(memoEntry, value);
+  if (typed !== undefined) return { value: typed, defaulted: false };
+  if (defaults && same(value, defaults.old)) {
+    const next = defaults.new;
+    return { value: typeof value === "number" ? next : String(next), defaulted: true };
   }
   const converted = convert(value);
   return converted === null ? null : { value: converted, defaulted: false };
 }
 
-function groupOf(counts, defaulted) {
-  return defaulted ? counts.defaulted : counts.converted;
+// Switches the value `holder[key]`, keeps it in the memo under `path` and tallies it under
+// `name` in the list `list` of the notice's groups. Answers whether it changed.
+function switchValue(step, holder, key, path, defaults, convert) {
+  const value = holder[key];
+  const next = switchedValue(value, own(step.back?.values, path), defaults, convert);
+  if (next === null) {
+    if (textOf(value).trim() !== "") step.left = true;
+    return false;
+  }
+  if (next.value === value) return false;
+  holder[key] = next.value;
+  step.memo.values[path] = [value, next.value];
+  if (next.defaulted) step.defaulted = true;
+  else step.converted = true;
+  return true;
 }
 
-function switchRows(doc, from, to, edit, counts) {
+function valueStep(back, memo) {
+  return { back, memo, left: false, defaulted: false, converted: false };
+}
+
+// Puts a named thing into the notice's group for what happened to it.
+function tallyStep(counts, step, list, name) {
+  if (step.left) counts.left[list].push(name);
+  else if (step.converted) counts.converted[list].push(name);
+  else if (step.defaulted) counts.defaulted[list].push(name);
+}
+
+function switchRows(doc, from, to, edit, counts, back, memo) {
   const settings = doc.settings;
   edit.rows.forEach((row, index) => {
     if (!row || !rowHasRealData(row)) return;
     let changed = false;
+    let left = false;
+    const kept = own(back?.cells, String(index));
     for (const key of SIZE_KEYS) {
       const text = cellText(row, key);
-      const converted = convertSizeText(text, from, to, settings);
+      const typed = typedBefore(own(kept, key), text);
+      const converted = typed ?? convertSizeText(text, from, to, settings);
       if (converted === null) {
-        if (text.trim() !== "") counts.leftCells += 1;
+        if (text.trim() !== "") {
+          counts.leftCells += 1;
+          left = true;
+        }
         continue;
       }
       edit.set(index, key, converted);
+      const cell = memo.cells[index] ?? (memo.cells[index] = {});
+      cell[key] = [text, converted];
       counts.sizes += 1;
       changed = true;
     }
     if (changed) counts.sizeRows += 1;
+    if (left) counts.leftRows += 1;
   });
 }
 
-function switchSheets(doc, from, to, useDefaults, counts) {
+function switchSheets(doc, from, to, useDefaults, counts, back, memo) {
   const settings = doc.settings;
-  const oldSheet = sheetText(defaultSheets[from]);
-  const newSheet = sheetText(defaultSheets[to]);
+  const defaults = useDefaults
+    ? { old: sheetText(defaultSheets[from]), new: sheetText(defaultSheets[to]) }
+    : null;
   const convert = (text) => convertSheetText(text, from, to, settings);
   const holders = [
-    [doc.job, "the job's sheet size"],
-    [settings, "the default sheet size"],
+    [doc.job, "sheet", "job.sheet", "the job's sheet size"],
+    [settings, "defaultSheet", "settings.defaultSheet", "the default sheet size"],
   ];
-  for (const [holder, name] of holders) {
+  for (const [holder, key, path, name] of holders) {
     if (!holder) continue;
-    const key = holder === settings ? "defaultSheet" : "sheet";
-    const next = switchedValue(holder[key], oldSheet, newSheet, convert, useDefaults);
-    if (next === null || next.value === holder[key]) continue;
-    holder[key] = next.value;
-    groupOf(counts, next.defaulted).sheets.push(name);
+    const step = valueStep(back, memo);
+    switchValue(step, holder, key, path, defaults, convert);
+    const shown = textOf(holder[key]).trim();
+    tallyStep(counts, step, "sheets", step.left ? `${name} "${shown}"` : name);
   }
 }
 
-function switchMaterials(doc, from, to, useDefaults, counts) {
+function switchMaterials(doc, from, to, useDefaults, counts, back, memo) {
   const settings = doc.settings;
   if (!Array.isArray(settings.materials)) return;
   const convert = (value) => convertSetting(value, from, to, settings);
-  for (const material of settings.materials) {
-    if (!material || typeof material !== "object") continue;
-    let changed = false;
-    let defaulted = true;
+  settings.materials.forEach((material, index) => {
+    if (!material || typeof material !== "object") return;
+    const step = valueStep(back, memo);
     for (const key of SIZE_KEYS) {
-      const next = switchedValue(
-        material[key],
-        defaultSheets[from][key],
-        defaultSheets[to][key],
-        convert,
-        useDefaults,
-      );
-      if (next === null || next.value === material[key]) continue;
-      material[key] = next.value;
-      changed = true;
-      defaulted = defaulted && next.defaulted;
+      const defaults = useDefaults
+        ? { old: defaultSheets[from][key], new: defaultSheets[to][key] }
+        : null;
+      switchValue(step, material, key, `materials.${index}.${key}`, defaults, convert);
     }
-    if (changed) groupOf(counts, defaulted).materials += 1;
-  }
+    tallyStep(counts, step, "materials", textOf(material.name).trim() || "an unnamed material");
+  });
 }
 
-function switchLengthSettings(doc, from, to, useDefaults, counts) {
+function switchLengthSettings(doc, from, to, useDefaults, counts, back, memo) {
   const settings = doc.settings;
   const convert = (value) => convertSetting(value, from, to, settings);
   for (const entry of lengthSettings) {
     // A setting this job does not have stays absent.
     if (!Object.prototype.hasOwnProperty.call(settings, entry.key)) continue;
-    const next = switchedValue(settings[entry.key], entry[from], entry[to], convert, useDefaults);
-    if (next === null || next.value === settings[entry.key]) continue;
-    settings[entry.key] = next.value;
-    groupOf(counts, next.defaulted).settings += 1;
+    const defaults = useDefaults ? { old: entry[from], new: entry[to] } : null;
+    const step = valueStep(back, memo);
+    switchValue(step, settings, entry.key, `settings.${entry.key}`, defaults, convert);
+    tallyStep(counts, step, "settings", SETTING_NAMES[entry.key] ?? entry.key);
   }
 }
 
@@ -215,11 +298,8 @@ function listText(items) {
 // The things of one group, as the notice names them.
 function groupItems({ sheets, materials, settings }) {
   const items = [...sheets];
-  if (materials > 0) items.push(`the sheet sizes of ${plural(materials, "material", "materials")}`);
-  if (settings > 0) {
-    items.push(plural(settings, "spacing or label setting", "spacing and label settings"));
-  }
-  return items;
+  if (materials.length > 0) items.push(`the sheet sizes of ${listText(materials)}`);
+  return [...items, ...settings];
 }
 
 // The notice: which units, what took the new unit's defaults, what was converted, what was
@@ -236,11 +316,13 @@ export function unitSwitchNotice(to, counts) {
     );
   }
   if (converted.length > 0) parts.push(`Converted: ${listText(converted)}.`);
+  const left = groupItems(counts.left);
   if (counts.leftCells > 0) {
-    parts.push(
-      `${plural(counts.leftCells, "size that is not a number was", "sizes that are not numbers were")} left as typed.`,
+    left.unshift(
+      `${plural(counts.leftCells, "size", "sizes")} in ${plural(counts.leftRows, "row", "rows")}`,
     );
   }
+  if (left.length > 0) parts.push(`Left as typed, not read as sizes: ${listText(left)}.`);
   parts.push("Ctrl+Z changes it back.");
   return parts.join(" ");
 }
@@ -255,12 +337,15 @@ export function switchUnits(doc, units, edit) {
   const before = unitState(doc);
   const useDefaults = !edit.rows.some((row) => row && rowHasRealData(row));
   const counts = tally();
+  const back = memoBack(doc, from, to);
+  const memo = newMemo(from, to);
   // Read in the old units, written in the new: the unit is set last.
-  switchRows(doc, from, to, edit, counts);
-  switchSheets(doc, from, to, useDefaults, counts);
-  switchMaterials(doc, from, to, useDefaults, counts);
-  switchLengthSettings(doc, from, to, useDefaults, counts);
+  switchRows(doc, from, to, edit, counts, back, memo);
+  switchSheets(doc, from, to, useDefaults, counts, back, memo);
+  switchMaterials(doc, from, to, useDefaults, counts, back, memo);
+  switchLengthSettings(doc, from, to, useDefaults, counts, back, memo);
   doc.settings.units = to;
+  doc[MEMO_MEMBER] = memo;
   return {
     put: putUnitState,
     before,

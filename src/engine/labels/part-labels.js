@@ -1,6 +1,7 @@
 // What each printed part label says: one label per piece of the cut list, in cut-list order.
 import { edgeText, pieceRuns } from "../cut-list.js";
 import { packageCustomer, packageJobName } from "../names.js";
+import { partNumber } from "../layout/package-layout.js";
 import { labelSizeText, pieceSheetLabels } from "../package.js";
 import { truthy } from "../values.js";
 
@@ -10,17 +11,19 @@ export function labelCode(jobName, part, number) {
   return `${jobName}/${part}/${number}`;
 }
 
-// [{ number, job, part, size, banding, notes, copy, sheet, code }]: `copy` is "n of N" for a
-// row that makes more than one piece and "" otherwise; `sheet` names the sheet the piece comes
-// off while the package is laid out on sheets ("" otherwise); `number` counts from 1 across
-// the job.
+// [{ number, partNumber, job, part, size, banding, notes, copy, sheet, code }]: `copy` is
+// "n of N" for a row that makes more than one piece and "" otherwise; `sheet` names the
+// material and sheet the piece comes off while the package is laid out on sheets ("" otherwise);
+// `number` counts from 1 across the job; `partNumber` is the row and copy ("12-2") that the
+// cutting diagrams show.
 export function partLabels(state) {
   const sheets = pieceSheetLabels(state);
   const settings = state.settings ?? {};
   const jobName = packageJobName(state);
   const job = `${packageCustomer(state)} - ${jobName}`;
+  const rowIndex = new Map((state.rows ?? []).map((row, index) => [row, index]));
   const labels = [];
-  for (const { piece, quantity } of pieceRuns(state)) {
+  for (const { row, piece, quantity } of pieceRuns(state)) {
     const part = piece.part === "" ? "Part" : piece.part;
     const size = labelSizeText(piece, settings.labelFormat);
     const banding = edgeText(piece);
@@ -29,6 +32,7 @@ export function partLabels(state) {
       const number = labels.length + 1;
       labels.push({
         number,
+        partNumber: partNumber({ row: rowIndex.get(row), copy: copy - 1, copies: quantity }),
         job,
         part,
         material: piece.material,

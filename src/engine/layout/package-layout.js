@@ -3,7 +3,8 @@
 // from this layout, the pictures draw it and a click on a piece finds its row through it.
 import { edgeText, pieceRuns } from "../cut-list.js";
 import { dxfFileName, materialName, uniqueFileName } from "../names.js";
-import { jobUnits, lengthDefault, unitSystem } from "../units.js";
+import { lengthSetting } from "../length-reading.js";
+import { jobUnits, unitSystem } from "../units.js";
 import { leadingWholeNumber, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
 
 // Between rows, on top of the spacing between pieces, in inches (scaled for millimetres).
@@ -15,37 +16,49 @@ function numberSetting(value, fallback, floor = -Infinity) {
   return Math.max(floor, number);
 }
 
-// The settings of the DXF layout and of its labels. Lengths are in the job's units: their
-// fallbacks are that unit's defaults, and `scale` sizes the built-in lengths set in inches
-// (1 for inches, 25.4 for millimetres).
+// The settings of the DXF layout and of its labels. Lengths are in the job's units, read as
+// the grid reads a size, with that unit's defaults; `scale` sizes the built-in lengths set in
+// inches (1 for inches, 25.4 for millimetres).
 export function dxfLayoutSettings(settings = {}) {
   const perRow = leadingWholeNumber(settings.partsPerRow);
   const units = jobUnits(settings);
   const scale = unitSystem(units).scale;
   return {
-    spacing: numberSetting(settings.dxfSpacing, lengthDefault("dxfSpacing", units)),
+    spacing: lengthSetting(settings, "dxfSpacing"),
     partsPerRow: Math.max(1, perRow || 14),
     includeText: truthy(settings.includeDxfText),
     lineSpacing: numberSetting(settings.dxfLabelLineSpacing, 1.65, 1.25),
-    maxHeight: numberSetting(
-      settings.dxfLabelMax,
-      lengthDefault("dxfLabelMax", units),
-      0.35 * scale,
-    ),
-    minHeight: numberSetting(
-      settings.dxfLabelMin,
-      lengthDefault("dxfLabelMin", units),
-      0.1 * scale,
-    ),
+    maxHeight: lengthSetting(settings, "dxfLabelMax"),
+    minHeight: lengthSetting(settings, "dxfLabelMin"),
     units,
     scale,
   };
 }
 
+// A piece's part number: its row's number in the cut list and, for a row of several pieces,
+// which copy it is ("12-2"); "" for a piece that does not know its row.
+export function partNumber({ row, copy, copies }) {
+  if (row === undefined) return "";
+  return copies > 1 ? `${row + 1}-${copy + 1}` : String(row + 1);
+}
+
+// The part number a placed piece's label shows: only pieces laid out on sheets carry one, so
+// the rows form's files keep every byte they had.
+export function labelPartNumber(entry) {
+  return entry.onSheet ? partNumber(entry) : "";
+}
+
+// The first line of a piece's label: its name ("Part" when it has none), after its part number
+// when it shows one.
+export function firstLabelLine(piece, number = "") {
+  const name = piece.part === "" || piece.part === undefined ? "Part" : String(piece.part);
+  return number === "" ? name : `${number} ${name}`;
+}
+
 // The lines a piece's label says, before any is left out to fit.
-export function labelLines(piece) {
+export function labelLines(piece, number = "") {
   const candidates = [
-    piece.part === "" || piece.part === undefined ? "Part" : String(piece.part),
+    firstLabelLine(piece, number),
     // A piece turned on its sheet still gives its size as the cut list does.
     piece.sizeText ?? `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`,
     edgeText(piece),
@@ -79,7 +92,7 @@ export function layOutInRows(pieces, layout) {
 
 // One group's pieces placed: { piece, x, y, row, copy } each, x and y its lower left corner
 // (length along x, width along y), `row` its index in the cut list, `copy` which unit of the
-// row's quantity it is.
+// row's quantity it is, `copies` how many the row makes.
 function placeGroup(name, entries, layout, layOutGroup) {
   const pieces = entries.map((entry) => entry.piece);
   const corners = layOutGroup(pieces, layout, name);
@@ -93,7 +106,7 @@ function pieceEntries(state, runs) {
   for (const { row, piece, quantity } of runs) {
     const index = rowIndex.get(row);
     for (let copy = 0; copy < quantity; copy += 1) {
-      entries.push({ piece: { ...piece }, row: index, copy });
+      entries.push({ piece: { ...piece }, row: index, copy, copies: quantity });
     }
   }
   return entries;

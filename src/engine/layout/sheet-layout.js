@@ -4,10 +4,10 @@
 // follow them. An answer counts only for the request it was made for, so a package laid out
 // before the cut list changed no longer matches it.
 import { materialByName } from "../cut-list.js";
-import { fileSafe, fmt, pieceSizeText, textOf, toNumber, truthy } from "../values.js";
+import { fileSafe, fmt, pieceSizeText, textOf, truthy } from "../values.js";
 import { filePrefix, materialName, uniqueFileName } from "../names.js";
-import { jobUnits, lengthDefault } from "../units.js";
-import { dxfLayoutSettings, packageLayout } from "./package-layout.js";
+import { lengthSetting, materialSheetSize } from "../length-reading.js";
+import { dxfLayoutSettings, packageLayout, partNumber } from "./package-layout.js";
 
 export const LAYING_OUT_NOTICE = "Laying out sheets…";
 export const NEEDS_DESKTOP_NOTICE =
@@ -20,10 +20,6 @@ const SHORTEST_TIME_MS = 150;
 // Sizes within this of each other count as equal when a piece is held against a sheet.
 const FIT_TOLERANCE = 1e-9;
 
-function numberOr(value, fallback) {
-  return textOf(value).trim() === "" ? fallback : toNumber(value);
-}
-
 // Whether the package is laid out on sheets.
 export function sheetLayoutsOn(settings) {
   return truthy(settings?.sheetLayouts);
@@ -31,11 +27,10 @@ export function sheetLayoutsOn(settings) {
 
 export function sheetLayoutSettings(settings = {}) {
   // A blank spacing or trim takes the default of the job's units, not the inch one.
-  const units = jobUnits(settings);
   return {
     cuts: settings.layoutCuts === "guillotine" ? "guillotine" : "free",
-    spacing: numberOr(settings.layoutSpacing, lengthDefault("layoutSpacing", units)),
-    margin: numberOr(settings.layoutMargin, lengthDefault("layoutMargin", units)),
+    spacing: lengthSetting(settings, "layoutSpacing"),
+    margin: lengthSetting(settings, "layoutMargin"),
     rotation: settings.layoutRotation === undefined ? true : truthy(settings.layoutRotation),
   };
 }
@@ -43,8 +38,7 @@ export function sheetLayoutSettings(settings = {}) {
 // A material's full sheet, or null when its size does not read as two positive numbers.
 function sheetOf(state, material) {
   const record = materialByName(state, material);
-  const width = toNumber(record.width);
-  const length = toNumber(record.length);
+  const { width, length } = materialSheetSize(record, state?.settings);
   const sized = width > 0 && length > 0 && Number.isFinite(width * length);
   return { record, width: sized ? width : null, length: sized ? length : null };
 }
@@ -112,38 +106,53 @@ function fits(piece, usable, turnable) {
   return upright || (turnable && turned);
 }
 
-// Why the pieces cannot be laid out as asked (a sheet size that does not read, a piece larger
-// than its sheet less the trim), or "" when they can.
-function unitRefusal(unit) {
+export const NO_PACKAGE = "No package was made.";
+
+// A reason the package cannot be laid out: `text` says why, `notice` is the text with what it
+// means for the build; `row` (an index) and `keys` name the cells concerned, `material` a
+// sheet size that does not read.
+function refusal(text, place) {
+  return { text, notice: `${text} ${NO_PACKAGE}`, ...place };
+}
+
+// Every reason the pieces cannot be laid out as asked (a sheet size that does not read, each
+// row whose piece is larger than its sheet less the trim); none when they can.
+function unitRefusals(unit) {
   const name = materialName(unit.material);
   const { record, width, length } = unit.sheet;
   if (width === null) {
     const shown = (value) => textOf(value).trim() || "blank";
-    return (
+    const text =
       `The sheet size of ${name} cannot be read (${shown(record.width)} x ` +
-      `${shown(record.length)}); set its width and length in Settings. No package was made.`
-    );
+      `${shown(record.length)}); set its width and length in Settings.`;
+    const row = unit.entries[0].row;
+    return [refusal(text, { material: unit.material, row, keys: ["material"] })];
   }
   const margin = unit.options.margin;
   const usable = { width: width - 2 * margin, length: length - 2 * margin };
   const turnable = unit.options.rotation && unit.request.pieces[0]?.grain !== true;
-  const misfit = unit.entries.find((entry) => !fits(entry.piece, usable, turnable));
-  if (!misfit) return "";
-  const part = misfit.piece.part === "" ? "Part" : misfit.piece.part;
-  return (
-    `Row ${misfit.row + 1} (${part} ${sizeText(misfit.piece)}) does not fit on a ${name} ` +
-    `sheet: the usable size is ${fmt(usable.width)} x ${fmt(usable.length)} after the ` +
-    `${fmt(margin)} trim. No package was made.`
-  );
+  const refusals = [];
+  let lastRow = -1;
+  for (const entry of unit.entries) {
+    // The copies of one row follow each other and are all the same size.
+    if (entry.row === lastRow || fits(entry.piece, usable, turnable)) continue;
+    lastRow = entry.row;
+    const part = entry.piece.part === "" ? "Part" : entry.piece.part;
+    const text =
+      `Row ${entry.row + 1} (${part} ${sizeText(entry.piece)}) does not fit on a ${name} ` +
+      `sheet: the usable size is ${fmt(usable.width)} x ${fmt(usable.length)} after the ` +
+      `${fmt(margin)} trim.`;
+    refusals.push(refusal(text, { row: entry.row, keys: ["width", "length"] }));
+  }
+  return refusals;
 }
 
-// The requests for the package's layouts, or the one notice that refuses them.
+// The requests for the package's layouts, or the notice of the first reason that refuses
+// them with every reason (`refusals`, in grid order of the groups' materials).
 export function sheetLayoutRequests(state, runs) {
   const units = unitsOf(state, groupsOf(state, runs));
-  for (const unit of units) {
-    const refusal = unitRefusal(unit);
-    if (refusal !== "") return { ok: false, notice: refusal };
-  }
+  const refusals = units.flatMap(unitRefusals);
+  if (refusals.length > 0) return { ok: false, notice: refusals[0].notice, refusals };
   return {
     ok: true,
     requests: units.map((unit) => ({
@@ -220,6 +229,9 @@ function unitSheets(unit, kept) {
     }
     sheets.push({
       material: unit.material,
+      trim: unit.options.margin,
+      // Pieces of a material with grain lie with their length along the sheet's length.
+      grain: unit.sheet.record.grain === true,
       width: sheet.width,
       length: sheet.length,
       used: Number(sheet.usedAreaRatio) || 0,
@@ -233,9 +245,19 @@ function sheetFileName(state, groupName, number, count) {
   return `${filePrefix(state)} - ${fileSafe(groupName)} - Sheet ${number} of ${count}.dxf`;
 }
 
+// What names a sheet on its labels and diagrams: its material and its number among its
+// group's sheets ("White Melamine · Sheet 1 of 2"); with all materials in one group the
+// number counts that group's sheets, as the file name does, and the line says so.
+function sheetLabel(material, groupName, number, count) {
+  const name = materialName(material);
+  const group = groupName === name ? "" : `${groupName} `;
+  return `${name} · ${group}Sheet ${number} of ${count}`;
+}
+
 // The package laid out on sheets from kept answers: every piece in cut-list order, one file
 // per sheet ({ name, fileName, pieces, placed, sheet }), per group its sheets, and per piece
-// the sheet it comes off. Null when the answers are not those of the package's requests now.
+// the sheet it comes off and its part number. Null when the answers are not those of the
+// package's requests now.
 export function sheetPackageLayout(state, runs, kept) {
   const groups = groupsOf(state, runs);
   const units = unitsOf(state, groups);
@@ -264,7 +286,7 @@ export function sheetPackageLayout(state, runs, kept) {
       if (takenLower.has(fileName.toLowerCase())) fileName = uniqueFileName(fileName, taken);
       taken.push(fileName);
       takenLower.add(fileName.toLowerCase());
-      const label = `Sheet ${number} of ${sheets.length}`;
+      const label = sheetLabel(sheet.material, group.name, number, sheets.length);
       for (const entry of sheet.placed) sheetOfEntry.set(`${entry.row}:${entry.copy}`, label);
       files.push({
         name: group.name,
@@ -281,6 +303,7 @@ export function sheetPackageLayout(state, runs, kept) {
   return {
     pieces: entries.map((entry) => entry.piece),
     sheetLabels: entries.map((entry) => sheetOfEntry.get(`${entry.row}:${entry.copy}`)),
+    partNumbers: entries.map(partNumber),
     layout: dxfLayoutSettings(state.settings),
     files,
     groups: groupSheets,

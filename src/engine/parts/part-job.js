@@ -1,6 +1,7 @@
 // The Part Library's part job: the Job Qty of each library part, the part-job rows with their
 // status, and the build requests sent to the native job builder.
-import { textOf, toNumber, truthy, wholeQuantity } from "../values.js";
+import { readLength } from "../length-reading.js";
+import { textOf, truthy, wholeQuantity } from "../values.js";
 import { setMember } from "../job/document-shape.js";
 import { DEFAULT_CUSTOMER, DEFAULT_PART_LIBRARY_JOB, UNSPECIFIED_MATERIAL } from "../names.js";
 import { libraryDuplicatePartNumbers, libraryOf, normalizePartNumber } from "./library.js";
@@ -134,8 +135,9 @@ export function partBuildRequests(rows) {
 }
 
 // The spacing sent with a Part Library build: 3 when the setting reads as 0, at least 0.25.
+// It is read as the cut list's DXFs read it.
 export function partBuildSpacing(settings) {
-  return Math.max(0.25, toNumber(settings?.dxfSpacing) || 3);
+  return Math.max(0.25, readLength(settings?.dxfSpacing, settings) || 3);
 }
 
 // Checks the part job before a build: the refusal notice, or null when it may go ahead.
