@@ -2,10 +2,11 @@
 import * as packageRules from "../engine/package.js";
 import { savedFilesNotice } from "../engine/saved-files.js";
 import { bridgeAvailable } from "../adapters/bridge.js";
-import { later } from "../adapters/timers.js";
+import { cancel as cancelTimer, later } from "../adapters/timers.js";
 import { pieceRuns } from "../engine/cut-list.js";
 import {
   LAYING_OUT_NOTICE,
+  LAYOUT_CANCELLED_NOTICE,
   NEEDS_DESKTOP_NOTICE,
   sheetLayoutRequests,
   sheetLayoutsOn,
@@ -121,7 +122,8 @@ function storeBuilt(doc, result, from = doc, notice = result.notice) {
   return true;
 }
 
-// The sheet layouts asked for last; an earlier one that answers later is dropped.
+// The sheet layouts asked for last; an earlier one that answers later is dropped, and so is
+// one the user cancelled.
 let layingOut = null;
 
 // The layouts come from the desktop program's engine while the page stays usable; the package
@@ -142,28 +144,30 @@ function layOutSheetsThenBuild(doc) {
     settings: structuredClone(doc.settings),
   };
   const attempt = { doc };
+  endLayingOut();
   layingOut = attempt;
-  showLayingOut(true);
+  attempt.progress = later(LAYOUT_PROGRESS_AFTER_MS, () => showLayingOut(attempt));
   toast(LAYING_OUT_NOTICE);
   keepSayingLayingOut(attempt);
-  askForLayouts(asked.requests).then(
+  askForLayouts(asked.requests, attempt).then(
     (answers) => {
       if (layingOut !== attempt) return;
-      layingOut = null;
-      showLayingOut(false);
+      endLayingOut();
       // Another job in the document's place: the layouts were for the one before.
       if (jobDocument() !== doc) return;
       storeBuilt(doc, packageRules.generatePackage(doc, undefined, answers, from), from);
     },
     (error) => {
       if (layingOut !== attempt) return;
-      layingOut = null;
-      showLayingOut(false);
+      endLayingOut();
       refuse(doc, `Sheet layout failed: ${error}`);
     },
   );
   return false;
 }
+
+// A short layout ends before anything but its notice shows.
+const LAYOUT_PROGRESS_AFTER_MS = 500;
 
 // A long layout keeps its notice showing, unless another notice took its place.
 const LAYING_OUT_REMINDER_MS = 2000;
@@ -180,18 +184,34 @@ function keepSayingLayingOut(attempt) {
 
 // One request at a time: the engine uses the machine's cores for each. A layout the background
 // counts already have (or are waiting for) is not asked again, so the package has the sheets
-// the screens counted.
-async function askForLayouts(requests) {
+// the screens counted. A cancelled attempt asks for no more.
+async function askForLayouts(requests, attempt) {
   const answers = [];
-  for (const { request } of requests) answers.push(await layOutOnce(request));
+  for (const { request } of requests) {
+    if (layingOut !== attempt) break;
+    answers.push(await layOutOnce(request));
+  }
   return answers;
 }
 
-function showLayingOut(shown) {
-  const status = document.getElementById("package-laying-out");
-  if (!status) return;
-  status.textContent = LAYING_OUT_NOTICE;
-  status.hidden = !shown;
+function showLayingOut(attempt) {
+  if (layingOut !== attempt) return;
+  document.getElementById("layout-progress-text").textContent = LAYING_OUT_NOTICE;
+  document.getElementById("layout-progress").hidden = false;
+}
+
+function endLayingOut() {
+  if (layingOut) cancelTimer(layingOut.progress);
+  layingOut = null;
+  document.getElementById("layout-progress").hidden = true;
+}
+
+// "Cancel" beside the progress: the package and its state stay as they were, and the answer
+// still on its way is dropped when it comes.
+function cancelLayingOut() {
+  if (!layingOut) return;
+  endLayingOut();
+  toast(LAYOUT_CANCELLED_NOTICE);
 }
 
 function generated() {
@@ -391,4 +411,5 @@ export function initPackage({ saveJobFile }) {
   document.getElementById("package-save-job").addEventListener("click", () => saveJobFile());
   onChange(["job", "rows", "cells", "settings", "generated", "page"], drawPackageScreen);
   document.getElementById("package-open-folder").addEventListener("click", openSavedFolder);
+  document.getElementById("layout-cancel").addEventListener("click", cancelLayingOut);
 }

@@ -30,11 +30,14 @@ function sampleJob(settings = {}) {
   return doc;
 }
 
-// The window's bridge with the stand-in engine, answering after `delayMs`.
+// The window's bridge with the stand-in engine, answering after `delayMs` (a test may change
+// `__layoutDelayMs` later); `__layoutsAnswered` counts the layouts it has answered.
 async function installLayoutBridge(page, delayMs = 0) {
   await page.addInitScript({
     content: `globalThis.__layOut = ${fakeLayOutSheets.toString()};
       globalThis.__bridgeCalls = [];
+      globalThis.__layoutDelayMs = ${delayMs};
+      globalThis.__layoutsAnswered = 0;
       globalThis.kerfwiseBridge = {
         invoke(name, args) {
           if (name !== "save_job_snapshot" && name !== "read_job_snapshot") {
@@ -55,7 +58,12 @@ async function installLayoutBridge(page, delayMs = 0) {
           }
           if (name !== "lay_out_sheets") return Promise.resolve(null);
           const answer = globalThis.__layOut(args);
-          return new Promise((done) => setTimeout(() => done(answer), ${delayMs}));
+          return new Promise((done) =>
+            setTimeout(() => {
+              globalThis.__layoutsAnswered += 1;
+              done(answer);
+            }, globalThis.__layoutDelayMs),
+          );
         },
       };`,
   });
@@ -89,7 +97,7 @@ describe("sheet layouts in the page", () => {
     await page.click('#nav button[data-page="job"]');
     await page.locator("#page-job.current").waitFor();
     await page.locator("#page-package.current").waitFor();
-    assert.equal(await page.locator("#package-laying-out").isHidden(), true);
+    assert.equal(await page.locator("#layout-progress").isHidden(), true);
 
     const doc = await stored(page);
     const names = Object.keys(doc.generated.dxf);
@@ -218,6 +226,45 @@ describe("sheet layouts in the page", () => {
     const doc = await stored(page);
     // The package is the one of the cut list as it was: four upper doors.
     assert.match(doc.generated.report, /Total Pieces: 15\n/);
+    await closeClean(page);
+  });
+
+  test("a long layout shows its progress with Cancel; a cancelled one leaves the package as it was", async () => {
+    const page = await open(sampleJob());
+    await buildAndWait(page);
+    const before = (await stored(page)).generated;
+    const layoutCalls = async () =>
+      (await page.evaluate(() => globalThis.__bridgeCalls)).filter(
+        (call) => call.name === "lay_out_sheets",
+      ).length;
+    const callsBefore = await layoutCalls();
+
+    await page.evaluate(() => {
+      globalThis.__layoutDelayMs = 3000;
+    });
+    await page.click('#nav button[data-page="production"]');
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("5");
+    await action(page, "Build CNC Files").click();
+    const progress = page.locator("#layout-progress:not([hidden])");
+    await progress.waitFor();
+    assert.equal(
+      await progress.locator("#layout-progress-text").textContent(),
+      "Laying out sheets…",
+    );
+    // The page still answers while the layout runs.
+    await page.click('#nav button[data-page="job"]');
+    await page.locator("#page-job.current").waitFor();
+    await progress.locator("button", { hasText: "Cancel" }).click();
+    assert.equal(await page.locator("#layout-progress").isHidden(), true);
+    assert.equal(await lastNotice(page), "Sheet layout cancelled. The package is as it was.");
+
+    // The answer still on its way is dropped, and no further layout is asked for.
+    await page.waitForFunction(() => globalThis.__layoutsAnswered === 4);
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 200)));
+    assert.equal(await layoutCalls(), callsBefore + 1);
+    assert.equal(await page.locator("#page-job.current").count(), 1);
+    assert.deepEqual((await stored(page)).generated, before);
+    assert.equal(await lastNotice(page), "Sheet layout cancelled. The package is as it was.");
     await closeClean(page);
   });
 

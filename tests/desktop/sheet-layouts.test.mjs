@@ -1,7 +1,8 @@
 // Sheet layouts in the real window: the sample job laid out by the window's own engine, one
 // DXF per sheet delivered into the output folder tree and read back by ezdxf, the report's
 // sheets equal to the files, and the cutting diagrams printed into a PDF of one page per sheet
-// beside the report.
+// beside the report; a long layout that runs beside a window that keeps answering, its answers
+// in the order they were asked, and Cancel.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -95,6 +96,82 @@ test("sample job laid out on sheets: per-sheet DXFs, the report's counts, the di
     const sizes = pdfPageSizes(pdf);
     assert.equal(sizes.length, names.length);
     for (const size of sizes) assert.deepEqual(size.map(Math.round), [792, 612]);
+  } finally {
+    await app.close();
+  }
+});
+
+// Many odd pieces with a long time limit: a layout that searches for seconds.
+function slowLayoutRequest() {
+  const pieces = Array.from({ length: 5000 }, (_, i) => ({
+    id: `p${i}`,
+    width: 5 + ((i * 37) % 29) + 0.13 * (i % 11),
+    length: 9 + ((i * 53) % 61) + 0.29 * (i % 13),
+  }));
+  return {
+    sheets: [
+      { width: 49, length: 97 },
+      { width: 61, length: 121 },
+    ],
+    pieces,
+    spacing: 0.25,
+    margin: 0.5,
+    cuts: "guillotine",
+    rotation: true,
+    timeLimitMs: 30_000,
+  };
+}
+
+test("a long layout runs while the window answers; answers keep their order; Cancel keeps the package", async () => {
+  const app = await startApp({ dialogAnswers: [tmpdir()] });
+  try {
+    const { page } = app;
+    await setUpWithOutputFolder(page);
+    await page.click('#nav button[data-page="settings"]');
+    await page.click('[data-tab="dxf"]');
+    await page.click('[data-toggle="sheetLayouts"]');
+    await page.click('#nav button[data-page="job"]');
+    await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
+    await page.locator("#page-production.current").waitFor();
+    await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+    await page.locator("#page-package.current").waitFor({ timeout: 30_000 });
+    const storedPackage = () =>
+      page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")).generated);
+    const before = await storedPackage();
+
+    // The slow layout first, then a quick command: the quick one answers after it.
+    await page.evaluate((request) => {
+      globalThis.__answers = [];
+      const note = (what) => () => globalThis.__answers.push(what);
+      globalThis.kerfwiseBridge
+        .invoke("lay_out_sheets", request)
+        .then(note("slow"), note("slow failed"));
+      globalThis.kerfwiseBridge
+        .invoke("read_job_snapshot", {})
+        .then(note("quick"), note("quick failed"));
+    }, slowLayoutRequest());
+    const answers = () => page.evaluate(() => globalThis.__answers);
+
+    // Meanwhile the window takes clicks and draws the screens they change to.
+    await page.click('#nav button[data-page="production"]');
+    await page.locator("#page-production.current").waitFor();
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("5");
+    await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+    // This build's layouts wait behind the slow one, so its progress shows; Cancel drops it.
+    await page.locator("#layout-progress:not([hidden])").waitFor();
+    assert.deepEqual(await answers(), []);
+    await page.click("#layout-cancel");
+    await page.locator("#layout-progress").waitFor({ state: "hidden" });
+
+    // A command asked now answers after the cancelled layout's own answer came and went.
+    await page.evaluate(() => globalThis.kerfwiseBridge.invoke("read_job_snapshot", {}));
+    assert.deepEqual(await answers(), ["slow", "quick"]);
+    assert.equal(await page.locator("#page-production.current").count(), 1);
+    assert.deepEqual(await storedPackage(), before);
+    assert.equal(
+      await page.textContent("#toast"),
+      "Sheet layout cancelled. The package is as it was.",
+    );
   } finally {
     await app.close();
   }

@@ -1,6 +1,9 @@
 // The host's end of the page bridge: the page's `kerfwiseBridge.invoke` arrives here over the
 // web channel; each request is served through the command table, one at a time in arrival
-// order, and its answer goes back as JSON text.
+// order, and its answer goes back as JSON text. Commands that only compute or read and write
+// files (layouts, Part Library builds, previews) run on a worker thread, so the window keeps
+// drawing and answering while they run; dialogs and the window's own commands stay on the GUI
+// thread.
 #pragma once
 
 #include <QObject>
@@ -8,7 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <thread>
+#include <memory>
 
 #include "core/platform.h"
 
@@ -19,6 +22,7 @@ class CommandBridge : public QObject {
 
  public:
   explicit CommandBridge(Platform& platform, QObject* parent = nullptr);
+  ~CommandBridge() override;
 
   // Queues one request. `args_json` is the arguments object as JSON text.
   Q_INVOKABLE void invoke(int id, const QString& name, const QString& args_json);
@@ -28,6 +32,9 @@ class CommandBridge : public QObject {
   using Reply = std::function<void(bool ok, const QString& json_text)>;
   using HostCommand = std::function<void(const QString& args_json, const Reply& reply)>;
   void add_host_command(const QString& name, HostCommand command);
+
+  // True for the commands served off the GUI thread.
+  static bool runs_on_worker(const QString& name);
 
  signals:
   // `ok`: `json_text` is the result. Otherwise it is the error text as a JSON string.
@@ -39,17 +46,18 @@ class CommandBridge : public QObject {
     QString name;
     QString args_json;
   };
+  struct WorkerLink;
 
   void serve_next();
+  void serve_on_worker(Request request);
   void finish(int id, bool ok, const QString& json_text);
 
   Platform& platform_;
   std::deque<Request> queue_;
   std::map<QString, HostCommand> host_commands_;
   bool serving_ = false;
-  // Serves a long engine command off the window's thread, so the window keeps answering the
-  // keyboard and drawing meanwhile; joined before the bridge goes.
-  std::jthread worker_;
+  // Shared with a running worker, which posts its answer only while the bridge still exists.
+  std::shared_ptr<WorkerLink> worker_link_;
 };
 
 }  // namespace kerfwise::host

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/commands/bridge_request.h"
@@ -221,6 +225,66 @@ TEST(LoopbackServerPrinting, AnOwnCommandIsServedAheadOfTheTableBehindTheKey) {
   ASSERT_TRUE(served);
   EXPECT_EQ(served->body, R"({"ok":true,"value":"printed"})");
   EXPECT_EQ(calls, std::vector<std::string>{"{\"a\":1}"});
+}
+
+// A long command holds only its own request: the page's files and its ping are answered
+// meanwhile, and the next command waits for its turn.
+TEST(LoopbackServerPrinting, ALongCommandBlocksNeitherPageFilesNorThePingAndKeepsTheOrder) {
+  FakePlatform platform;
+  auto key = new_loopback_key();
+  ASSERT_TRUE(key);
+  std::mutex mutex;
+  std::vector<std::string> log;
+  const auto note = [&](std::string what) {
+    const std::lock_guard lock(mutex);
+    log.push_back(std::move(what));
+  };
+  std::promise<void> started;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  OwnCommands own;
+  own.emplace("long_one", [&](std::string_view) {
+    note("long started");
+    started.set_value();
+    released.wait();
+    note("long ended");
+    return BridgeAnswer{true, "\"long\""};
+  });
+  own.emplace("quick_one", [&](std::string_view) {
+    note("quick");
+    return BridgeAnswer{true, "\"quick\""};
+  });
+  std::atomic<int> pings = 0;
+  ServerEvents events;
+  events.page_seen = [&] { ++pings; };
+  auto server = LoopbackServer::start(platform, *key, events, std::move(own));
+  ASSERT_TRUE(server) << server.error();
+  const int port = (*server)->port();
+  const auto command = [&](const std::string& name) {
+    return std::async(std::launch::async, [port, name, &key] {
+      httplib::Client client("127.0.0.1", port);
+      const auto result = client.Post(std::string(kCommandPathPrefix) + name, {{kKeyHeader, *key}},
+                                      "{}", "application/json");
+      return result ? result->body : std::string("no answer");
+    });
+  };
+
+  auto long_answer = command("long_one");
+  started.get_future().wait();
+  auto quick_answer = command("quick_one");
+  httplib::Client client("127.0.0.1", port);
+  const auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  const auto ping = client.Post("/kerfwise/alive", {{kKeyHeader, *key}}, "", "text/plain");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->status, 200);
+  EXPECT_EQ(pings, 1);
+  release.set_value();
+
+  EXPECT_EQ(long_answer.get(), R"({"ok":true,"value":"long"})");
+  EXPECT_EQ(quick_answer.get(), R"({"ok":true,"value":"quick"})");
+  EXPECT_EQ(log, (std::vector<std::string>{"long started", "long ended", "quick"}));
 }
 
 TEST(RequestChecks, AnOversizedBodyIsRefusedBeforeAnythingRuns) {

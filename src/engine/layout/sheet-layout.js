@@ -10,6 +10,7 @@ import { lengthSetting, materialSheetSize } from "../length-reading.js";
 import { dxfLayoutSettings, packageLayout, partNumber } from "./package-layout.js";
 
 export const LAYING_OUT_NOTICE = "Laying out sheets…";
+export const LAYOUT_CANCELLED_NOTICE = "Sheet layout cancelled. The package is as it was.";
 export const NEEDS_DESKTOP_NOTICE =
   "Sheet layouts need the desktop program; the pieces were laid out in rows.";
 
