@@ -14,48 +14,7 @@
 namespace kerfwise {
 namespace {
 
-constexpr std::array<std::int32_t, 4> kFourX{10, 11, 12, 13};
-constexpr std::array<std::int32_t, 4> kFourY{20, 21, 22, 23};
-constexpr std::array<std::int32_t, 2> kTwoX{10, 11};
-constexpr std::array<std::int32_t, 2> kTwoY{20, 21};
-constexpr std::array<std::int32_t, 1> kOneX{10};
-constexpr std::array<std::int32_t, 1> kOneY{20};
-
-const CoordinateCodes kFourPoints{true, kFourX, kFourY};
-const CoordinateCodes kSplinePoints{true, kTwoX, kTwoY};
-const CoordinateCodes kOnePoint{true, kOneX, kOneY};
-const CoordinateCodes kNoPoints{true, {}, {}};
 const CoordinateCodes kUntranslatable{false, {}, {}};
-
-struct TableRow {
-  std::string_view type;
-  const CoordinateCodes* codes;
-};
-
-const std::array<TableRow, 18> kCoordinateGroupTable{{
-    {"LINE", &kFourPoints},
-    {"TEXT", &kFourPoints},
-    {"SOLID", &kFourPoints},
-    {"TRACE", &kFourPoints},
-    {"3DFACE", &kFourPoints},
-    {"SPLINE", &kSplinePoints},
-    {"ARC", &kOnePoint},
-    {"CIRCLE", &kOnePoint},
-    {"ELLIPSE", &kOnePoint},
-    {"LWPOLYLINE", &kOnePoint},
-    {"POLYLINE", &kOnePoint},
-    {"VERTEX", &kOnePoint},
-    {"POINT", &kOnePoint},
-    {"MTEXT", &kOnePoint},
-    {"LEADER", &kOnePoint},
-    {"XLINE", &kOnePoint},
-    {"RAY", &kOnePoint},
-    {"SEQEND", &kNoPoints},
-}};
-
-bool contains(std::span<const std::int32_t> codes, std::int32_t code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
 
 void normalize_into(std::string& out, std::string_view raw_type) {
   const std::string_view trimmed = trim_white_space(raw_type);
@@ -66,9 +25,11 @@ void normalize_into(std::string& out, std::string_view raw_type) {
 // Extra extent rule of a type beyond its coordinate codes.
 enum class ExtraRule { none, circle, major_axis_circle };
 
-ExtraRule extra_rule_of(std::string_view type) {
-  if (type == "ARC" || type == "CIRCLE") return ExtraRule::circle;
-  if (type == "ELLIPSE") return ExtraRule::major_axis_circle;
+ExtraRule extra_rule_of(geometry::EntityKind kind) {
+  if (kind == geometry::EntityKind::arc || kind == geometry::EntityKind::circle) {
+    return ExtraRule::circle;
+  }
+  if (kind == geometry::EntityKind::ellipse) return ExtraRule::major_axis_circle;
   return ExtraRule::none;
 }
 
@@ -177,14 +138,8 @@ std::string untranslatable_warning(const std::set<std::string, std::less<>>& nam
 
 }  // namespace
 
-bool CoordinateCodes::is_x(std::int32_t code) const { return contains(x, code); }
-bool CoordinateCodes::is_y(std::int32_t code) const { return contains(y, code); }
-
 const CoordinateCodes& coordinate_codes(std::string_view normalized_type) {
-  for (const TableRow& row : kCoordinateGroupTable) {
-    if (row.type == normalized_type) return *row.codes;
-  }
-  return kUntranslatable;
+  return geometry::entity_type(normalized_type).moved;
 }
 
 std::string normalize_entity_type(std::string_view raw_type) {
@@ -275,8 +230,9 @@ class EntityMeasure {
     known.raw.assign(raw);
     normalize_into(type_, raw);
     known.blank = type_.empty();
-    known.codes = known.blank ? &kUntranslatable : &coordinate_codes(type_);
-    known.rule = extra_rule_of(type_);
+    const geometry::EntityType& row = geometry::entity_type(type_);
+    known.codes = known.blank ? &kUntranslatable : &row.moved;
+    known.rule = extra_rule_of(row.kind);
     if (!known.blank && all_types_.find(type_) == all_types_.end()) {
       all_types_.insert(type_);
       if (!known.codes->known) untranslatable_types_.insert(type_);

@@ -20,24 +20,15 @@
 #include <vector>
 
 #include "core/dxf/dxf_reader.h"
+#include "core/dxf/entity_geometry.h"
 #include "core/expected.h"
 
 namespace kerfwise {
 
-// One row of the coordinate-group table: the group codes that hold X and Y coordinates of an
-// entity type. Known types are exactly LINE, TEXT, SOLID, TRACE, 3DFACE (10-13 / 20-23),
-// SPLINE (10, 11 / 20, 21), ARC, CIRCLE, ELLIPSE, LWPOLYLINE, POLYLINE, VERTEX, POINT, MTEXT,
-// LEADER, XLINE, RAY (10 / 20) and SEQEND (none). Every other type is untranslatable: `known`
-// false, both lists empty.
-struct CoordinateCodes {
-  bool known = false;
-  std::span<const std::int32_t> x;
-  std::span<const std::int32_t> y;
-
-  bool is_x(std::int32_t code) const;
-  bool is_y(std::int32_t code) const;
-};
-
+// The codes a job moves per entity type (CoordinateCodes, entity_geometry.h): exactly LINE,
+// TEXT, SOLID, TRACE, 3DFACE (10-13 / 20-23), SPLINE (10, 11 / 20, 21), ARC, CIRCLE, ELLIPSE,
+// LWPOLYLINE, POLYLINE, VERTEX, POINT, MTEXT, LEADER, XLINE, RAY (10 / 20) and SEQEND (none).
+// Every other type is untranslatable: `known` false, both lists empty.
 // The table row of a normalised type name (exact comparison). The returned object lives for
 // the whole program.
 const CoordinateCodes& coordinate_codes(std::string_view normalized_type);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dxf/entity_geometry.h"
 #include "core/dxf/entity_values.h"
 #include "core/dxf/true_extents.h"
 #include "core/text/ascii.h"
@@ -19,7 +20,6 @@
 namespace kerfwise {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxBlockDepth = 16;
 // Entities visited while exploding one drawing: arrays of arrays of blocks that write little
 // (empty blocks, annotation only) must still end quickly.
@@ -358,68 +358,67 @@ class Preparer {
   // this way (it then keeps its block unexploded).
   static std::optional<Rewrite> rewrite_of(const DxfEntity& entity, std::string_view type,
                                            const Transform& map) {
+    using geometry::EntityKind;
+    const geometry::EntityType& row = geometry::entity_type(type);
     Rewrite r;
+    r.points.assign(row.points.begin(), row.points.end());
+    r.vectors.assign(row.directions.begin(), row.directions.end());
+    r.lengths.assign(row.lengths.begin(), row.lengths.end());
     const bool mirrors = map.mirrors();
-    if (type == "LINE" || type == "SOLID" || type == "TRACE" || type == "3DFACE") {
-      r.points = {10, 11, 12, 13};
-    } else if (type == "POINT") {
-      r.points = {10};
-    } else if (type == "XLINE" || type == "RAY") {
-      r.points = {10};
-      r.vectors = {11};
-    } else if (type == "CIRCLE") {
-      r.points = {10};
-      r.lengths = {40};
-      r.needs_circles_kept = true;
-    } else if (type == "ARC") {
-      r.points = {10};
-      r.lengths = {40};
-      r.needs_circles_kept = true;
-      // The end points go where the map takes them; a mirror turns the arc's direction.
-      const Point c{number_or(entity, 10, 0), number_or(entity, 20, 0)};
-      const double radius = number_or(entity, 40, 0);
-      const double a0 = number_or(entity, 50, 0) * kPi / 180;
-      const double a1 = number_or(entity, 51, 0) * kPi / 180;
-      const Point centre = map.apply(c);
-      const auto angle_of = [&](double a) {
-        const Point p = map.apply({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
-        return std::atan2(p.y - centre.y, p.x - centre.x) * 180 / kPi;
-      };
-      r.replaced[50] = mirrors ? angle_of(a1) : angle_of(a0);
-      r.replaced[51] = mirrors ? angle_of(a0) : angle_of(a1);
-    } else if (type == "ELLIPSE") {
-      r.points = {10};
-      r.vectors = {11};
-      r.needs_circles_kept = true;
-      if (mirrors) {
-        r.replaced[41] = -number_or(entity, 42, 2 * kPi);
-        r.replaced[42] = -number_or(entity, 41, 0);
+    switch (row.kind) {
+      case EntityKind::circle:
+        r.needs_circles_kept = true;
+        break;
+      case EntityKind::arc: {
+        r.needs_circles_kept = true;
+        // The end points go where the map takes them; a mirror turns the arc's direction.
+        const Point c{number_or(entity, 10, 0), number_or(entity, 20, 0)};
+        const double radius = number_or(entity, 40, 0);
+        const double a0 = number_or(entity, 50, 0) * kPi / 180;
+        const double a1 = number_or(entity, 51, 0) * kPi / 180;
+        const Point centre = map.apply(c);
+        const auto angle_of = [&](double a) {
+          const Point p = map.apply({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
+          return std::atan2(p.y - centre.y, p.x - centre.x) * 180 / kPi;
+        };
+        r.replaced[50] = mirrors ? angle_of(a1) : angle_of(a0);
+        r.replaced[51] = mirrors ? angle_of(a0) : angle_of(a1);
+        break;
       }
-    } else if (type == "LWPOLYLINE" || type == "VERTEX") {
-      r.points = {10};
-      r.lengths = {40, 41, 43};
-      r.negate_bulges = mirrors;
-      for (const GroupPair& pair : entity.pairs) {
-        if (pair.code == 42 && parse_coordinate_value(pair.value).value_or(0) != 0) {
-          r.needs_circles_kept = true;
+      case EntityKind::ellipse:
+        r.needs_circles_kept = true;
+        if (mirrors) {
+          r.replaced[41] = -number_or(entity, 42, kTwoPi);
+          r.replaced[42] = -number_or(entity, 41, 0);
         }
-      }
-    } else if (type == "POLYLINE" || type == "SEQEND") {
-      // The POLYLINE record's point is a placeholder; its vertices carry the shape.
-    } else if (type == "SPLINE") {
-      r.points = {10, 11};
-      r.vectors = {12, 13};
-    } else if (type == "TEXT") {
-      r.points = {10, 11};
-      r.lengths = {40};
-      r.replaced[50] = number_or(entity, 50, 0) + map.rotation_degrees();
-    } else if (type == "MTEXT") {
-      r.points = {10};
-      r.vectors = {11};
-      r.lengths = {40, 41};
-      r.replaced[50] = number_or(entity, 50, 0) + map.rotation_degrees();
-    } else {
-      return std::nullopt;
+        break;
+      case EntityKind::lwpolyline:
+      case EntityKind::vertex:
+        r.negate_bulges = mirrors;
+        for (const GroupPair& pair : entity.pairs) {
+          if (pair.code == 42 && parse_coordinate_value(pair.value).value_or(0) != 0) {
+            r.needs_circles_kept = true;
+          }
+        }
+        break;
+      case EntityKind::text:
+      case EntityKind::mtext:
+        r.replaced[50] = number_or(entity, 50, 0) + map.rotation_degrees();
+        break;
+      case EntityKind::line:
+      case EntityKind::solid:
+      case EntityKind::face:
+      case EntityKind::point:
+      case EntityKind::infinite_line:
+      case EntityKind::spline:
+        break;
+      case EntityKind::polyline:
+      case EntityKind::seqend:
+        // The POLYLINE record's point is a placeholder; its vertices carry the shape.
+        break;
+      case EntityKind::leader:  // annotation: left out before it is ever mapped
+      case EntityKind::other:
+        return std::nullopt;
     }
     if (r.needs_circles_kept && !map.keeps_circles()) return std::nullopt;
     return r;

@@ -66,34 +66,4 @@ std::vector<double> all_numbers(const DxfEntity& entity, std::int32_t code) {
   return values;
 }
 
-Point de_boor(int degree, const std::vector<double>& knots, const std::vector<Point>& control,
-              const std::vector<double>& weights, double t) {
-  const int n = static_cast<int>(control.size());
-  int span = degree;
-  while (span < n - 1 && t >= knots[static_cast<std::size_t>(span) + 1]) ++span;
-  struct Weighted {
-    double x, y, w;
-  };
-  std::vector<Weighted> d;
-  for (int j = 0; j <= degree; ++j) {
-    const auto index = static_cast<std::size_t>(span - degree + j);
-    const double w = weights.size() == control.size() ? weights[index] : 1.0;
-    d.push_back({control[index].x * w, control[index].y * w, w});
-  }
-  for (int r = 1; r <= degree; ++r) {
-    for (int j = degree; j >= r; --j) {
-      const auto i = static_cast<std::size_t>(span - degree + j);
-      const double left = knots[i];
-      const double right =
-          knots[i + static_cast<std::size_t>(degree) + 1 - static_cast<std::size_t>(r)];
-      const double alpha = right == left ? 0 : (t - left) / (right - left);
-      const auto k = static_cast<std::size_t>(j);
-      d[k] = {(1 - alpha) * d[k - 1].x + alpha * d[k].x, (1 - alpha) * d[k - 1].y + alpha * d[k].y,
-              (1 - alpha) * d[k - 1].w + alpha * d[k].w};
-    }
-  }
-  const Weighted& p = d[static_cast<std::size_t>(degree)];
-  return p.w == 0 ? Point{p.x, p.y} : Point{p.x / p.w, p.y / p.w};
-}
-
 }  // namespace kerfwise::entity_values

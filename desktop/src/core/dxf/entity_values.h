@@ -1,5 +1,5 @@
-// Numbers and points read out of one entity's group pairs, and the spline point, shared by the
-// measuring, preparing and picturing of drawings. A value that is not a finite number counts as
+// Numbers and points read out of one entity's group pairs, shared by the entity decoder and the
+// preparing of drawings. A value that is not a finite number counts as
 // absent everywhere.
 #pragma once
 
@@ -34,10 +34,5 @@ std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code);
 std::vector<Vertex> vertex_list(const DxfEntity& entity, std::int32_t x_code);
 // Every finite number of `code`, in file order.
 std::vector<double> all_numbers(const DxfEntity& entity, std::int32_t code);
-
-// A point of a (rational) B-spline at `t` by de Boor's algorithm. The caller has checked that
-// there are degree + 1 to control.size() control points and control.size() + degree + 1 knots.
-Point de_boor(int degree, const std::vector<double>& knots, const std::vector<Point>& control,
-              const std::vector<double>& weights, double t);
 
 }  // namespace kerfwise::entity_values

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/dxf/coordinate_text.h"
+#include "core/dxf/entity_geometry.h"
 #include "core/memory/huge_pages.h"
 
 namespace kerfwise {
@@ -16,23 +17,6 @@ constexpr std::size_t kRowLength = 8;
 // Handles and object references: copies must not share them.
 bool is_dropped_code(std::int32_t code) {
   return code == 5 || code == 105 || (code >= 330 && code <= 369);
-}
-
-// Lengths of an entity that are not among its X and Y coordinates, so a change of unit
-// scales them: Z values, elevation and thickness, radii, text heights, widths, an ellipse's
-// major axis, a spline's tolerances. Direction vectors (an MTEXT's, XLINE's or RAY's 11 to 31,
-// a spline's tangents) are not lengths.
-bool is_length_code(std::string_view type, std::int32_t code) {
-  const bool direction_z = (code == 31 && (type == "MTEXT" || type == "XLINE" || type == "RAY")) ||
-                           ((code == 32 || code == 33) && type == "SPLINE");
-  if ((code >= 30 && code <= 39) && !direction_z) return true;
-  if (type == "CIRCLE" || type == "ARC" || type == "TEXT") return code == 40;
-  if (type == "MTEXT") return code >= 40 && code <= 43;
-  if (type == "LWPOLYLINE") return code == 40 || code == 41 || code == 43;
-  if (type == "POLYLINE" || type == "VERTEX" || type == "LEADER") return code == 40 || code == 41;
-  if (type == "ELLIPSE") return code == 11 || code == 21;
-  if (type == "SPLINE") return code >= 42 && code <= 44;
-  return false;
 }
 
 }  // namespace
@@ -48,15 +32,17 @@ CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis, bool scalable)
   for (std::size_t index = 0; index < entities.size(); ++index) {
     // The same table row that measured the entity decides what moves.
     const CoordinateCodes& codes = *analysis.entity_codes[index];
-    const std::string type =
-        scalable ? normalize_entity_type(entities[index].raw_type()) : std::string();
+    // Which other values a change of unit scales (Z values, radii, text heights, widths, an
+    // ellipse's major axis, a spline's tolerances; never a direction) is the entity table's.
+    const geometry::EntityType& type =
+        geometry::entity_type(scalable ? normalize_entity_type(entities[index].raw_type()) : "");
     for (const GroupPair& pair : entities[index].pairs) {
       if (is_dropped_code(pair.code)) continue;
       text_ += std::to_string(pair.code);
       text_ += '\n';
       const bool is_x = codes.is_x(pair.code);
       const bool is_y = !is_x && codes.is_y(pair.code);
-      if (is_x || is_y || (scalable && is_length_code(type, pair.code))) {
+      if (is_x || is_y || (scalable && geometry::scales_with_units(type, pair.code))) {
         const std::optional<double> value = parse_coordinate_value(pair.value);
         // A value that is not a number cannot be moved; it stays as stored, like text.
         if (value && !std::isnan(*value)) {
