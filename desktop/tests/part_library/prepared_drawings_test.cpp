@@ -226,42 +226,74 @@ TEST_F(PreparedDrawings, TheStoreRecordsTrueSizesOnlyWhenAsked) {
   }
 }
 
-TEST_F(PreparedDrawings, WhatCannotBePreparedStaysUnsupported) {
+TEST_F(PreparedDrawings, WhatCannotBePreparedStaysUnsupportedAndSaysWhy) {
+  const std::string kInsertWarning =
+      "Part Library v1 cannot safely translate these DXF entity types yet: INSERT.";
   const struct {
     const char* name;
     std::string text;
-    const char* warning;
+    std::string warning;
+    std::string cause;  // the warning after it, or ""
   } unsupported[] = {
-      {"block that is not defined", drawing("0\nINSERT\n8\n0\n2\nNOWHERE\n10\n0\n20\n0\n" + kLine),
-       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+      {"block that is not defined", drawing("0\nINSERT\n8\n0\n2\nHINGE\n10\n0\n20\n0\n" + kLine),
+       kInsertWarning, "Block \"HINGE\" is not defined"},
       {"block of a circle scaled unevenly",
        drawing("0\nINSERT\n8\n0\n2\nHOLE\n10\n0\n20\n0\n41\n1\n42\n3\n",
                block("HOLE", "10\n0\n20\n0\n", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n")),
-       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+       kInsertWarning, "Block \"HOLE\" is scaled unevenly, which would distort its CIRCLE"},
       {"block that inserts itself",
-       drawing("0\nINSERT\n8\n0\n2\nLOOP\n10\n0\n20\n0\n",
-               block("LOOP", "10\n0\n20\n0\n", kLine + "0\nINSERT\n8\n0\n2\nLOOP\n10\n1\n20\n1\n")),
-       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+       drawing("0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n",
+               block("A", "10\n0\n20\n0\n", kLine + "0\nINSERT\n8\n0\n2\nA\n10\n1\n20\n1\n")),
+       kInsertWarning, "Block \"A\" inserts itself"},
+      {"block that inserts itself through another",
+       drawing("0\nINSERT\n8\n0\n2\nOUTER\n10\n0\n20\n0\n",
+               block("OUTER", "10\n0\n20\n0\n", "0\nINSERT\n8\n0\n2\nINNER\n10\n1\n20\n1\n") +
+                   block("INNER", "10\n0\n20\n0\n",
+                         kLine + "0\nINSERT\n8\n0\n2\nouter\n10\n1\n20\n1\n")),
+       kInsertWarning, "Block \"outer\" inserts itself"},
+      {"array beyond the limit",
+       drawing("0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n70\n1001\n71\n1000\n44\n1\n45\n1\n",
+               block("TILE", "10\n0\n20\n0\n", kLine)),
+       kInsertWarning,
+       "The array of block \"TILE\" would make 1,001,000 copies (at most 1,000,000)"},
       {"arrays of arrays of a block that draws nothing",
        drawing("0\nINSERT\n8\n0\n2\nGRID\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n",
                block("DOT", "10\n0\n20\n0\n", "0\nHATCH\n8\n0\n") +
                    block("GRID", "10\n0\n20\n0\n",
                          "0\nINSERT\n8\n0\n2\nDOT\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n"
                          "45\n1\n")),
-       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+       kInsertWarning, "Block \"DOT\" takes more than 4,000,000 steps to explode"},
+      {"block holding a type that cannot be moved",
+       drawing("0\nINSERT\n8\n0\n2\nBODY\n10\n0\n20\n0\n",
+               block("BODY", "10\n0\n20\n0\n", kLine + "0\n3DSOLID\n8\n0\n")),
+       kInsertWarning, "Block \"BODY\" holds a 3DSOLID, which cannot be exploded"},
       {"3D solid", drawing(kLine + "0\n3DSOLID\n8\n0\n"),
-       "Part Library v1 cannot safely translate these DXF entity types yet: 3DSOLID."},
-      {"only annotation", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), "Left out of jobs:"},
+       "Part Library v1 cannot safely translate these DXF entity types yet: 3DSOLID.", ""},
+      {"3D solid extruded downwards", drawing(kLine + "0\n3DSOLID\n8\n0\n230\n-1\n"),
+       "Part Library v1 cannot safely translate these DXF entity types yet: 3DSOLID.", ""},
+      {"only annotation", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), "Left out of jobs:", ""},
   };
   for (const auto& c : unsupported) {
     SCOPED_TRACE(c.name);
     const Expected<AnalysedDrawing> prepared = prepare_part_drawing(c.text);
     ASSERT_TRUE(prepared.ok()) << prepared.error();
     EXPECT_FALSE(prepared->analysis.supported);
-    ASSERT_FALSE(prepared->analysis.warnings.empty());
-    EXPECT_EQ(prepared->analysis.warnings.front().rfind(c.warning, 0), 0u)
-        << prepared->analysis.warnings.front();
+    const std::vector<std::string>& warnings = prepared->analysis.warnings;
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front().rfind(c.warning, 0), 0u) << warnings.front();
+    if (!c.cause.empty()) {
+      ASSERT_GE(warnings.size(), 2u);
+      EXPECT_EQ(warnings[1], c.cause);
+    }
   }
+
+  // The build's refusal names the cause too.
+  store("hinge.dxf", unsupported[0].text);
+  const CommandAnswer refused = build("hinge.dxf", true);
+  EXPECT_NE(refused.error.find("cannot safely translate. "), std::string::npos) << refused.error;
+  EXPECT_NE(refused.error.find(" Block \"HINGE\" is not defined"), std::string::npos)
+      << refused.error;
+
   // The reader's failures are the preparation's failures.
   EXPECT_EQ(prepare_part_drawing("0\nSECTION\n2\nHEADER\n0\nENDSEC\n").error(),
             "No ENTITIES section was found in this DXF.");

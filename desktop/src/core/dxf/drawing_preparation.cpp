@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +26,20 @@ constexpr int kMaxBlockDepth = 16;
 // Entities visited while exploding one drawing: arrays of arrays of blocks that write little
 // (empty blocks, annotation only) must still end quickly.
 constexpr std::size_t kMaxExplodeSteps = 4'000'000;
+// Copies one INSERT's array may make.
+constexpr double kMaxArrayCopies = 1'000'000;
+
+// A whole number with its thousands grouped: "1,001,000".
+std::string grouped(double count) {
+  if (!(count < 1e18)) return "more than 1,000,000,000,000,000,000";
+  const std::string digits = std::to_string(static_cast<std::uint64_t>(std::max(count, 0.0)));
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
 
 // Types a job never needs: what they show is for people reading the drawing, not for the router.
 constexpr std::array<std::string_view, 16> kAnnotationTypes{
@@ -155,6 +171,7 @@ std::vector<GroupPair> pair_whole_text(std::string_view text) {
 }
 
 struct Block {
+  std::string name;  // as written
   Point base;
   std::vector<DxfEntity> entities;
 };
@@ -191,7 +208,9 @@ Blocks read_blocks(const std::vector<GroupPair>& pairs) {
       end = i + 1;  // the name pair follows
     } else if (in_blocks && type == "BLOCK") {
       Block& block = blocks[upper(first_value(entity, 2))];
-      block = Block{{number_or(entity, 10, 0), number_or(entity, 20, 0)}, {}};
+      block = Block{std::string(first_value(entity, 2)),
+                    {number_or(entity, 10, 0), number_or(entity, 20, 0)},
+                    {}};
       open = &block;
     } else if (in_blocks && type == "ENDBLK") {
       open = nullptr;
@@ -247,7 +266,8 @@ class Preparer {
       } else if (is_annotation(type)) {
         note_left_out(type);
       } else if (extruded_down(entity)) {
-        write_entity(entity, type, kMirrorX, "");
+        // A type that cannot be mirrored stays as stored, keeping the drawing unsupported.
+        if (!write_entity(entity, type, kMirrorX, "")) write_verbatim(entity);
         if (type == "POLYLINE") polyline_map = kMirrorX;
       } else {
         write_verbatim(entity);
@@ -256,6 +276,9 @@ class Preparer {
   }
 
   std::string take_text() { return std::move(out_); }
+
+  // Why each INSERT kept was not exploded, each reason once, in the order met.
+  const std::vector<std::string>& refusals() const { return refusals_; }
 
   // "Left out of jobs: HATCH ×3, DIMENSION ×2", or nothing.
   std::optional<std::string> left_out_warning() const {
@@ -288,18 +311,48 @@ class Preparer {
   void explode_or_keep(const DxfEntity& insert) {
     const std::size_t mark = out_.size();
     const auto counts = left_out_;
+    refusal_.clear();
     if (!explode(insert, Transform{}, "", 0)) {
       out_.resize(mark);
       left_out_ = counts;
       write_verbatim(insert);
+      assert(!refusal_.empty() && "every refusal to explode says why");
+      if (std::find(refusals_.begin(), refusals_.end(), refusal_) == refusals_.end()) {
+        refusals_.push_back(refusal_);
+      }
     }
+    open_blocks_.clear();
+  }
+
+  static std::string about_block(std::string_view name, const std::string& what) {
+    std::string text = "Block \"";
+    text.append(name);
+    text += "\" ";
+    text += what;
+    return text;
+  }
+
+  // Notes why exploding stops; the innermost reason is the one the shop can act on.
+  bool refuse(std::string reason) {
+    if (refusal_.empty()) refusal_ = std::move(reason);
+    return false;
   }
 
   bool explode(const DxfEntity& insert, const Transform& outer, std::string_view outer_layer,
                int depth) {
-    if (depth >= kMaxBlockDepth) return false;
-    const auto found = blocks_.find(upper(first_value(insert, 2)));
-    if (found == blocks_.end()) return false;
+    const std::string_view name = first_value(insert, 2);
+    const std::string key = upper(name);
+    if (std::find(open_blocks_.begin(), open_blocks_.end(), key) != open_blocks_.end()) {
+      return refuse(about_block(name, "inserts itself"));
+    }
+    if (depth >= kMaxBlockDepth) {
+      return refuse(about_block(
+          name, "is nested more than " + std::to_string(kMaxBlockDepth) + " blocks deep"));
+    }
+    const auto found = blocks_.find(key);
+    if (found == blocks_.end()) {
+      return refuse(about_block(name, "is not defined"));
+    }
     const Block& block = found->second;
     std::string_view layer = first_value(insert, 8);
     if (layer == "0" && !outer_layer.empty()) layer = outer_layer;
@@ -312,7 +365,16 @@ class Preparer {
     const double rows = number_or(insert, 71, 1);
     const double column_spacing = number_or(insert, 44, 0);
     const double row_spacing = number_or(insert, 45, 0);
-    if (!(columns >= 1 && rows >= 1 && columns * rows <= 1e6)) return false;
+    const double copies = std::floor(columns) * std::floor(rows);
+    if (!(columns >= 1 && rows >= 1 && copies <= kMaxArrayCopies)) {
+      std::string reason = "The array of block \"";
+      reason.append(name);
+      reason +=
+          "\" would make " + grouped(copies) + " copies (at most " + grouped(kMaxArrayCopies) + ")";
+      return refuse(std::move(reason));
+    }
+    open_blocks_.push_back(key);
+    current_block_ = block.name;
     const Transform object = extruded_down(insert) ? outer.after(kMirrorX) : outer;
     const Transform placed = translation(at.x, at.y).after(rotation(angle));
     const Transform shaped = scaling(sx, sy).after(translation(-block.base.x, -block.base.y));
@@ -322,17 +384,27 @@ class Preparer {
                                   .after(translation(column * column_spacing, row * row_spacing))
                                   .after(shaped);
         if (!explode_block(block, map, layer, depth)) return false;
-        if (out_.size() > kPreparedTextLimit) return false;
+        if (out_.size() > kPreparedTextLimit) {
+          return refuse(about_block(
+              name,
+              "would make more than " + std::to_string(kPreparedTextLimit >> 20) + " MiB of text"));
+        }
       }
     }
+    open_blocks_.pop_back();
     return true;
   }
 
   bool explode_block(const Block& block, const Transform& map, std::string_view layer, int depth) {
     std::optional<Transform> polyline_map;
-    if (++steps_ > kMaxExplodeSteps) return false;
+    const auto too_many_steps = [&] {
+      return refuse(about_block(current_block_, "takes more than " +
+                                                    grouped(static_cast<double>(kMaxExplodeSteps)) +
+                                                    " steps to explode"));
+    };
+    if (++steps_ > kMaxExplodeSteps) return too_many_steps();
     for (const DxfEntity& entity : block.entities) {
-      if (++steps_ > kMaxExplodeSteps) return false;
+      if (++steps_ > kMaxExplodeSteps) return too_many_steps();
       const std::string type = upper(entity.raw_type());
       if (type == "VERTEX" || type == "SEQEND") {
         if (!polyline_map) continue;  // a stray record outside a polyline means nothing
@@ -343,6 +415,7 @@ class Preparer {
       polyline_map.reset();
       if (type == "INSERT") {
         if (!explode(entity, map, layer, depth + 1)) return false;
+        current_block_ = block.name;
       } else if (is_annotation(type)) {
         note_left_out(type);
       } else {
@@ -427,7 +500,14 @@ class Preparer {
   bool write_entity(const DxfEntity& entity, std::string_view type, const Transform& map,
                     std::string_view layer) {
     const std::optional<Rewrite> rewrite = rewrite_of(entity, type, map);
-    if (!rewrite) return false;
+    if (!rewrite) {
+      if (geometry::entity_type(type).kind == geometry::EntityKind::other) {
+        return refuse(about_block(current_block_,
+                                  "holds a " + std::string(type) + ", which cannot be exploded"));
+      }
+      return refuse(about_block(
+          current_block_, "is scaled unevenly, which would distort its " + std::string(type)));
+    }
     const auto has = [](const std::vector<std::int32_t>& codes, std::int32_t code) {
       return std::find(codes.begin(), codes.end(), code) != codes.end();
     };
@@ -473,6 +553,12 @@ class Preparer {
   }
 
   Blocks blocks_;
+  // The blocks being exploded, outermost first (upper-cased), and the name of the innermost as
+  // written.
+  std::vector<std::string> open_blocks_;
+  std::string current_block_;
+  std::string refusal_;
+  std::vector<std::string> refusals_;
   std::size_t steps_ = 0;
   std::string out_;
   std::vector<std::pair<std::string, std::size_t>> left_out_;
@@ -544,6 +630,7 @@ Expected<AnalysedDrawing> prepare_part_drawing(std::string_view text) {
 
   std::vector<std::string> warnings;
   if (untranslatable) warnings.push_back(analysis.warnings.front());
+  for (const std::string& refusal : preparer.refusals()) warnings.push_back(refusal);
   if (left_out) warnings.push_back(*left_out);
   if (!usable) warnings.emplace_back(kNoBoundingBoxWarning);
   analysis.warnings = std::move(warnings);
