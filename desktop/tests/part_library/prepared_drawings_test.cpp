@@ -334,6 +334,73 @@ TEST_F(PreparedDrawings, ADeclaredCodePageIsReadAndTheJobWritesUtf8) {
 #endif
 }
 
+// "Ø" in Windows-1252 (0xD8) in drawings whose code page is declared in different ways.
+TEST_F(PreparedDrawings, TheCodePageIsTheHeadersAndNamedWhenItCannotBeRead) {
+  const std::string entities = section("ENTITIES", kLine +
+                                                       "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n"
+                                                       "\xD8\n");
+  const auto declaring = [&](std::string_view page) {
+    return section("HEADER", "9\n$DWGCODEPAGE\n3\n" + std::string(page) + "\n") + entities +
+           "0\nEOF\n";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::string refused;  // or "" when stored
+  } cases[] = {
+      {"ISO8859-1", declaring("ISO8859-1"), "code page ISO8859-1 is not supported"},
+      {"MACINTOSH", declaring("MACINTOSH"), "code page MACINTOSH is not supported"},
+      {"BIG5", declaring("BIG5"), "code page BIG5 is not supported"},
+      {"unknown page", declaring("ANSI_9999"), "code page ANSI_9999 is not supported"},
+      {"a comment before the header names another page",
+       "999\n$DWGCODEPAGE\n999\nANSI_9999\n" + declaring("ANSI_1252"), ""},
+      {"only a comment names one", "999\n$DWGCODEPAGE\n3\nANSI_1252\n" + entities + "0\nEOF\n",
+       "stream did not contain valid UTF-8"},
+      {"only an entity's text names one",
+       section("ENTITIES",
+               "0\nTEXT\n8\n0\n10\n0\n20\n0\n1\n$DWGCODEPAGE\n3\nANSI_1252\n1\n\xD8\n") +
+           "0\nEOF\n",
+       "stream did not contain valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "Plate.dxf";
+    write_bytes(file, c.text);
+    const CommandAnswer answer = pick({file}, true);
+    ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+    ASSERT_EQ(answer.result.size(), 1u);
+    if (c.refused.empty()) {
+      EXPECT_EQ(answer.result[0]["supported"], true) << answer.result.dump();
+    } else {
+      EXPECT_EQ(answer.result[0]["refused"], "Could not read Plate.dxf: " + c.refused);
+    }
+  }
+}
+
+// 0x81 is not defined in Windows-1252: it reads as U+FFFD with a warning, and the drawing is
+// stored and built all the same.
+TEST_F(PreparedDrawings, AByteUndefinedInItsCodePageIsReplacedWithAWarning) {
+  const std::string text =
+      section("HEADER", "9\n$DWGCODEPAGE\n3\nANSI_1252\n") +
+      section("ENTITIES", kLine + "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nA\x81\xD8\n") +
+      "0\nEOF\n";
+  const fs::path file = root_ / "Plate.dxf";
+  write_bytes(file, text);
+  const CommandAnswer on = pick({file}, true);
+  ASSERT_EQ(on.kind, CommandAnswer::Kind::ok) << on.error;
+  ASSERT_EQ(on.result.size(), 1u);
+  EXPECT_EQ(on.result[0]["supported"], true) << on.result.dump();
+  EXPECT_EQ(on.result[0]["warnings"],
+            Json::array({"Some characters are not defined in code page ANSI_1252; they are shown "
+                         "as \u201c\uFFFD\u201d."}));
+  const std::string key = on.result[0]["libraryKey"];
+  EXPECT_EQ(read_bytes(root_ / "app-data" / "part-library" / key), text);
+
+  const CommandAnswer job = build(key, true);
+  ASSERT_EQ(job.kind, CommandAnswer::Kind::ok) << job.error;
+  EXPECT_NE(job.result[0]["content"].get<std::string>().find("A\uFFFD\u00d8"), std::string::npos);
+}
+
 TEST_F(PreparedDrawings, EachPickedFileIsStoredOrRefusedOnItsOwn) {
   const fs::path good = root_ / "Good.dxf";
   const fs::path latin = root_ / "Latin.dxf";  // not UTF-8 and no code page declared

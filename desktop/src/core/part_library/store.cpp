@@ -94,6 +94,8 @@ Expected<StoredPart> store_prepared(const fs::path& chosen, const ChosenFile& fi
     return fail("Could not copy " + file.file_name + " into the Part Library: " + *failure);
   }
   const DrawingAnalysis& analysis = prepared->analysis;
+  std::vector<std::string> warnings = analysis.warnings;
+  if (content->warning) warnings.push_back(*content->warning);
   return StoredPart{key,
                     file.file_name,
                     file.part_number,
@@ -101,7 +103,7 @@ Expected<StoredPart> store_prepared(const fs::path& chosen, const ChosenFile& fi
                     std::fabs(analysis.max_y - analysis.min_y),
                     analysis.entity_count,
                     analysis.entity_types,
-                    analysis.warnings,
+                    std::move(warnings),
                     analysis.supported,
                     std::string(analysis.units),
                     std::nullopt};
