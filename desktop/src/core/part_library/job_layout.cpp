@@ -88,7 +88,8 @@ double estimate_job_text_size(std::span<const ProductionLine> lines) {
   return estimate;
 }
 
-LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing) {
+LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing,
+                           std::uint64_t text_limit) {
   LaidOutGroup group;
   // Moved coordinates may be a little longer than stored ones.
   const double estimate = estimate_job_text_size(lines);
@@ -117,6 +118,14 @@ LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing
       const double dy = cursor_y - drawing.min_y() * line.scale;
       drawing.append_copy(group.text, dx, dy, line.scale);
       group.copies.push_back({line_index, dx, dy});
+      if (group.text.size() + kJobTail.size() > text_limit) {
+        group.stopped = true;
+        group.projected_size =
+            static_cast<double>(group.text.size() - kJobHead.size()) *
+                (static_cast<double>(total) / static_cast<double>(group.copies.size())) +
+            static_cast<double>(kJobHead.size() + kJobTail.size());
+        return group;
+      }
       cursor_x += drawing.width() * line.scale + spacing;
       row_height = std::max(row_height, drawing.height() * line.scale);
       ++column;
