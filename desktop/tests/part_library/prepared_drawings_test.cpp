@@ -48,7 +48,11 @@ Json read_with_ezdxf(const fs::path& file) {
   std::string out;
   char buffer[4096];
   while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  Json read = Json::parse(out, nullptr, false);
+  // The answer is the last line; the reader's libraries may warn before it (a font they lack).
+  std::string_view answer(out);
+  while (answer.ends_with('\n')) answer.remove_suffix(1);
+  answer.remove_prefix(answer.rfind('\n') == std::string_view::npos ? 0 : answer.rfind('\n') + 1);
+  Json read = Json::parse(answer, nullptr, false);
   if (read.is_discarded()) ADD_FAILURE() << out;
   return read;
 }
@@ -399,6 +403,42 @@ TEST_F(PreparedDrawings, AByteUndefinedInItsCodePageIsReplacedWithAWarning) {
   const CommandAnswer job = build(key, true);
   ASSERT_EQ(job.kind, CommandAnswer::Kind::ok) << job.error;
   EXPECT_NE(job.result[0]["content"].get<std::string>().find("A\uFFFD\u00d8"), std::string::npos);
+}
+
+// A coordinate too far out to lay out or write is refused when stored, prepared or not, and
+// when a copy stored before is built.
+TEST_F(PreparedDrawings, CoordinatesTooFarOutAreRefusedNamingTheEntity) {
+  const struct {
+    const char* name;
+    std::string entities;
+    std::string refused;  // or "" when stored
+  } cases[] = {
+      {"1e308", kLine + "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1e308\n21\n1\n",
+       "The LINE at entity 2 has a coordinate of 1e308, beyond the largest a part drawing may use "
+       "(1e12)."},
+      {"infinite", "0\nCIRCLE\n8\n0\n10\n0\n20\n -inf \n40\n1\n",
+       "The CIRCLE at entity 1 has a coordinate of -inf, beyond the largest a part drawing may "
+       "use (1e12)."},
+      {"at the bound", "0\nPOINT\n8\n0\n10\n-1e12\n20\n1e12\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "Plate.dxf";
+    write_bytes(file, drawing(c.entities));
+    const CommandAnswer off = pick({file}, false);
+    const CommandAnswer on = pick({file}, true);
+    ASSERT_EQ(on.kind, CommandAnswer::Kind::ok) << on.error;
+    if (c.refused.empty()) {
+      EXPECT_EQ(off.kind, CommandAnswer::Kind::ok) << off.error;
+      EXPECT_FALSE(on.result[0].contains("refused")) << on.result.dump();
+      continue;
+    }
+    EXPECT_EQ(off.error, "Plate.dxf: " + c.refused);
+    EXPECT_EQ(on.result[0]["refused"], "Plate.dxf: " + c.refused);
+    store("far.dxf", drawing(c.entities));
+    for (bool prepare : {false, true})
+      EXPECT_EQ(build("far.dxf", prepare).error, "far.dxf: " + c.refused);
+  }
 }
 
 TEST_F(PreparedDrawings, EachPickedFileIsStoredOrRefusedOnItsOwn) {

@@ -152,6 +152,15 @@ std::optional<double> parse_coordinate_value(std::string_view value) {
   return parse_dxf_number(trim_white_space(value));
 }
 
+std::string far_coordinate_text(const FarCoordinate& far) {
+  std::string text = "The " + far.type;
+  if (far.entity > 0) text += " at entity " + std::to_string(far.entity);
+  text += " has a coordinate of ";
+  text += far.value;
+  text += ", beyond the largest a part drawing may use (1e12).";
+  return text;
+}
+
 std::string_view units_name(std::optional<std::int32_t> insunits) {
   if (!insunits) return "";
   switch (*insunits) {
@@ -186,11 +195,15 @@ class EntityMeasure {
     const CoordinateCodes& codes = *type.codes;
     for (const GroupPair& pair : entity.pairs) {
       if (codes.is_x(pair.code)) {
-        if (const std::optional<double> x = parse_coordinate_value(pair.value))
+        if (const std::optional<double> x = parse_coordinate_value(pair.value)) {
           extents_.include_x(*x);
+          check_bound(type, *x, pair.value);
+        }
       } else if (codes.is_y(pair.code)) {
-        if (const std::optional<double> y = parse_coordinate_value(pair.value))
+        if (const std::optional<double> y = parse_coordinate_value(pair.value)) {
           extents_.include_y(*y);
+          check_bound(type, *y, pair.value);
+        }
       }
       if (type.rule != ExtraRule::none) rule_values.note(pair);
     }
@@ -208,12 +221,14 @@ class EntityMeasure {
     extents_.store_into(out);
     out.supported = untranslatable_types_.empty() && extents_.usable();
     out.units = units_name(insunits);
+    out.far_coordinate = far_;
   }
 
  private:
   // What a type line means, remembered by its raw text.
   struct KnownType {
     std::string raw;
+    std::string name;  // normalised
     const CoordinateCodes* codes = &kUntranslatable;
     ExtraRule rule = ExtraRule::none;
     bool blank = true;
@@ -230,6 +245,7 @@ class EntityMeasure {
     known.raw.assign(raw);
     normalize_into(type_, raw);
     known.blank = type_.empty();
+    known.name = type_;
     const geometry::EntityType& row = geometry::entity_type(type_);
     known.codes = known.blank ? &kUntranslatable : &row.moved;
     known.rule = extra_rule_of(row.kind);
@@ -240,6 +256,13 @@ class EntityMeasure {
     return known;
   }
 
+  // Notes the first coordinate too far out to be laid out or written (an infinite one too; one
+  // that is not a number measures nothing and is not counted).
+  void check_bound(const KnownType& type, double value, std::string_view text) {
+    if (far_ || !(std::fabs(value) > kCoordinateBound)) return;
+    far_ = FarCoordinate{type.name, entity_count_, std::string(trim_white_space(text))};
+  }
+
   static constexpr std::size_t kRememberedTypes = 32;
   std::vector<KnownType> known_types_;
   KnownType spare_type_;
@@ -247,6 +270,7 @@ class EntityMeasure {
   std::set<std::string, std::less<>> untranslatable_types_;
   Extents extents_;
   std::size_t entity_count_ = 0;
+  std::optional<FarCoordinate> far_;
   std::string type_;
 };
 

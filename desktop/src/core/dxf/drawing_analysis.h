@@ -44,6 +44,22 @@ std::optional<double> parse_coordinate_value(std::string_view value);
 inline constexpr std::string_view kNoBoundingBoxWarning =
     "Could not determine a 2D bounding box for this drawing.";
 
+// Coordinates beyond this (either way), and infinite ones, cannot be laid out or written as a
+// job's text reads them; a drawing holding one is refused when it is stored or built.
+inline constexpr double kCoordinateBound = 1e12;
+
+// The first coordinate beyond kCoordinateBound: the entity's type, its position among the
+// entities (from 1; 0 when it comes from an exploded block) and the value as written.
+struct FarCoordinate {
+  std::string type;
+  std::size_t entity = 0;
+  std::string value;
+};
+
+// "The LINE at entity 3 has a coordinate of 1e308, beyond the largest a part drawing may use
+// (1e12)."
+std::string far_coordinate_text(const FarCoordinate& far);
+
 // What the analysis finds in a drawing, without its entity list.
 struct DrawingFindings {
   // Distinct normalised type names, sorted by their UTF-8 bytes (3DFACE before ARC).
@@ -61,6 +77,8 @@ struct DrawingFindings {
   bool supported = false;
   // The drawing's units from the header's $INSUNITS (units_name); "" when not stated.
   std::string_view units;
+  // A coordinate too far out, when there is one.
+  std::optional<FarCoordinate> far_coordinate;
 };
 
 struct DrawingAnalysis : DrawingFindings {

@@ -639,6 +639,13 @@ Expected<AnalysedDrawing> prepare_part_drawing(std::string_view text) {
   analysis.max_x = usable ? extents.max_x : 0;
   analysis.max_y = usable ? extents.max_y : 0;
   analysis.supported = !untranslatable && usable;
+  // The source names the entity as the shop can find it; a coordinate only an exploded block
+  // takes far out has no entity of its own there.
+  if (source->far_coordinate) {
+    analysis.far_coordinate = source->far_coordinate;
+  } else if (analysis.far_coordinate) {
+    analysis.far_coordinate->entity = 0;
+  }
   analysis.entity_types = source->entity_types;
   analysis.entity_count = source->entity_count;
   return prepared;

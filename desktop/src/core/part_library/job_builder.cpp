@@ -58,6 +58,9 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
     return fail("Could not read geometry for " + request.part_number + ": " + analysed.error());
   }
   const DrawingAnalysis* analysis = &analysed->analysis;
+  if (analysis->far_coordinate) {
+    return fail(request.part_number + ": " + far_coordinate_text(*analysis->far_coordinate));
+  }
   if (!analysis->supported) {
     std::string message =
         request.part_number + " contains geometry Part Library v1 cannot safely translate.";

@@ -88,6 +88,9 @@ Expected<StoredPart> store_prepared(const fs::path& chosen, const ChosenFile& fi
   if (!content) return fail("Could not read " + file.file_name + ": " + content.error());
   const Expected<AnalysedDrawing> prepared = prepare_part_drawing(content->text);
   if (!prepared) return fail(file.file_name + ": " + prepared.error());
+  if (prepared->analysis.far_coordinate) {
+    return fail(file.file_name + ": " + far_coordinate_text(*prepared->analysis.far_coordinate));
+  }
   // The stored copy is the file's own bytes, whatever page its text is in.
   FileReplacement copy(folder / key, content->bytes);
   if (const std::optional<std::string> failure = copy.commit()) {
@@ -153,6 +156,9 @@ Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform, 
     // memory at the size of its text.
     const Expected<DrawingFindings> analysis = find_in_part_drawing(content->view());
     if (!analysis) return fail(file.file_name + ": " + analysis.error());
+    if (analysis->far_coordinate) {
+      return fail(file.file_name + ": " + far_coordinate_text(*analysis->far_coordinate));
+    }
     if (const std::optional<std::string> failure = copy.commit()) {
       return fail("Could not copy " + file.file_name + " into the Part Library: " + *failure);
     }
