@@ -53,7 +53,7 @@ constexpr CoordinateCodes kMovesNone{true, {}, {}};
 
 // name, kind, moved in a job, map points, map directions, map lengths, unit lengths, Z
 // directions.
-const std::array<EntityType, 18> kEntityTable{{
+constexpr std::array<EntityType, 18> kEntityTable{{
     {"LINE", EntityKind::line, kMovesFour, kX4, {}, {}, {}, {}},
     {"TEXT", EntityKind::text, kMovesFour, kX2, {}, k40, k40, {}},
     {"SOLID", EntityKind::solid, kMovesFour, kX4, {}, {}, {}, {}},
@@ -74,7 +74,24 @@ const std::array<EntityType, 18> kEntityTable{{
     {"SEQEND", EntityKind::seqend, kMovesNone, {}, {}, {}, {}, {}},
 }};
 
-const EntityType kOtherType{"", EntityKind::other, {}, {}, {}, {}, {}, {}};
+constexpr EntityType kOtherType{"", EntityKind::other, {}, {}, {}, {}, {}, {}};
+
+// Every row's moved Y codes are its X codes + 10, and no name is listed twice: the job builder
+// and the measure read the two lists side by side, and the lookup takes the first match.
+consteval bool table_is_sound() {
+  for (std::size_t i = 0; i < kEntityTable.size(); ++i) {
+    const CoordinateCodes& moved = kEntityTable[i].moved;
+    if (!moved.known || moved.x.size() != moved.y.size()) return false;
+    for (std::size_t k = 0; k < moved.x.size(); ++k) {
+      if (moved.y[k] != moved.x[k] + 10) return false;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (kEntityTable[j].name == kEntityTable[i].name) return false;
+    }
+  }
+  return true;
+}
+static_assert(table_is_sound());
 
 bool has(Codes codes, std::int32_t code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -115,6 +132,7 @@ Shape decode_circle(const DxfEntity& entity, bool circle) {
     arc.start = number_or(entity, 50, 0) * kPi / 180;
     arc.sweep = folded_sweep(number_or(entity, 51, 360) * kPi / 180 - arc.start);
   }
+  assert(arc.radius >= 0 && arc.sweep > 0 && arc.sweep <= kTwoPi + 1e-12);
   return arc;
 }
 
@@ -124,11 +142,13 @@ Shape decode_ellipse(const DxfEntity& entity) {
   if (!centre || !major) return {};
   const double ratio = number_or(entity, 40, 1);
   const double start = number_or(entity, 41, 0);
-  return EllipticalArc{*centre,
-                       *major,
-                       {-major->y * ratio, major->x * ratio},
-                       start,
-                       folded_sweep(number_or(entity, 42, kTwoPi) - start)};
+  const EllipticalArc ellipse{*centre,
+                              *major,
+                              {-major->y * ratio, major->x * ratio},
+                              start,
+                              folded_sweep(number_or(entity, 42, kTwoPi) - start)};
+  assert(ellipse.span > 0 && ellipse.span <= kTwoPi + 1e-12);
+  return ellipse;
 }
 
 Shape decode_spline(const DxfEntity& entity) {
@@ -244,6 +264,7 @@ bool scales_with_units(const EntityType& type, std::int32_t code) {
 }
 
 bool SplineBudget::take(std::size_t points, int degree) {
+  assert(degree <= kMaxSplineDegree && "only evaluable splines are sampled");
   const auto d = static_cast<std::size_t>(std::max(degree, 1));
   // Degrees are at most kMaxSplineDegree and points a few per control point, so this cannot
   // overflow; a work figure beyond what is left is refused whole.

@@ -91,6 +91,10 @@ inline constexpr std::size_t kMaxSplineControlPoints = 100'000;
 inline constexpr std::size_t kSplineWorkPerDrawing = 64'000'000;
 
 // The work left for the splines of one drawing. Each consumer gives every drawing its own.
+// The work figure of a spline at the limits cannot overflow a std::size_t.
+static_assert(kMaxSplineControlPoints * 64 * (kMaxSplineDegree * kMaxSplineDegree) < std::size_t{1}
+                                                                                         << 40);
+
 class SplineBudget {
  public:
   // Takes the work of `points` evaluations at `degree`, or answers false (taking nothing) when

@@ -1,6 +1,7 @@
 #include "core/part_library/job_layout.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/dxf/coordinate_text.h"
@@ -105,6 +106,9 @@ LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing
   std::size_t column = 0;
   for (std::size_t line_index = 0; line_index < lines.size(); ++line_index) {
     const ProductionLine& line = lines[line_index];
+    // A unit's scale is the ratio of two unit lengths: a layout at any other scale would put
+    // copies on top of each other or at infinity.
+    assert(std::isfinite(line.scale) && line.scale > 0);
     const CopyTemplate& drawing = *line.drawing;
     for (std::uint32_t copy = 0; copy < line.quantity; ++copy) {
       if (column == kRowLength) {
