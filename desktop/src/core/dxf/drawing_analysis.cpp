@@ -187,28 +187,40 @@ class EntityMeasure {
  public:
   // Measures one entity and answers its row of the coordinate-group table.
   const CoordinateCodes* measure(const DxfEntity& entity) {
-    ++entity_count_;
-    const KnownType& type = type_of(entity.raw_type());
-    if (type.blank) return type.codes;
+    start(entity.raw_type());
+    for (const GroupPair& pair : entity.pairs) take(pair);
+    end();
+    return open_->codes;
+  }
 
-    RuleValues rule_values;
+  // The same one pair at a time: the entity's type, each of its pairs, its end.
+  void start(std::string_view raw_type) {
+    ++entity_count_;
+    open_ = &type_of(raw_type);
+    rule_values_ = {};
+  }
+  void take(const GroupPair& pair) {
+    const KnownType& type = *open_;
+    if (type.blank) return;
     const CoordinateCodes& codes = *type.codes;
-    for (const GroupPair& pair : entity.pairs) {
-      if (codes.is_x(pair.code)) {
-        if (const std::optional<double> x = parse_coordinate_value(pair.value)) {
-          extents_.include_x(*x);
-          check_bound(type, *x, pair.value);
-        }
-      } else if (codes.is_y(pair.code)) {
-        if (const std::optional<double> y = parse_coordinate_value(pair.value)) {
-          extents_.include_y(*y);
-          check_bound(type, *y, pair.value);
-        }
+    if (codes.is_x(pair.code)) {
+      if (const std::optional<double> x = parse_coordinate_value(pair.value)) {
+        extents_.include_x(*x);
+        check_bound(type, *x, pair.value);
       }
-      if (type.rule != ExtraRule::none) rule_values.note(pair);
+    } else if (codes.is_y(pair.code)) {
+      if (const std::optional<double> y = parse_coordinate_value(pair.value)) {
+        extents_.include_y(*y);
+        check_bound(type, *y, pair.value);
+      }
     }
-    if (type.rule != ExtraRule::none) apply_extra_rule(type.rule, rule_values, extents_);
-    return type.codes;
+    if (type.rule != ExtraRule::none) rule_values_.note(pair);
+  }
+  void end() {
+    const KnownType& type = *open_;
+    if (!type.blank && type.rule != ExtraRule::none) {
+      apply_extra_rule(type.rule, rule_values_, extents_);
+    }
   }
 
   void finish(DrawingFindings& out, std::optional<std::int32_t> insunits) const {
@@ -271,13 +283,29 @@ class EntityMeasure {
   Extents extents_;
   std::size_t entity_count_ = 0;
   std::optional<FarCoordinate> far_;
+  // The entity being measured. Type lines are remembered by value and a spare takes the rest,
+  // so the pointer stays valid until the next start.
+  const KnownType* open_ = nullptr;
+  RuleValues rule_values_;
   std::string type_;
 };
 
-class MeasuringSink : public DxfEntitySink {
+// The first pair of an entity is its code-0 pair, which holds its type.
+class MeasuringSink : public DxfPairSink {
  public:
-  void entity(const DxfEntity& entity) override { measure.measure(entity); }
+  void entity_pair(const GroupPair& pair) override {
+    if (first_) measure.start(pair.value);
+    first_ = false;
+    measure.take(pair);
+  }
+  void entity_end() override {
+    measure.end();
+    first_ = true;
+  }
   EntityMeasure measure;
+
+ private:
+  bool first_ = true;
 };
 
 }  // namespace
@@ -298,7 +326,7 @@ Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text) {
 
 Expected<DrawingFindings> find_in_part_drawing(std::string_view text) {
   MeasuringSink sink;
-  const Expected<DxfSectionFacts> facts = read_dxf_entities(text, sink);
+  const Expected<DxfSectionFacts> facts = read_dxf_entity_pairs(text, sink);
   if (!facts) return fail(facts.error());
   DrawingFindings findings;
   sink.measure.finish(findings, facts->insunits);

@@ -291,4 +291,33 @@ Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink
   return facts;
 }
 
+Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSink& sink) {
+  DxfSectionFacts facts;
+  bool open = false;
+  bool any_pair = false;
+  auto take = [&](const GroupPair& pair) {
+    any_pair = true;
+    if (pair.code == 0) {
+      if (open) {
+        sink.entity_end();
+        ++facts.entity_count;
+      }
+      open = true;
+    }
+    if (open) sink.entity_pair(pair);  // pairs before the first entity belong to none
+  };
+  DxfDrawing header_facts;
+  if (std::optional<Failure> failure = pair_entities_section(text, header_facts, take)) {
+    return std::move(*failure);
+  }
+  if (open) {
+    sink.entity_end();
+    ++facts.entity_count;
+  }
+  if (!any_pair) return fail(std::string(kNoEntitiesSectionMessage));
+  if (facts.entity_count == 0) return fail(std::string(kNoDrawableEntitiesMessage));
+  facts.insunits = header_facts.insunits;
+  return facts;
+}
+
 }  // namespace kerfwise

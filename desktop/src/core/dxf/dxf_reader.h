@@ -96,6 +96,16 @@ class DxfEntitySink {
   virtual void entity(const DxfEntity& entity) = 0;
 };
 
+// Receives the entities' pairs one at a time instead, so nothing of an entity is held however
+// many pairs it has: each entity's code-0 pair, then its other pairs, then entity_end. A value
+// is valid only during the call.
+class DxfPairSink {
+ public:
+  virtual ~DxfPairSink() = default;
+  virtual void entity_pair(const GroupPair& pair) = 0;
+  virtual void entity_end() = 0;
+};
+
 struct DxfSectionFacts {
   std::size_t entity_count = 0;
   // The HEADER section's $INSUNITS value (group 70) when the drawing states one.
@@ -107,5 +117,9 @@ struct DxfSectionFacts {
 // as the whole file is paired before the last two checks, a failure may come after entities
 // were delivered, and then makes them moot.
 Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink);
+
+// The same, pair by pair: the memory needed is the text's alone, even for one entity of millions
+// of vertices.
+Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSink& sink);
 
 }  // namespace kerfwise
