@@ -105,13 +105,7 @@ std::string_view first_value(const DxfEntity& entity, std::int32_t code) {
   return {};
 }
 
-// Extrusion along -Z: the entity's coordinates are object coordinates mirrored in X. Any other
-// tilted extrusion is 3D and stays as it is.
-bool extruded_down(const DxfEntity& entity) {
-  const double z = number_or(entity, 230, 1);
-  return z < 0 && std::fabs(number_or(entity, 210, 0)) < 1e-9 &&
-         std::fabs(number_or(entity, 220, 0)) < 1e-9;
-}
+bool extruded_down(const DxfEntity& entity) { return geometry::extrusion_of(entity).down(); }
 
 std::string upper(std::string_view text) {
   std::string out(trim_white_space(text));

@@ -258,6 +258,10 @@ const EntityType& entity_type(std::string_view normalized_type) {
   return kOtherType;
 }
 
+Extrusion extrusion_of(const DxfEntity& entity) {
+  return {number_or(entity, 210, 0), number_or(entity, 220, 0), number_or(entity, 230, 1)};
+}
+
 bool scales_with_units(const EntityType& type, std::int32_t code) {
   if (code >= 30 && code <= 39) return !has(type.direction_z, code);
   return has(type.unit_lengths, code);
@@ -327,7 +331,7 @@ void decode_entities(std::span<const DxfEntity> entities,
     const DxfEntity& entity = entities[i];
     type = normalize_entity_type(entity.raw_type());
     const EntityType& row = entity_type(type);
-    DecodedEntity decoded{&entity, type, &row, {}};
+    DecodedEntity decoded{&entity, type, &row, {}, extrusion_of(entity)};
     switch (row.kind) {
       case EntityKind::line:
         decoded.shape = point_run(entity, kX2);

@@ -6,6 +6,7 @@
 // dispatch and one set of guards.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -175,6 +176,17 @@ struct TextBlock {
 using Shape = std::variant<std::monostate, PointRun, CircularArc, EllipticalArc, BulgedPath,
                            SplineCurve, TextLine, TextBlock>;
 
+// The direction an entity is extruded along (210, 220, 230), +Z unless stated.
+struct Extrusion {
+  double x = 0, y = 0, z = 1;
+
+  // Along -Z: the entity's coordinates are object coordinates mirrored in X. Any other tilt is
+  // 3D.
+  bool down() const { return z < 0 && std::fabs(x) < 1e-9 && std::fabs(y) < 1e-9; }
+};
+
+Extrusion extrusion_of(const DxfEntity& entity);
+
 // One entity as decoded. A POLYLINE comes with its VERTEX records (and they are not visited on
 // their own); an entity whose needed values are missing has no shape.
 struct DecodedEntity {
@@ -182,6 +194,9 @@ struct DecodedEntity {
   std::string_view type;  // normalised
   const EntityType* row = nullptr;
   Shape shape;
+  // The shape's coordinates are as stored; the consumers take them as world coordinates, which
+  // they are for +Z (preparation mirrors the others first).
+  Extrusion extrusion;
 };
 
 // Visits every entity of the list in file order, decoded; stops when `visit` answers false.
