@@ -381,12 +381,12 @@ TEST_F(PreparedDrawings, TheCodePageIsTheHeadersAndNamedWhenItCannotBeRead) {
   }
 }
 
-// 0x81 is not defined in Windows-1252: it reads as U+FFFD with a warning, and the drawing is
-// stored and built all the same.
+// In Shift-JIS (ANSI_932) 0x81 leads a two-byte character, and a space cannot follow it: the
+// lead byte reads as U+FFFD with a warning, and the drawing is stored and built all the same.
 TEST_F(PreparedDrawings, AByteUndefinedInItsCodePageIsReplacedWithAWarning) {
   const std::string text =
-      section("HEADER", "9\n$DWGCODEPAGE\n3\nANSI_1252\n") +
-      section("ENTITIES", kLine + "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nA\x81\xD8\n") +
+      section("HEADER", "9\n$DWGCODEPAGE\n3\nANSI_932\n") +
+      section("ENTITIES", kLine + "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nA\x81 B\x82\xA0\n") +
       "0\nEOF\n";
   const fs::path file = root_ / "Plate.dxf";
   write_bytes(file, text);
@@ -395,14 +395,16 @@ TEST_F(PreparedDrawings, AByteUndefinedInItsCodePageIsReplacedWithAWarning) {
   ASSERT_EQ(on.result.size(), 1u);
   EXPECT_EQ(on.result[0]["supported"], true) << on.result.dump();
   EXPECT_EQ(on.result[0]["warnings"],
-            Json::array({"Some characters are not defined in code page ANSI_1252; they are shown "
+            Json::array({"Some characters are not defined in code page ANSI_932; they are shown "
                          "as \u201c\uFFFD\u201d."}));
   const std::string key = on.result[0]["libraryKey"];
   EXPECT_EQ(read_bytes(root_ / "app-data" / "part-library" / key), text);
 
   const CommandAnswer job = build(key, true);
   ASSERT_EQ(job.kind, CommandAnswer::Kind::ok) << job.error;
-  EXPECT_NE(job.result[0]["content"].get<std::string>().find("A\uFFFD\u00d8"), std::string::npos);
+  // 0x82 0xA0 is the hiragana a.
+  EXPECT_NE(job.result[0]["content"].get<std::string>().find("A\uFFFD B\u3042"), std::string::npos)
+      << job.result[0]["content"];
 }
 
 // A coordinate too far out to lay out or write is refused when stored, prepared or not, and

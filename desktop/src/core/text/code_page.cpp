@@ -108,30 +108,52 @@ Expected<CodePageText> code_page_to_utf8(std::string_view bytes, unsigned number
   if (bytes.empty()) return CodePageText{};
 #ifdef _WIN32
   if (bytes.size() > 0x7fffffff) return fail(failure_text(number));
-  const int length = static_cast<int>(bytes.size());
-  DWORD flags = MB_ERR_INVALID_CHARS;
-  int wide_length = MultiByteToWideChar(number, flags, bytes.data(), length, nullptr, 0);
-  bool replaced = false;
-  if (wide_length <= 0 && GetLastError() == ERROR_NO_UNICODE_TRANSLATION) {
-    // The system's own replacement for bytes the page does not define.
-    flags = 0;
-    replaced = true;
-    wide_length = MultiByteToWideChar(number, flags, bytes.data(), length, nullptr, 0);
+  CodePageText out;
+  // Line by line, so that only a line holding a byte the page does not define is read again
+  // character by character, each such byte becoming U+FFFD as everywhere else.
+  std::wstring wide;
+  std::wstring line_wide;
+  std::size_t line_start = 0;
+  while (line_start < bytes.size()) {
+    std::size_t line_end = bytes.find('\n', line_start);
+    line_end = line_end == std::string_view::npos ? bytes.size() : line_end + 1;
+    const std::string_view line = bytes.substr(line_start, line_end - line_start);
+    line_start = line_end;
+    const int length = static_cast<int>(line.size());
+    const int needed =
+        MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, line.data(), length, nullptr, 0);
+    if (needed > 0) {
+      line_wide.assign(static_cast<std::size_t>(needed), L'\0');
+      MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, line.data(), length, line_wide.data(),
+                          needed);
+      wide += line_wide;
+      continue;
+    }
+    if (GetLastError() != ERROR_NO_UNICODE_TRANSLATION) return fail(failure_text(number));
+    for (std::size_t at = 0; at < line.size();) {
+      const bool lead = IsDBCSLeadByteEx(number, static_cast<BYTE>(line[at])) != 0;
+      const int size = lead && at + 1 < line.size() ? 2 : 1;
+      wchar_t character[2];
+      const int got =
+          MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, line.data() + at, size, character, 2);
+      if (got <= 0) {
+        wide += L'\xFFFD';
+        ++out.replaced;
+        ++at;
+        continue;
+      }
+      wide.append(character, static_cast<std::size_t>(got));
+      at += static_cast<std::size_t>(size);
+    }
   }
-  if (wide_length <= 0) return fail(failure_text(number));
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(number, flags, bytes.data(), length, wide.data(), wide_length);
+  if (wide.size() > 0x7fffffff) return fail(failure_text(number));
+  const int wide_length = static_cast<int>(wide.size());
   const int utf8_length =
       WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
   if (utf8_length <= 0) return fail(failure_text(number));
-  CodePageText out;
   out.text.assign(static_cast<std::size_t>(utf8_length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.text.data(), utf8_length, nullptr,
                       nullptr);
-  if (replaced) {
-    out.replaced = static_cast<std::size_t>(std::count(wide.begin(), wide.end(), L'\xFFFD'));
-    out.replaced = std::max<std::size_t>(out.replaced, 1);
-  }
   return out;
 #else
   const std::string name = "CP" + std::to_string(number);

@@ -28,9 +28,10 @@ struct CodePageText {
   std::size_t replaced = 0;  // bytes the page does not define, each read as U+FFFD
 };
 
-// `bytes` read in code page `number`, as UTF-8; a byte the page does not define becomes U+FFFD
-// and is counted (on Windows, by the system's replacement). Fails with a message naming the page
-// when the platform has no converter for it.
+// `bytes` read in code page `number`, as UTF-8; a byte the page's converter does not define
+// (the platforms' tables differ at the edges: Windows reads every byte of 1252) becomes U+FFFD
+// and is counted. Fails with a message naming the page when the platform has no converter for
+// it.
 Expected<CodePageText> code_page_to_utf8(std::string_view bytes, unsigned number);
 
 }  // namespace kerfwise
