@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/dxf/drawing_preparation.h"
 #include "core/dxf/drawing_preview.h"
 #include "core/dxf/true_extents.h"
+#include "core/files/file_io.h"
 
 namespace kerfwise {
 namespace {
@@ -121,6 +123,33 @@ TEST(EntityGeometry, ExtentsPreviewAndPreparationAgreeOnEachEntity) {
       EXPECT_LE(p.y, c.max_y + slack) << p.x << "," << p.y;
     }
   }
+}
+
+// On the repository's samples, prepared, everything the preview draws lies within the true
+// extents; the independent reader's agreement with those extents is checked on the samples by
+// the Part Library's tests.
+TEST(EntityGeometry, SamplePreviewsStayWithinTheirExtents) {
+  std::size_t measured = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KERFWISE_DXF_SAMPLES)) {
+    const Expected<std::string> text = read_utf8_file(entry.path());
+    if (!text) continue;  // binary and other-page samples have tests of their own
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(*text);
+    if (!prepared) continue;
+    const TrueExtents extents = measure_true_extents(prepared->analysis.drawing.entities);
+    if (!extents.found) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++measured;
+    const DrawingPreview preview = preview_drawing(prepared->analysis);
+    const double slack =
+        1e-3 * std::max({1.0, extents.max_x - extents.min_x, extents.max_y - extents.min_y});
+    std::size_t outside = 0;
+    for (const geometry::Point& p : preview_points(preview)) {
+      outside += p.x < extents.min_x - slack || p.x > extents.max_x + slack ||
+                 p.y < extents.min_y - slack || p.y > extents.max_y + slack;
+    }
+    EXPECT_EQ(outside, 0u);
+  }
+  EXPECT_GT(measured, 20u);
 }
 
 std::string spline_of_degree(int degree, int controls) {
