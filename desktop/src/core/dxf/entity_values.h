@@ -1,6 +1,5 @@
 // Numbers and points read out of one entity's group pairs, shared by the entity decoder and the
-// preparing of drawings. A value that is not a finite number counts as
-// absent everywhere.
+// preparing of drawings. A value that is not a finite number counts as absent everywhere.
 #pragma once
 
 #include <cstdint>

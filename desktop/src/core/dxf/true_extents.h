@@ -1,7 +1,9 @@
 // The extents a drawing's geometry really covers: arcs by their angles, bulged polyline segments
 // by their arcs, ellipses by their ratio and parameters, splines by their curve, texts by their
-// insertion point and height, and the POLYLINE record's placeholder point left out. Used when
-// drawings are prepared for cutting; the coordinate-group measure stays the default.
+// insertion point and height, and the POLYLINE record's placeholder point and spline frame
+// points left out; each entity as the decoder (entity_geometry.h) reads it, within its spline
+// limits. Used when drawings are prepared for cutting; the coordinate-group measure stays the
+// default.
 #pragma once
 
 #include <span>
