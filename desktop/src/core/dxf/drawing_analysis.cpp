@@ -179,8 +179,6 @@ std::string_view units_name(std::optional<std::int32_t> insunits) {
   }
 }
 
-namespace {
-
 // Measures entities one after the other and gathers the findings; the same steps serve the
 // analysis that keeps the entity list and the one that does not.
 class EntityMeasure {
@@ -289,6 +287,23 @@ class EntityMeasure {
   RuleValues rule_values_;
   std::string type_;
 };
+
+FindingsMeasure::FindingsMeasure() : measure_(std::make_unique<EntityMeasure>()) {}
+FindingsMeasure::~FindingsMeasure() = default;
+FindingsMeasure::FindingsMeasure(const FindingsMeasure& other)
+    : measure_(std::make_unique<EntityMeasure>(*other.measure_)) {}
+FindingsMeasure& FindingsMeasure::operator=(const FindingsMeasure& other) {
+  *measure_ = *other.measure_;
+  return *this;
+}
+void FindingsMeasure::entity(const DxfEntity& entity) { measure_->measure(entity); }
+DrawingFindings FindingsMeasure::finish(std::optional<std::int32_t> insunits) const {
+  DrawingFindings findings;
+  measure_->finish(findings, insunits);
+  return findings;
+}
+
+namespace {
 
 // The first pair of an entity is its code-0 pair, which holds its type.
 class MeasuringSink : public DxfPairSink {

@@ -105,6 +105,24 @@ Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text);
 // beyond its text.
 Expected<DrawingFindings> find_in_part_drawing(std::string_view text);
 
+class EntityMeasure;
+
+// The findings measured one entity at a time, as the analysis measures them, for a drawing that
+// is never held whole. Copying it keeps the measure so far, to go back to.
+class FindingsMeasure {
+ public:
+  FindingsMeasure();
+  ~FindingsMeasure();
+  FindingsMeasure(const FindingsMeasure& other);
+  FindingsMeasure& operator=(const FindingsMeasure& other);
+
+  void entity(const DxfEntity& entity);
+  DrawingFindings finish(std::optional<std::int32_t> insunits) const;
+
+ private:
+  std::unique_ptr<EntityMeasure> measure_;
+};
+
 // A drawing's text together with its analysis. The text lives on the heap, so moving this
 // object (into a map, a vector) keeps every view of the analysis valid.
 struct AnalysedDrawing {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dxf/dxf_reader.h"
 #include "core/dxf/entity_geometry.h"
 #include "core/dxf/entity_values.h"
 #include "core/dxf/true_extents.h"
@@ -133,10 +134,11 @@ void write_number(std::string& out, std::int32_t code, double value) {
   out += '\n';
 }
 
-// Every pair of the whole text (values trimmed at the end, as the reader has them), for the
-// sections the reader does not keep. The text has passed the reader, so every code parses.
-std::vector<GroupPair> pair_whole_text(std::string_view text) {
-  std::vector<GroupPair> pairs;
+// Hands every pair of the whole text to `take` (values trimmed at the end, as the reader has
+// them), for the sections the reader does not keep. The reader checks every code; a code that
+// does not parse is taken as 0 here, and the reader's failure then makes the result moot.
+template <class TakePair>
+void for_each_pair(std::string_view text, TakePair&& take) {
   std::size_t at = 0;
   const auto next_line = [&](std::string_view& line) {
     if (at > text.size()) return false;
@@ -159,62 +161,128 @@ std::vector<GroupPair> pair_whole_text(std::string_view text) {
     std::from_chars(digits.data(), digits.data() + digits.size(), code);
     std::string_view value;
     if (!next_line(value)) break;
-    pairs.push_back({code, trim_white_space_end(value)});
+    take(GroupPair{code, trim_white_space_end(value)});
   }
-  return pairs;
 }
 
 struct Block {
   std::string name;  // as written
   Point base;
+  // Its entities' pairs; each entity is a run of them, first its start.
+  std::vector<GroupPair> pairs;
+  std::vector<std::size_t> starts;
   std::vector<DxfEntity> entities;
+  // Left out of the memory kept for blocks: it cannot be exploded.
+  bool too_large = false;
 };
 
 using Blocks = std::map<std::string, Block, std::less<>>;
 
-// The block definitions of the BLOCKS section, by upper-cased name.
-Blocks read_blocks(const std::vector<GroupPair>& pairs) {
+// The memory the block definitions of one drawing may take beside its text: an eighth of the
+// text's size (4 MiB at least; the lists may hold twice what they use), so preparing stays near
+// the text's own size however the text is split between blocks and entities.
+std::size_t block_memory_limit(std::string_view text) {
+  return std::max<std::size_t>(std::size_t{4} << 20, text.size() / 8);
+}
+
+std::size_t memory_of(const Block& block) {
+  return block.pairs.size() * sizeof(GroupPair) + block.starts.size() * sizeof(DxfEntity);
+}
+
+// The block definitions of the BLOCKS section, by upper-cased name, read in one pass that keeps
+// only their pairs. An entity runs from its code-0 pair to the next code-0 pair; the pairs after
+// a SECTION pair up to the next code-0 pair are looked at one by one for the section's name.
+Blocks read_blocks(std::string_view text) {
   Blocks blocks;
+  const std::size_t limit = block_memory_limit(text);
+  std::size_t kept = 0;
   bool name_expected = false;
   bool in_blocks = false;
+  bool loose = true;  // pairs belong to no entity
   Block* open = nullptr;
-  std::size_t i = 0;
-  while (i < pairs.size()) {
-    const GroupPair& pair = pairs[i];
-    if (pair.code == 2 && name_expected) {
-      in_blocks = upper(pair.value) == "BLOCKS";
-      name_expected = false;
-      ++i;
-      continue;
-    }
+  bool in_block_entity = false;  // the open entity's pairs go to `open`
+  // The BLOCK record being read, whose name and base point open the block.
+  bool in_block_record = false;
+  std::vector<GroupPair> record;
+
+  const auto open_block = [&] {
+    const DxfEntity entity{record};
+    const std::string name(first_value(entity, 2));
+    Block& block = blocks[upper(name)];
+    kept -= memory_of(block);
+    block = Block{name, {number_or(entity, 10, 0), number_or(entity, 20, 0)}, {}, {}, {}, false};
+    open = &block;
+  };
+  const auto keep = [&](const GroupPair& pair) {
+    if (open->too_large) return;
+    open->pairs.push_back(pair);
+    kept += sizeof(GroupPair);
+    if (kept <= limit) return;
+    kept -= memory_of(*open);
+    open->pairs = {};
+    open->starts = {};
+    open->too_large = true;
+  };
+
+  for_each_pair(text, [&](const GroupPair& pair) {
     if (pair.code != 0) {
-      ++i;
-      continue;
+      if (loose) {
+        if (pair.code == 2 && name_expected) {
+          in_blocks = upper(pair.value) == "BLOCKS";
+          name_expected = false;
+        }
+      } else if (in_block_record) {
+        if (record.size() < 4096) record.push_back(pair);  // its name and base come early
+      } else if (in_block_entity) {
+        keep(pair);
+      }
+      return;
     }
+    if (in_block_record) open_block();
+    in_block_record = false;
+    in_block_entity = false;
     const std::string type = upper(pair.value);
-    std::size_t end = i + 1;
-    while (end < pairs.size() && pairs[end].code != 0) ++end;
-    const DxfEntity entity{std::span(pairs).subspan(i, end - i)};
-    if (type == "SECTION") {
+    loose = type == "SECTION";
+    if (loose) {
       name_expected = true;
       in_blocks = false;
       open = nullptr;
-      end = i + 1;  // the name pair follows
     } else if (in_blocks && type == "BLOCK") {
-      Block& block = blocks[upper(first_value(entity, 2))];
-      block = Block{std::string(first_value(entity, 2)),
-                    {number_or(entity, 10, 0), number_or(entity, 20, 0)},
-                    {}};
-      open = &block;
+      in_block_record = true;
+      record.assign(1, pair);
     } else if (in_blocks && type == "ENDBLK") {
       open = nullptr;
     } else if (open && in_blocks) {
-      open->entities.push_back(entity);
+      in_block_entity = true;
+      if (!open->too_large) {
+        open->starts.push_back(open->pairs.size());
+        kept += sizeof(DxfEntity);
+      }
+      keep(pair);
     }
-    i = end;
+  });
+  if (in_block_record) open_block();
+
+  for (auto& [key, block] : blocks) {
+    const std::span<const GroupPair> pairs(block.pairs);
+    for (std::size_t i = 0; i < block.starts.size(); ++i) {
+      const std::size_t end = i + 1 < block.starts.size() ? block.starts[i + 1] : pairs.size();
+      block.entities.push_back(DxfEntity{pairs.subspan(block.starts[i], end - block.starts[i])});
+    }
+    block.starts = {};
   }
   return blocks;
 }
+
+// Where the prepared entities go, each entity's text ("code\nvalue\n" pairs) as it is complete.
+class PreparedOutput {
+ public:
+  virtual ~PreparedOutput() = default;
+  virtual void entity(std::string_view text) = 0;
+  // What comes after a mark may be taken back (an INSERT that cannot be exploded after all).
+  virtual void mark() = 0;
+  virtual void take_back() = 0;
+};
 
 // How one entity type's pairs change under a map.
 struct Rewrite {
@@ -226,50 +294,52 @@ struct Rewrite {
   bool needs_circles_kept = false;
 };
 
-class Preparer {
+// Rewrites the drawing's entities one at a time as the reader hands them on, measuring the
+// stored drawing on the way; only the blocks are held.
+class Preparer : public DxfEntitySink {
  public:
-  explicit Preparer(Blocks blocks) : blocks_(std::move(blocks)) {}
+  Preparer(Blocks blocks, PreparedOutput& output) : blocks_(std::move(blocks)), output_(output) {}
 
-  void top_level(const std::vector<DxfEntity>& entities) {
-    bool in_attributes = false;
-    std::optional<Transform> polyline_map;
-    for (const DxfEntity& entity : entities) {
-      const std::string type = upper(entity.raw_type());
-      // An INSERT's attributes and the SEQEND closing them go with the INSERT.
-      if (in_attributes) {
-        if (type == "ATTRIB") {
-          note_left_out(type);
-          continue;
-        }
-        in_attributes = false;
-        if (type == "SEQEND") continue;
-      }
-      if (type == "VERTEX" || type == "SEQEND") {
-        if (polyline_map) {
-          write_entity(entity, type, *polyline_map, "");
-        } else {
-          write_verbatim(entity);
-        }
-        if (type == "SEQEND") polyline_map.reset();
-        continue;
-      }
-      polyline_map.reset();
-      if (type == "INSERT") {
-        in_attributes = number_or(entity, 66, 0) == 1;
-        explode_or_keep(entity);
-      } else if (is_annotation(type)) {
+  void entity(const DxfEntity& entity) override {
+    source_.entity(entity);
+    const std::string type = upper(entity.raw_type());
+    // An INSERT's attributes and the SEQEND closing them go with the INSERT.
+    if (in_attributes_) {
+      if (type == "ATTRIB") {
         note_left_out(type);
-      } else if (extruded_down(entity)) {
-        // A type that cannot be mirrored stays as stored, keeping the drawing unsupported.
-        if (!write_entity(entity, type, kMirrorX, "")) write_verbatim(entity);
-        if (type == "POLYLINE") polyline_map = kMirrorX;
+        return;
+      }
+      in_attributes_ = false;
+      if (type == "SEQEND") return;
+    }
+    if (type == "VERTEX" || type == "SEQEND") {
+      if (polyline_map_) {
+        write_entity(entity, type, *polyline_map_, "");
       } else {
         write_verbatim(entity);
       }
+      if (type == "SEQEND") polyline_map_.reset();
+      return;
+    }
+    polyline_map_.reset();
+    if (type == "INSERT") {
+      in_attributes_ = number_or(entity, 66, 0) == 1;
+      explode_or_keep(entity);
+    } else if (is_annotation(type)) {
+      note_left_out(type);
+    } else if (extruded_down(entity)) {
+      // A type that cannot be mirrored stays as stored, keeping the drawing unsupported.
+      if (!write_entity(entity, type, kMirrorX, "")) write_verbatim(entity);
+      if (type == "POLYLINE") polyline_map_ = kMirrorX;
+    } else {
+      write_verbatim(entity);
     }
   }
 
-  std::string take_text() { return std::move(out_); }
+  // The stored drawing's own findings.
+  const FindingsMeasure& source() const { return source_; }
+  // Bytes of entity text written.
+  std::size_t written() const { return written_; }
 
   // Why each INSERT kept was not exploded, each reason once, in the order met.
   const std::vector<std::string>& refusals() const { return refusals_; }
@@ -296,18 +366,28 @@ class Preparer {
     left_out_.emplace_back(type, 1);
   }
 
+  // Hands the entity written into `out_` on.
+  void emit() {
+    output_.entity(out_);
+    written_ += out_.size();
+    out_.clear();
+  }
+
   void write_verbatim(const DxfEntity& entity) {
     for (const GroupPair& pair : entity.pairs) write_pair(out_, pair.code, pair.value);
+    emit();
   }
 
   // Explodes the INSERT in place; when it cannot be (a missing or endless block, a shape the
   // map would distort, too much text), the INSERT stays and keeps the drawing unsupported.
   void explode_or_keep(const DxfEntity& insert) {
-    const std::size_t mark = out_.size();
+    const std::size_t mark = written_;
+    output_.mark();
     const auto counts = left_out_;
     refusal_.clear();
     if (!explode(insert, Transform{}, "", 0)) {
-      out_.resize(mark);
+      written_ = mark;
+      output_.take_back();
       left_out_ = counts;
       write_verbatim(insert);
       assert(!refusal_.empty() && "every refusal to explode says why");
@@ -348,6 +428,7 @@ class Preparer {
       return refuse(about_block(name, "is not defined"));
     }
     const Block& block = found->second;
+    if (block.too_large) return refuse(about_block(name, "is too large to explode"));
     std::string_view layer = first_value(insert, 8);
     if (layer == "0" && !outer_layer.empty()) layer = outer_layer;
 
@@ -378,7 +459,7 @@ class Preparer {
                                   .after(translation(column * column_spacing, row * row_spacing))
                                   .after(shaped);
         if (!explode_block(block, map, layer, depth)) return false;
-        if (out_.size() > kPreparedTextLimit) {
+        if (written_ > kPreparedTextLimit) {
           return refuse(about_block(
               name,
               "would make more than " + std::to_string(kPreparedTextLimit >> 20) + " MiB of text"));
@@ -543,10 +624,16 @@ class Preparer {
       }
     }
     if (pending_x) flush(0);
+    emit();
     return true;
   }
 
   Blocks blocks_;
+  PreparedOutput& output_;
+  FindingsMeasure source_;
+  bool in_attributes_ = false;
+  std::optional<Transform> polyline_map_;
+  std::size_t written_ = 0;
   // The blocks being exploded, outermost first (upper-cased), and the name of the innermost as
   // written.
   std::vector<std::string> open_blocks_;
@@ -554,7 +641,7 @@ class Preparer {
   std::string refusal_;
   std::vector<std::string> refusals_;
   std::size_t steps_ = 0;
-  std::string out_;
+  std::string out_;  // the entity being written
   std::vector<std::pair<std::string, std::size_t>> left_out_;
 };
 
@@ -572,7 +659,9 @@ std::string_view utf8_version(std::string_view version) {
 // The prepared drawing as a DXF of its own: what the job head needs of the source's header,
 // linetypes and layers, then the prepared entities.
 std::string prepared_document(const DxfDrawing& source, std::string_view entities) {
-  std::string out = "0\nSECTION\n2\nHEADER\n";
+  std::string out;
+  out.reserve(entities.size() + 4096);  // the head is small beside the entities
+  out += "0\nSECTION\n2\nHEADER\n";
   std::string_view version = source.acadver;
   if (has_non_ascii(entities)) version = utf8_version(version);
   if (!version.empty()) {
@@ -600,49 +689,125 @@ std::string prepared_document(const DxfDrawing& source, std::string_view entitie
   return out;
 }
 
-}  // namespace
+// The prepared entities as text, for a job.
+class TextOutput : public PreparedOutput {
+ public:
+  void entity(std::string_view text) override { text_ += text; }
+  void mark() override { mark_ = text_.size(); }
+  void take_back() override { text_.resize(mark_); }
 
-Expected<AnalysedDrawing> prepare_part_drawing(std::string_view text) {
-  Expected<DrawingAnalysis> source = analyze_part_drawing(text);
-  if (!source) return fail(source.error());
-  const std::vector<GroupPair> pairs = pair_whole_text(text);
-  Preparer preparer(read_blocks(pairs));
-  preparer.top_level(source->drawing.entities);
-  const std::optional<std::string> left_out = preparer.left_out_warning();
-  std::string entities = preparer.take_text();
-  if (entities.empty()) write_pair(entities, 0, "SEQEND");  // keeps an empty job readable
+  std::string text_;
 
-  Expected<AnalysedDrawing> prepared =
-      analyze_owned_part_drawing(prepared_document(source->drawing, entities));
-  if (!prepared) return fail(prepared.error());
-  DrawingAnalysis& analysis = prepared->analysis;
-  const TrueExtents extents = measure_true_extents(analysis.drawing.entities);
+ private:
+  std::size_t mark_ = 0;
+};
+
+// The prepared entities measured as they come and then forgotten, for the store: the findings
+// an analysis of the prepared text would give, and its true extents.
+class MeasuredOutput : public PreparedOutput {
+ public:
+  void entity(std::string_view text) override {
+    pairs_.clear();
+    for_each_pair(text, [this](const GroupPair& pair) { pairs_.push_back(pair); });
+    const DxfEntity entity{pairs_};
+    findings_.entity(entity);
+    extents_.entity(entity);
+  }
+  void mark() override { saved_.emplace(findings_, extents_); }
+  void take_back() override {
+    findings_ = saved_->first;
+    extents_ = saved_->second;
+  }
+
+  FindingsMeasure findings_;
+  TrueExtentsMeasure extents_;
+
+ private:
+  std::vector<GroupPair> pairs_;
+  std::optional<std::pair<FindingsMeasure, TrueExtentsMeasure>> saved_;
+};
+
+// What preparing a drawing found besides its prepared entities.
+struct Preparation {
+  DrawingFindings source;
+  DxfDrawing header;  // what the stored drawing's header and tables state
+  std::vector<std::string> refusals;
+  std::optional<std::string> left_out;
+  bool empty = false;  // no entity was written
+};
+
+// Reads the drawing once, rewriting its entities into `output` as they come.
+Expected<Preparation> prepare_into(std::string_view text, PreparedOutput& output) {
+  Preparer preparer(read_blocks(text), output);
+  Preparation preparation;
+  const Expected<DxfSectionFacts> facts = read_dxf_entities(text, preparer, &preparation.header);
+  if (!facts) return fail(facts.error());
+  preparation.source = preparer.source().finish(facts->insunits);
+  preparation.refusals = preparer.refusals();
+  preparation.left_out = preparer.left_out_warning();
+  preparation.empty = preparer.written() == 0;
+  return preparation;
+}
+
+// An empty job still reads as a drawing.
+constexpr std::string_view kEmptyEntities = "0\nSEQEND\n";
+
+// The findings of the prepared drawing as the shop should see them: those of `prepared` (the
+// prepared entities' own), sized by their true extents, with the stored drawing's entity count
+// and types and the reasons blocks were kept or things left out.
+void settle_findings(DrawingFindings& prepared, const TrueExtents& extents,
+                     const Preparation& preparation) {
   const bool usable = extents.found && std::isfinite(extents.max_x - extents.min_x) &&
                       std::isfinite(extents.max_y - extents.min_y);
   const bool untranslatable =
-      !analysis.warnings.empty() && analysis.warnings.front() != kNoBoundingBoxWarning;
+      !prepared.warnings.empty() && prepared.warnings.front() != kNoBoundingBoxWarning;
 
   std::vector<std::string> warnings;
-  if (untranslatable) warnings.push_back(analysis.warnings.front());
-  for (const std::string& refusal : preparer.refusals()) warnings.push_back(refusal);
-  if (left_out) warnings.push_back(*left_out);
+  if (untranslatable) warnings.push_back(prepared.warnings.front());
+  for (const std::string& refusal : preparation.refusals) warnings.push_back(refusal);
+  if (preparation.left_out) warnings.push_back(*preparation.left_out);
   if (!usable) warnings.emplace_back(kNoBoundingBoxWarning);
-  analysis.warnings = std::move(warnings);
-  analysis.min_x = usable ? extents.min_x : 0;
-  analysis.min_y = usable ? extents.min_y : 0;
-  analysis.max_x = usable ? extents.max_x : 0;
-  analysis.max_y = usable ? extents.max_y : 0;
-  analysis.supported = !untranslatable && usable;
+  prepared.warnings = std::move(warnings);
+  prepared.min_x = usable ? extents.min_x : 0;
+  prepared.min_y = usable ? extents.min_y : 0;
+  prepared.max_x = usable ? extents.max_x : 0;
+  prepared.max_y = usable ? extents.max_y : 0;
+  prepared.supported = !untranslatable && usable;
   // The source names the entity as the shop can find it; a coordinate only an exploded block
   // takes far out has no entity of its own there.
-  if (source->far_coordinate) {
-    analysis.far_coordinate = source->far_coordinate;
-  } else if (analysis.far_coordinate) {
-    analysis.far_coordinate->entity = 0;
+  if (preparation.source.far_coordinate) {
+    prepared.far_coordinate = preparation.source.far_coordinate;
+  } else if (prepared.far_coordinate) {
+    prepared.far_coordinate->entity = 0;
   }
-  analysis.entity_types = source->entity_types;
-  analysis.entity_count = source->entity_count;
+  prepared.entity_types = preparation.source.entity_types;
+  prepared.entity_count = preparation.source.entity_count;
+}
+
+}  // namespace
+
+Expected<AnalysedDrawing> prepare_part_drawing(std::string_view text) {
+  TextOutput output;
+  const Expected<Preparation> preparation = prepare_into(text, output);
+  if (!preparation) return fail(preparation.error());
+  if (preparation->empty) output.text_ = kEmptyEntities;
+
+  Expected<AnalysedDrawing> prepared =
+      analyze_owned_part_drawing(prepared_document(preparation->header, output.text_));
+  if (!prepared) return fail(prepared.error());
+  DrawingAnalysis& analysis = prepared->analysis;
+  settle_findings(analysis, measure_true_extents(analysis.drawing.entities), *preparation);
   return prepared;
+}
+
+Expected<DrawingFindings> find_in_prepared_drawing(std::string_view text) {
+  MeasuredOutput output;
+  const Expected<Preparation> preparation = prepare_into(text, output);
+  if (!preparation) return fail(preparation.error());
+  if (preparation->empty) output.entity(kEmptyEntities);
+  DrawingFindings findings = output.findings_.finish(preparation->header.insunits);
+  settle_findings(findings, output.extents_.result(), *preparation);
+  return findings;
 }
 
 Expected<AnalysedDrawing> analyze_job_drawing(std::string_view text, bool prepare) {

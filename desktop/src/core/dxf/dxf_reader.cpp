@@ -258,7 +258,8 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
   return drawing;
 }
 
-Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink) {
+Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink,
+                                            DxfDrawing* header) {
   DxfSectionFacts facts;
   // Only the open entity's pairs are held; each entity is handed on when the next one starts.
   std::vector<GroupPair> open_entity;
@@ -277,7 +278,8 @@ Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink
     }
   };
   // Holds what the header and tables state; its pair list stays empty.
-  DxfDrawing header_facts;
+  DxfDrawing own_header;
+  DxfDrawing& header_facts = header ? *header : own_header;
   if (std::optional<Failure> failure = pair_entities_section(text, header_facts, take)) {
     return std::move(*failure);
   }

@@ -115,8 +115,10 @@ struct DxfSectionFacts {
 // read_dxf without keeping the pair list: each entity goes to `sink` as soon as it is complete,
 // so only one entity's pairs are held at a time. Same failures in the same order as read_dxf;
 // as the whole file is paired before the last two checks, a failure may come after entities
-// were delivered, and then makes them moot.
-Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink);
+// were delivered, and then makes them moot. When `header` is given it receives what the header
+// and tables state (its pair and entity lists stay empty).
+Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink,
+                                            DxfDrawing* header = nullptr);
 
 // The same, pair by pair: the memory needed is the text's alone, even for one entity of millions
 // of vertices.

@@ -197,17 +197,14 @@ Shape decode_mtext(const DxfEntity& entity) {
 // index of the last entity taken.
 std::size_t decode_polyline(std::span<const DxfEntity> entities, std::size_t index,
                             BulgedPath& path) {
-  path.closed = (flags_of(entities[index]) & 1) != 0;
+  path.closed = polyline_closed(entities[index]);
   std::size_t i = index + 1;
   for (; i < entities.size(); ++i) {
     if (entity_type(normalize_entity_type(entities[i].raw_type())).kind != EntityKind::vertex) {
       break;
     }
-    const int flags = flags_of(entities[i]);
-    // Spline frame points and the face records of a polyface mesh are not on the outline.
-    if ((flags & 16) != 0 || ((flags & 128) != 0 && (flags & 64) == 0)) continue;
-    if (const std::optional<Point> at = first_point(entities[i], 10)) {
-      path.vertices.push_back({*at, number_or(entities[i], 42, 0)});
+    if (const std::optional<Vertex> vertex = outline_vertex(entities[i])) {
+      path.vertices.push_back(*vertex);
     }
   }
   if (i < entities.size() &&
@@ -324,6 +321,59 @@ void sample_for_measuring(const SplineCurve& spline, SplineBudget& budget,
   }
 }
 
+bool polyline_closed(const DxfEntity& polyline) { return (flags_of(polyline) & 1) != 0; }
+
+std::optional<Vertex> outline_vertex(const DxfEntity& vertex) {
+  const int flags = flags_of(vertex);
+  // Spline frame points and the face records of a polyface mesh are not on the outline.
+  if ((flags & 16) != 0 || ((flags & 128) != 0 && (flags & 64) == 0)) return std::nullopt;
+  const std::optional<Point> at = first_point(vertex, 10);
+  if (!at) return std::nullopt;
+  return Vertex{*at, number_or(vertex, 42, 0)};
+}
+
+Shape decode_shape(const DxfEntity& entity, const EntityType& row) {
+  switch (row.kind) {
+    case EntityKind::line:
+      return point_run(entity, kX2);
+    case EntityKind::solid: {
+      PointRun run = point_run(entity, kX4);
+      if (run.points.size() == 4) std::swap(run.points[2], run.points[3]);
+      run.closed = run.points.size() > 2;
+      return run;
+    }
+    case EntityKind::face: {
+      PointRun run = point_run(entity, kX4);
+      run.closed = run.points.size() > 2;
+      return run;
+    }
+    case EntityKind::point:
+    case EntityKind::infinite_line:
+      return point_run(entity, kX1);
+    case EntityKind::leader:
+      return PointRun{points_of(vertex_list(entity, 10)), false};
+    case EntityKind::circle:
+    case EntityKind::arc:
+      return decode_circle(entity, row.kind == EntityKind::circle);
+    case EntityKind::ellipse:
+      return decode_ellipse(entity);
+    case EntityKind::lwpolyline:
+      return BulgedPath{vertex_list(entity, 10), polyline_closed(entity)};
+    case EntityKind::spline:
+      return decode_spline(entity);
+    case EntityKind::text:
+      return decode_text(entity);
+    case EntityKind::mtext:
+      return decode_mtext(entity);
+    case EntityKind::polyline:  // its shape is in the VERTEX records that follow it
+    case EntityKind::vertex:    // only meaningful after a POLYLINE, taken together with it
+    case EntityKind::seqend:
+    case EntityKind::other:
+      break;
+  }
+  return {};
+}
+
 void decode_entities(std::span<const DxfEntity> entities,
                      const std::function<bool(const DecodedEntity&)>& visit) {
   std::string type;
@@ -332,59 +382,12 @@ void decode_entities(std::span<const DxfEntity> entities,
     type = normalize_entity_type(entity.raw_type());
     const EntityType& row = entity_type(type);
     DecodedEntity decoded{&entity, type, &row, {}, extrusion_of(entity)};
-    switch (row.kind) {
-      case EntityKind::line:
-        decoded.shape = point_run(entity, kX2);
-        break;
-      case EntityKind::solid: {
-        PointRun run = point_run(entity, kX4);
-        if (run.points.size() == 4) std::swap(run.points[2], run.points[3]);
-        run.closed = run.points.size() > 2;
-        decoded.shape = std::move(run);
-        break;
-      }
-      case EntityKind::face: {
-        PointRun run = point_run(entity, kX4);
-        run.closed = run.points.size() > 2;
-        decoded.shape = std::move(run);
-        break;
-      }
-      case EntityKind::point:
-      case EntityKind::infinite_line:
-        decoded.shape = point_run(entity, kX1);
-        break;
-      case EntityKind::leader:
-        decoded.shape = PointRun{points_of(vertex_list(entity, 10)), false};
-        break;
-      case EntityKind::circle:
-      case EntityKind::arc:
-        decoded.shape = decode_circle(entity, row.kind == EntityKind::circle);
-        break;
-      case EntityKind::ellipse:
-        decoded.shape = decode_ellipse(entity);
-        break;
-      case EntityKind::lwpolyline:
-        decoded.shape = BulgedPath{vertex_list(entity, 10), (flags_of(entity) & 1) != 0};
-        break;
-      case EntityKind::polyline: {
-        BulgedPath path;
-        i = decode_polyline(entities, i, path);
-        decoded.shape = std::move(path);
-        break;
-      }
-      case EntityKind::spline:
-        decoded.shape = decode_spline(entity);
-        break;
-      case EntityKind::text:
-        decoded.shape = decode_text(entity);
-        break;
-      case EntityKind::mtext:
-        decoded.shape = decode_mtext(entity);
-        break;
-      case EntityKind::vertex:  // only meaningful after a POLYLINE, taken together with it
-      case EntityKind::seqend:
-      case EntityKind::other:
-        break;
+    if (row.kind == EntityKind::polyline) {
+      BulgedPath path;
+      i = decode_polyline(entities, i, path);
+      decoded.shape = std::move(path);
+    } else {
+      decoded.shape = decode_shape(entity, row);
     }
     if (!visit(decoded)) return;
   }

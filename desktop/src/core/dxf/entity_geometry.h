@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -198,6 +199,15 @@ struct DecodedEntity {
   // they are for +Z (preparation mirrors the others first).
   Extrusion extrusion;
 };
+
+// The shape of one entity of any kind but POLYLINE, whose shape is in the VERTEX records after
+// it (a VERTEX or SEQEND alone has none).
+Shape decode_shape(const DxfEntity& entity, const EntityType& row);
+
+// A POLYLINE taken record by record: whether it closes, and the point (with its bulge) that a
+// VERTEX record adds to its outline, if any.
+bool polyline_closed(const DxfEntity& polyline);
+std::optional<Vertex> outline_vertex(const DxfEntity& vertex);
 
 // Visits every entity of the list in file order, decoded; stops when `visit` answers false.
 void decode_entities(std::span<const DxfEntity> entities,

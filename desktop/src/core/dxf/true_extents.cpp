@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include "core/dxf/drawing_analysis.h"
 #include "core/dxf/entity_geometry.h"
 
 namespace kerfwise {
@@ -151,15 +154,86 @@ class Measure {
   geometry::SplineBudget budget;
 };
 
+// A POLYLINE's outline as its VERTEX records come: each segment once both its ends are known,
+// and the closing one at the end.
+class OpenPolyline {
+ public:
+  explicit OpenPolyline(bool closed) : closed_(closed) {}
+
+  void add(Box& box, const Vertex& vertex) {
+    if (count_ == 0) {
+      first_ = vertex;
+    } else {
+      add_segment(box, last_.at, vertex.at, last_.bulge);
+    }
+    last_ = vertex;
+    ++count_;
+  }
+  void finish(Box& box) const {
+    if (count_ == 1) box.add(first_.at);
+    if (closed_ && count_ > 1) add_segment(box, last_.at, first_.at, last_.bulge);
+  }
+
+ private:
+  bool closed_ = false;
+  std::size_t count_ = 0;
+  Vertex first_;
+  Vertex last_;
+};
+
 }  // namespace
 
-TrueExtents measure_true_extents(std::span<const DxfEntity> entities) {
+struct TrueExtentsMeasure::State {
   Measure measure;
-  geometry::decode_entities(entities, [&](const DecodedEntity& decoded) {
-    std::visit(measure, decoded.shape);
-    return true;
-  });
-  return measure.box.result();
+  std::optional<OpenPolyline> polyline;
+  std::string type;
+
+  void close_polyline() {
+    if (polyline) polyline->finish(measure.box);
+    polyline.reset();
+  }
+};
+
+TrueExtentsMeasure::TrueExtentsMeasure() : state_(std::make_unique<State>()) {}
+TrueExtentsMeasure::~TrueExtentsMeasure() = default;
+TrueExtentsMeasure::TrueExtentsMeasure(const TrueExtentsMeasure& other)
+    : state_(std::make_unique<State>(*other.state_)) {}
+TrueExtentsMeasure& TrueExtentsMeasure::operator=(const TrueExtentsMeasure& other) {
+  *state_ = *other.state_;
+  return *this;
+}
+
+void TrueExtentsMeasure::entity(const DxfEntity& entity) {
+  using geometry::EntityKind;
+  State& s = *state_;
+  s.type = normalize_entity_type(entity.raw_type());
+  const geometry::EntityType& row = geometry::entity_type(s.type);
+  if (s.polyline) {
+    if (row.kind == EntityKind::vertex) {
+      if (const std::optional<Vertex> vertex = geometry::outline_vertex(entity)) {
+        s.polyline->add(s.measure.box, *vertex);
+      }
+      return;
+    }
+    s.close_polyline();
+    if (row.kind == EntityKind::seqend) return;  // it closed the polyline
+  }
+  if (row.kind == EntityKind::polyline) {
+    s.polyline.emplace(geometry::polyline_closed(entity));
+    return;
+  }
+  std::visit(s.measure, geometry::decode_shape(entity, row));
+}
+
+TrueExtents TrueExtentsMeasure::result() {
+  state_->close_polyline();
+  return state_->measure.box.result();
+}
+
+TrueExtents measure_true_extents(std::span<const DxfEntity> entities) {
+  TrueExtentsMeasure measure;
+  for (const DxfEntity& entity : entities) measure.entity(entity);
+  return measure.result();
 }
 
 }  // namespace kerfwise

@@ -6,6 +6,7 @@
 // default.
 #pragma once
 
+#include <memory>
 #include <span>
 
 #include "core/dxf/dxf_reader.h"
@@ -19,5 +20,24 @@ struct TrueExtents {
 
 // Measures entities in world coordinates (extrusion taken as +Z).
 TrueExtents measure_true_extents(std::span<const DxfEntity> entities);
+
+// The same measure taken one entity at a time, in file order, so a drawing need not be held to
+// be measured: a POLYLINE's outline is followed vertex by vertex. Copying it keeps the measure so
+// far, to go back to.
+class TrueExtentsMeasure {
+ public:
+  TrueExtentsMeasure();
+  ~TrueExtentsMeasure();
+  TrueExtentsMeasure(const TrueExtentsMeasure& other);
+  TrueExtentsMeasure& operator=(const TrueExtentsMeasure& other);
+
+  void entity(const DxfEntity& entity);
+  // The extents of every entity given so far.
+  TrueExtents result();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace kerfwise

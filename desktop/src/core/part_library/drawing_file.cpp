@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "core/files/file_io.h"
 #include "core/text/code_page.h"
@@ -11,10 +12,7 @@ namespace kerfwise {
 
 Expected<DrawingFileText> read_drawing_file(const std::filesystem::path& path) {
   Expected<FileBytes> utf8 = read_utf8_file_bytes(path);
-  if (utf8) {
-    std::string text(utf8->view());
-    return DrawingFileText{text, text, std::nullopt};
-  }
+  if (utf8) return DrawingFileText{std::move(*utf8), {}, {}, std::nullopt};
   std::ifstream file(path, std::ios::binary);
   if (!file) return fail(utf8.error());
   std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -25,7 +23,7 @@ Expected<DrawingFileText> read_drawing_file(const std::filesystem::path& path) {
   if (!page) return fail("code page " + *declared + " is not supported");
   Expected<CodePageText> text = code_page_to_utf8(bytes, *page);
   if (!text) return fail(text.error());
-  DrawingFileText read{std::move(bytes), std::move(text->text), std::nullopt};
+  DrawingFileText read{std::nullopt, std::move(bytes), std::move(text->text), std::nullopt};
   if (text->replaced > 0) {
     read.warning = "Some characters are not defined in code page " + *declared +
                    "; they are shown as \u201c\uFFFD\u201d.";

@@ -53,7 +53,7 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
                 (prepare ? decoded.error() : text.error()));
   }
   const Expected<AnalysedDrawing> analysed =
-      analyze_job_drawing(text ? text->view() : std::string_view(decoded->text), prepare);
+      analyze_job_drawing(text ? text->view() : decoded->text(), prepare);
   if (!analysed) {
     return fail("Could not read geometry for " + request.part_number + ": " + analysed.error());
   }
