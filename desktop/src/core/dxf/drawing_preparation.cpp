@@ -178,24 +178,28 @@ struct Block {
 
 using Blocks = std::map<std::string, Block, std::less<>>;
 
-// The memory the block definitions of one drawing may take beside its text: an eighth of the
-// text's size (4 MiB at least; the lists may hold twice what they use), so preparing stays near
+// The memory the block definitions of one drawing may take beside its text: a fifth of the
+// text's size, or 16 MiB for a smaller drawing, so that preparing a large drawing stays near
 // the text's own size however the text is split between blocks and entities.
 std::size_t block_memory_limit(std::string_view text) {
-  return std::max<std::size_t>(std::size_t{4} << 20, text.size() / 8);
+  return std::max<std::size_t>(std::size_t{16} << 20, text.size() / 5);
 }
 
+// What a block's lists hold, counting what they have reserved; each entity start becomes an
+// entity view once the section is read.
 std::size_t memory_of(const Block& block) {
-  return block.pairs.size() * sizeof(GroupPair) + block.starts.size() * sizeof(DxfEntity);
+  return block.pairs.capacity() * sizeof(GroupPair) +
+         block.starts.capacity() * (sizeof(std::size_t) + sizeof(DxfEntity));
 }
 
 // The block definitions of the BLOCKS section, by upper-cased name, read in one pass that keeps
 // only their pairs. An entity runs from its code-0 pair to the next code-0 pair; the pairs after
 // a SECTION pair up to the next code-0 pair are looked at one by one for the section's name.
+// A block that would take the blocks past their memory is kept by its name alone.
 Blocks read_blocks(std::string_view text) {
   Blocks blocks;
   const std::size_t limit = block_memory_limit(text);
-  std::size_t kept = 0;
+  std::size_t kept = 0;  // memory_of every block but the open one
   bool name_expected = false;
   bool in_blocks = false;
   bool loose = true;  // pairs belong to no entity
@@ -205,23 +209,31 @@ Blocks read_blocks(std::string_view text) {
   bool in_block_record = false;
   std::vector<GroupPair> record;
 
+  const auto close_block = [&] {
+    if (open) kept += memory_of(*open);
+    open = nullptr;
+  };
   const auto open_block = [&] {
     const DxfEntity entity{record};
     const std::string name(first_value(entity, 2));
     Block& block = blocks[upper(name)];
-    kept -= memory_of(block);
+    kept -= memory_of(block);  // a block defined again replaces the first
     block = Block{name, {number_or(entity, 10, 0), number_or(entity, 20, 0)}, {}, {}, {}, false};
     open = &block;
   };
-  const auto keep = [&](const GroupPair& pair) {
-    if (open->too_large) return;
-    open->pairs.push_back(pair);
-    kept += sizeof(GroupPair);
-    if (kept <= limit) return;
-    kept -= memory_of(*open);
+  // Adds to the open block, unless that takes the blocks past their memory.
+  const auto fits = [&] {
+    if (open->too_large) return false;
+    if (kept + memory_of(*open) <= limit) return true;
     open->pairs = {};
     open->starts = {};
     open->too_large = true;
+    return false;
+  };
+  const auto keep = [&](const GroupPair& pair) {
+    if (!fits()) return;
+    open->pairs.push_back(pair);
+    fits();
   };
 
   for_each_pair(text, [&](const GroupPair& pair) {
@@ -246,18 +258,16 @@ Blocks read_blocks(std::string_view text) {
     if (loose) {
       name_expected = true;
       in_blocks = false;
-      open = nullptr;
+      close_block();
     } else if (in_blocks && type == "BLOCK") {
+      close_block();
       in_block_record = true;
       record.assign(1, pair);
     } else if (in_blocks && type == "ENDBLK") {
-      open = nullptr;
+      close_block();
     } else if (open && in_blocks) {
       in_block_entity = true;
-      if (!open->too_large) {
-        open->starts.push_back(open->pairs.size());
-        kept += sizeof(DxfEntity);
-      }
+      if (fits()) open->starts.push_back(open->pairs.size());
       keep(pair);
     }
   });
@@ -265,6 +275,7 @@ Blocks read_blocks(std::string_view text) {
 
   for (auto& [key, block] : blocks) {
     const std::span<const GroupPair> pairs(block.pairs);
+    block.entities.reserve(block.starts.size());
     for (std::size_t i = 0; i < block.starts.size(); ++i) {
       const std::size_t end = i + 1 < block.starts.size() ? block.starts[i + 1] : pairs.size();
       block.entities.push_back(DxfEntity{pairs.subspan(block.starts[i], end - block.starts[i])});
