@@ -13,6 +13,7 @@
 
 #include "core/commands/command_table.h"
 #include "core/dxf/drawing_preparation.h"
+#include "core/part_library/drawing_file.h"
 #include "fake_platform.h"
 #include "temp_folder.h"
 
@@ -516,6 +517,112 @@ TEST_F(PreparedDrawings, EverySampleDrawingIsStoredOrRefusedAsExpected) {
     const auto known = not_supported.find(name);
     EXPECT_EQ(outcome, known == not_supported.end() ? "supported" : known->second) << name;
   }
+}
+
+// The store measures the drawing as it prepares it, holding none of it; what it finds must be
+// what the analysis of the prepared text finds, to the last bit, on every drawing there is.
+TEST_F(PreparedDrawings, TheStoreFindsWhatThePreparedDrawingsAnalysisFinds) {
+  const std::string tile = block("TILE", "10\n0\n20\n0\n", kLine);
+  std::vector<Case> drawings = cases();
+  const std::vector<Case> more = {
+      {"block not defined", drawing("0\nINSERT\n8\n0\n2\nHINGE\n10\n0\n20\n0\n" + kLine), ""},
+      {"block inserting itself",
+       drawing("0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n",
+               block("A", "10\n0\n20\n0\n", kLine + "0\nINSERT\n8\n0\n2\nA\n10\n1\n20\n1\n")),
+       ""},
+      {"array over the limit, then one that explodes",
+       drawing("0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n70\n1001\n71\n1000\n"
+               "0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n70\n3\n71\n2\n44\n5\n45\n5\n",
+               tile),
+       ""},
+      {"attributes go with their INSERT",
+       drawing("0\nINSERT\n8\n0\n66\n1\n2\nTILE\n10\n7\n20\n7\n0\nATTRIB\n8\n0\n1\nX\n"
+               "0\nSEQEND\n8\n0\n" +
+                   kLine,
+               tile),
+       ""},
+      {"polyline extruded along -Z, vertices mirrored with it",
+       drawing("0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n210\n0\n220\n0\n230\n-1\n"
+               "0\nVERTEX\n8\n0\n10\n2\n20\n1\n42\n0.5\n0\nVERTEX\n8\n0\n10\n6\n20\n1\n"
+               "0\nSEQEND\n8\n0\n"),
+       ""},
+      {"block of a polyline, an untranslatable type and a hatch",
+       drawing("0\nINSERT\n8\nCUT\n2\nP\n10\n3\n20\n4\n50\n45\n0\n3DSOLID\n8\n0\n",
+               block("P", "10\n0\n20\n0\n",
+                     "0\nPOLYLINE\n8\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n"
+                     "0\nVERTEX\n8\n0\n10\n9\n20\n0\n42\n-1\n0\nSEQEND\n8\n0\n"
+                     "0\nHATCH\n8\n0\n")),
+       ""},
+      {"a block takes a coordinate far out",
+       drawing("0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n41\n1e12\n42\n1e12\n", tile), ""},
+      {"nothing left once prepared", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), ""},
+      {"no entities", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n", ""},
+  };
+  drawings.insert(drawings.end(), more.begin(), more.end());
+  for (const auto& entry : fs::directory_iterator(KERFWISE_DXF_SAMPLES)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".dxf" && extension != ".DXF") continue;
+    const Expected<DrawingFileText> file = read_drawing_file(entry.path());
+    if (file) drawings.push_back({"sample", std::string(file->text()), ""});
+  }
+  for (const Case& c : drawings) {
+    SCOPED_TRACE(c.name);
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(c.text);
+    const Expected<DrawingFindings> found = find_in_prepared_drawing(c.text);
+    ASSERT_EQ(found.ok(), prepared.ok());
+    if (!prepared) {
+      EXPECT_EQ(found.error(), prepared.error());
+      continue;
+    }
+    const DrawingFindings& expected = prepared->analysis;
+    EXPECT_EQ(found->entity_types, expected.entity_types);
+    EXPECT_EQ(found->warnings, expected.warnings);
+    EXPECT_EQ(found->min_x, expected.min_x);
+    EXPECT_EQ(found->min_y, expected.min_y);
+    EXPECT_EQ(found->max_x, expected.max_x);
+    EXPECT_EQ(found->max_y, expected.max_y);
+    EXPECT_EQ(found->entity_count, expected.entity_count);
+    EXPECT_EQ(found->supported, expected.supported);
+    EXPECT_EQ(found->units, expected.units);
+    ASSERT_EQ(found->far_coordinate.has_value(), expected.far_coordinate.has_value());
+    if (expected.far_coordinate) {
+      EXPECT_EQ(found->far_coordinate->type, expected.far_coordinate->type);
+      EXPECT_EQ(found->far_coordinate->entity, expected.far_coordinate->entity);
+      EXPECT_EQ(found->far_coordinate->value, expected.far_coordinate->value);
+    }
+  }
+}
+
+// Blocks are held while a drawing is prepared, within a bound: one too large to hold is not
+// exploded and says so, and the blocks that fit still explode.
+TEST_F(PreparedDrawings, ABlockTooLargeToHoldIsNotExploded) {
+  std::string lines;
+  // About 700,000 pairs: more than the 16 MiB that a drawing of this size may hold for blocks.
+  for (int i = 0; i < 120'000; ++i) {
+    lines += "0\nLINE\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n11\n" + std::to_string(i) +
+             "\n21\n1\n";
+  }
+  const std::string text =
+      drawing("0\nINSERT\n8\n0\n2\nHUGE\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nSMALL\n10\n0\n20\n0\n",
+              block("HUGE", "10\n0\n20\n0\n", lines) + block("SMALL", "10\n0\n20\n0\n", kLine));
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "prepared");
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(text);
+    const Expected<DrawingFindings> found = find_in_prepared_drawing(text);
+    ASSERT_TRUE(prepared.ok() && found.ok());
+    const DrawingFindings& findings = stored ? *found : prepared->analysis;
+    EXPECT_FALSE(findings.supported);
+    EXPECT_EQ(findings.warnings,
+              (std::vector<std::string>{
+                  "Part Library v1 cannot safely translate these DXF entity types yet: INSERT. "
+                  "Re-save/explode the part to basic lines, arcs, circles, polylines, ellipses, "
+                  "or splines.",
+                  "Block \"HUGE\" is too large to explode"}));
+  }
+  const Expected<AnalysedDrawing> prepared = prepare_part_drawing(text);
+  ASSERT_EQ(prepared->analysis.drawing.entities.size(), 2u);
+  EXPECT_EQ(prepared->analysis.drawing.entities[0].raw_type(), "INSERT");
+  EXPECT_EQ(prepared->analysis.drawing.entities[1].raw_type(), "LINE");
 }
 
 }  // namespace

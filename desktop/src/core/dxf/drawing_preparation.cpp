@@ -225,8 +225,9 @@ Blocks read_blocks(std::string_view text) {
   const auto fits = [&] {
     if (open->too_large) return false;
     if (kept + memory_of(*open) <= limit) return true;
-    open->pairs = {};
-    open->starts = {};
+    // Assigning {} would keep what the lists reserved.
+    std::vector<GroupPair>().swap(open->pairs);
+    std::vector<std::size_t>().swap(open->starts);
     open->too_large = true;
     return false;
   };
@@ -280,7 +281,7 @@ Blocks read_blocks(std::string_view text) {
       const std::size_t end = i + 1 < block.starts.size() ? block.starts[i + 1] : pairs.size();
       block.entities.push_back(DxfEntity{pairs.subspan(block.starts[i], end - block.starts[i])});
     }
-    block.starts = {};
+    std::vector<std::size_t>().swap(block.starts);
   }
   return blocks;
 }
