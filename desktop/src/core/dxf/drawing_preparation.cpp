@@ -221,10 +221,16 @@ Blocks read_blocks(std::string_view text) {
     block = Block{name, {number_or(entity, 10, 0), number_or(entity, 20, 0)}, {}, {}, {}, false};
     open = &block;
   };
-  // Adds to the open block, unless that takes the blocks past their memory.
-  const auto fits = [&] {
+  // Lets the open block's list take one more element, unless growing it, while the old and
+  // the new storage are both held, takes the blocks past their memory; then the block is left.
+  const auto room_for_one = [&](auto& list, std::size_t element_bytes) {
     if (open->too_large) return false;
-    if (kept + memory_of(*open) <= limit) return true;
+    if (list.size() < list.capacity()) return true;
+    const std::size_t grown = std::max<std::size_t>(64, 2 * list.capacity());
+    if (kept + memory_of(*open) + grown * element_bytes <= limit) {
+      list.reserve(grown);
+      return true;
+    }
     // Assigning {} would keep what the lists reserved.
     std::vector<GroupPair>().swap(open->pairs);
     std::vector<std::size_t>().swap(open->starts);
@@ -232,9 +238,7 @@ Blocks read_blocks(std::string_view text) {
     return false;
   };
   const auto keep = [&](const GroupPair& pair) {
-    if (!fits()) return;
-    open->pairs.push_back(pair);
-    fits();
+    if (room_for_one(open->pairs, sizeof(GroupPair))) open->pairs.push_back(pair);
   };
 
   for_each_pair(text, [&](const GroupPair& pair) {
@@ -268,7 +272,9 @@ Blocks read_blocks(std::string_view text) {
       close_block();
     } else if (open && in_blocks) {
       in_block_entity = true;
-      if (fits()) open->starts.push_back(open->pairs.size());
+      if (room_for_one(open->starts, sizeof(std::size_t) + sizeof(DxfEntity))) {
+        open->starts.push_back(open->pairs.size());
+      }
       keep(pair);
     }
   });
