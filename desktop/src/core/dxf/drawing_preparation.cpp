@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,6 +119,13 @@ void append_number(std::string& out, double value) {
   std::array<char, 64> buffer;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   out.append(buffer.data(), result.ptr);
+}
+
+// The length of `code` written in decimal.
+std::size_t decimal_length(std::int32_t code) {
+  std::size_t length = code < 0 ? 2 : 1;
+  for (std::int64_t rest = std::abs(std::int64_t{code}); rest >= 10; rest /= 10) ++length;
+  return length;
 }
 
 void write_pair(std::string& out, std::int32_t code, std::string_view value) {
@@ -297,6 +305,8 @@ class PreparedOutput {
  public:
   virtual ~PreparedOutput() = default;
   virtual void entity(std::string_view text) = 0;
+  // An entity written as it is stored, pair by pair: "code\nvalue\n" of each of its pairs.
+  virtual void verbatim(const DxfEntity& entity) = 0;
   // What comes after a mark may be taken back (an INSERT that cannot be exploded after all).
   virtual void mark() = 0;
   virtual void take_back() = 0;
@@ -391,9 +401,12 @@ class Preparer : public DxfEntitySink {
     out_.clear();
   }
 
+  // The stored entity's own pairs are what is written, so they go on as they are.
   void write_verbatim(const DxfEntity& entity) {
-    for (const GroupPair& pair : entity.pairs) write_pair(out_, pair.code, pair.value);
-    emit();
+    output_.verbatim(entity);
+    for (const GroupPair& pair : entity.pairs) {
+      written_ += decimal_length(pair.code) + pair.value.size() + 2;
+    }
   }
 
   // Explodes the INSERT in place; when it cannot be (a missing or endless block, a shape the
@@ -711,6 +724,9 @@ std::string prepared_document(const DxfDrawing& source, std::string_view entitie
 class TextOutput : public PreparedOutput {
  public:
   void entity(std::string_view text) override { text_ += text; }
+  void verbatim(const DxfEntity& entity) override {
+    for (const GroupPair& pair : entity.pairs) write_pair(text_, pair.code, pair.value);
+  }
   void mark() override { mark_ = text_.size(); }
   void take_back() override { text_.resize(mark_); }
 
@@ -727,7 +743,10 @@ class MeasuredOutput : public PreparedOutput {
   void entity(std::string_view text) override {
     pairs_.clear();
     for_each_pair(text, [this](const GroupPair& pair) { pairs_.push_back(pair); });
-    const DxfEntity entity{pairs_};
+    verbatim(DxfEntity{pairs_});
+  }
+  // Read back, the text of a stored entity gives its own pairs again.
+  void verbatim(const DxfEntity& entity) override {
     findings_.entity(entity);
     extents_.entity(entity);
   }
