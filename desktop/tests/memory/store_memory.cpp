@@ -97,6 +97,18 @@ std::string drawing_of_one_large_block() {
          pair(0, "EOF");
 }
 
+// One LWPOLYLINE as large as the drawing.
+std::string drawing_of_one_polyline() {
+  std::string vertices;
+  for (std::size_t i = 0; vertices.size() < kDrawingBytes; ++i) {
+    vertices += pair(10, number(static_cast<double>(i) * 0.5)) +
+                pair(20, number(static_cast<double>(i % 100)));
+    if (i % 4 == 0) vertices += pair(42, "0.2");
+  }
+  return section("ENTITIES", pair(0, "LWPOLYLINE") + pair(8, "CUT") + pair(70, "1") + vertices) +
+         pair(0, "EOF");
+}
+
 struct Stored {
   std::size_t extra = 0;  // the most the heap held beyond the file's own bytes
   std::string refused;
@@ -134,6 +146,7 @@ TEST(StoreMemory, ALargeDrawingIsStoredInLittleMoreThanItsSizePreparedOrNot) {
   } cases[] = {
       {"entities of the common kinds", plain_drawing, 0.1, 0},
       {"blocks placed many times", drawing_of_blocks, 0.1, 0},
+      {"one polyline as large as the drawing", drawing_of_one_polyline, 0.1, 0},
       {"one block as large as the drawing", drawing_of_one_large_block, 0.1, std::size_t{16} << 20},
   };
   TempFolder folder;

@@ -3,6 +3,7 @@
 // (ezdxf, Debian's python3-ezdxf) measures each drawing and reads back the job built from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -519,6 +520,25 @@ TEST_F(PreparedDrawings, EverySampleDrawingIsStoredOrRefusedAsExpected) {
   }
 }
 
+// One LWPOLYLINE of more pairs than an entity may hold while its drawing is prepared (16 Ki).
+std::string long_polyline() {
+  std::string text = "0\nLWPOLYLINE\n8\n0\n90\n40000\n";
+  for (int i = 0; i < 40'000; ++i) {
+    text += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(i % 7) + "\n";
+    if (i % 3 == 0) text += "42\n0.25\n";
+  }
+  return text + "70\n1\n";
+}
+
+// What prepares differently: a mirrored arc and polyline, a block with attributes, a hatch.
+const std::string kMixed =
+    "0\nARC\n8\n0\n10\n10\n20\n0\n40\n5\n210\n0\n220\n0\n230\n-1\n50\n0\n51\n90\n"
+    "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n230\n-1\n0\nVERTEX\n8\n0\n10\n2\n20\n1\n42\n0.5\n"
+    "0\nVERTEX\n8\n0\n10\n6\n20\n1\n0\nSEQEND\n8\n0\n"
+    "0\nINSERT\n8\nCUT\n66\n1\n2\nTILE\n10\n7\n20\n7\n50\n30\n0\nATTRIB\n8\n0\n1\nX\n"
+    "0\nSEQEND\n8\n0\n0\nHATCH\n8\n0\n" +
+    kLine;
+
 // The store measures the drawing as it prepares it, holding none of it; what it finds must be
 // what the analysis of the prepared text finds, to the last bit, on every drawing there is.
 TEST_F(PreparedDrawings, TheStoreFindsWhatThePreparedDrawingsAnalysisFinds) {
@@ -557,6 +577,8 @@ TEST_F(PreparedDrawings, TheStoreFindsWhatThePreparedDrawingsAnalysisFinds) {
        drawing("0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n41\n1e12\n42\n1e12\n", tile), ""},
       {"nothing left once prepared", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), ""},
       {"no entities", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n", ""},
+      {"an entity too large to hold among others that prepare differently",
+       drawing(kMixed + long_polyline() + kMixed, tile), ""},
   };
   drawings.insert(drawings.end(), more.begin(), more.end());
   for (const auto& entry : fs::directory_iterator(KERFWISE_DXF_SAMPLES)) {
@@ -623,6 +645,33 @@ TEST_F(PreparedDrawings, ABlockTooLargeToHoldIsNotExploded) {
   ASSERT_EQ(prepared->analysis.drawing.entities.size(), 2u);
   EXPECT_EQ(prepared->analysis.drawing.entities[0].raw_type(), "INSERT");
   EXPECT_EQ(prepared->analysis.drawing.entities[1].raw_type(), "LINE");
+}
+
+// An entity too large to hold while it is read makes the drawing read twice, the second time
+// passing what is written as stored on pair by pair; every entity comes out as when held.
+TEST_F(PreparedDrawings, AnEntityTooLargeToHoldIsPreparedAsIfHeld) {
+  const std::string tile = block("TILE", "10\n0\n20\n0\n", kLine);
+  const auto entities_of = [](const std::string& text) {
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(text);
+    EXPECT_TRUE(prepared.ok());
+    if (!prepared) return std::string();
+    const std::string& out = *prepared->text;
+    const std::size_t start = out.find("2\nENTITIES\n") + 11;
+    return out.substr(start, out.size() - start - std::string_view("0\nENDSEC\n0\nEOF\n").size());
+  };
+  const std::string alone = entities_of(drawing(kMixed, tile));
+  const std::string long_one = entities_of(drawing(long_polyline()));
+  ASSERT_NE(alone.find("ARC"), std::string::npos);
+  EXPECT_EQ(alone.find("INSERT"), std::string::npos);
+  EXPECT_EQ(long_one.size(), long_polyline().size());
+  // Compared whole, the texts are too long for a readable difference: the first one is named.
+  const std::string together = entities_of(drawing(kMixed + long_polyline() + kMixed, tile));
+  const std::string expected = alone + long_one + alone;
+  const auto differ =
+      std::mismatch(together.begin(), together.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(together == expected)
+      << "first difference at byte " << (differ.first - together.begin()) << ": "
+      << together.substr(static_cast<std::size_t>(differ.first - together.begin()), 80);
 }
 
 }  // namespace

@@ -297,6 +297,9 @@ FindingsMeasure& FindingsMeasure::operator=(const FindingsMeasure& other) {
   return *this;
 }
 void FindingsMeasure::entity(const DxfEntity& entity) { measure_->measure(entity); }
+void FindingsMeasure::start(std::string_view raw_type) { measure_->start(raw_type); }
+void FindingsMeasure::take(const GroupPair& pair) { measure_->take(pair); }
+void FindingsMeasure::end() { measure_->end(); }
 DrawingFindings FindingsMeasure::finish(std::optional<std::int32_t> insunits) const {
   DrawingFindings findings;
   measure_->finish(findings, insunits);

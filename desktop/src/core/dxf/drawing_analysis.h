@@ -117,6 +117,10 @@ class FindingsMeasure {
   FindingsMeasure& operator=(const FindingsMeasure& other);
 
   void entity(const DxfEntity& entity);
+  // The same pair by pair: the entity's type, each of its pairs (its code-0 pair first), its end.
+  void start(std::string_view raw_type);
+  void take(const GroupPair& pair);
+  void end();
   DrawingFindings finish(std::optional<std::int32_t> insunits) const;
 
  private:

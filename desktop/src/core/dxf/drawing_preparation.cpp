@@ -305,8 +305,13 @@ class PreparedOutput {
  public:
   virtual ~PreparedOutput() = default;
   virtual void entity(std::string_view text) = 0;
-  // An entity written as it is stored, pair by pair: "code\nvalue\n" of each of its pairs.
+  // An entity written as it is stored: "code\nvalue\n" of each of its pairs.
   virtual void verbatim(const DxfEntity& entity) = 0;
+  // The same pair by pair, its code-0 pair first, for an entity too large to hold.
+  virtual void verbatim_pair(const GroupPair& pair) = 0;
+  virtual void verbatim_end() = 0;
+  // Forgets everything written, for a read made again.
+  virtual void restart() = 0;
   // What comes after a mark may be taken back (an INSERT that cannot be exploded after all).
   virtual void mark() = 0;
   virtual void take_back() = 0;
@@ -324,12 +329,86 @@ struct Rewrite {
 
 // Rewrites the drawing's entities one at a time as the reader hands them on, measuring the
 // stored drawing on the way; only the blocks are held.
-class Preparer : public DxfEntitySink {
+//
+// Each entity is held until its end, when it is known whether it is mirrored, unless it grows
+// past `held_limit` pairs: then the rest of the read only notes which entities are mirrored
+// (`overflowed`), and a second read, given those (`mirrored`), passes every entity that is
+// written as it is stored on pair by pair.
+class Preparer : public DxfPairSink {
  public:
-  Preparer(Blocks blocks, PreparedOutput& output) : blocks_(std::move(blocks)), output_(output) {}
+  Preparer(const Blocks& blocks, PreparedOutput& output, std::size_t held_limit,
+           const std::vector<bool>* mirrored)
+      : blocks_(blocks), output_(output), held_limit_(held_limit), mirrored_(mirrored) {}
 
-  void entity(const DxfEntity& entity) override {
-    source_.entity(entity);
+  void entity_pair(const GroupPair& pair) override {
+    if (first_) {
+      source_.start(pair.value);
+      if (!overflowed_) begin_entity(pair.value);
+      first_ = false;
+    }
+    source_.take(pair);
+    if (pair.code >= 210 && pair.code <= 230 && pair.code % 10 == 0) note_extrusion(pair);
+    if (overflowed_) return;
+    if (streaming_) {
+      output_.verbatim_pair(pair);
+      written_ += decimal_length(pair.code) + pair.value.size() + 2;
+      return;
+    }
+    if (!mirrored_ && held_.size() >= held_limit_) {
+      overflowed_ = true;
+      std::vector<GroupPair>().swap(held_);
+      return;
+    }
+    held_.push_back(pair);
+  }
+
+  void entity_end() override {
+    source_.end();
+    const DxfEntity extrusion{std::span(extrusion_.data(), extrusion_count_)};
+    extruded_.push_back(geometry::extrusion_of(extrusion).down());
+    extrusion_count_ = 0;
+    first_ = true;
+    if (!overflowed_) {
+      if (streaming_) {
+        output_.verbatim_end();
+      } else {
+        process(DxfEntity{held_});
+      }
+    }
+    held_.clear();
+    streaming_ = false;
+    ++index_;
+  }
+
+  // An entity grew past the limit: the read must be made again with what this one noted.
+  bool overflowed() const { return overflowed_; }
+  // Whether each entity is extruded along -Z, in file order.
+  const std::vector<bool>& extruded() const { return extruded_; }
+
+ private:
+  // The first pair of 210, 220 and 230 says where the entity is extruded.
+  void note_extrusion(const GroupPair& pair) {
+    for (std::size_t i = 0; i < extrusion_count_; ++i) {
+      if (extrusion_[i].code == pair.code) return;
+    }
+    extrusion_[extrusion_count_++] = pair;
+  }
+
+  // Whether the entity starting with this type goes on as it is stored, pair by pair: what
+  // process() would write verbatim, known before its pairs are.
+  void begin_entity(std::string_view raw_type) {
+    if (!mirrored_ || in_attributes_) return;
+    const std::string type = upper(raw_type);
+    if (type == "VERTEX" || type == "SEQEND") {
+      streaming_ = !polyline_map_;
+      return;
+    }
+    streaming_ = type != "INSERT" && !is_annotation(type) && !(*mirrored_)[index_];
+    if (streaming_) polyline_map_.reset();
+  }
+
+ public:
+  void process(const DxfEntity& entity) {
     const std::string type = upper(entity.raw_type());
     // An INSERT's attributes and the SEQEND closing them go with the INSERT.
     if (in_attributes_) {
@@ -659,9 +738,20 @@ class Preparer : public DxfEntitySink {
     return true;
   }
 
-  Blocks blocks_;
+  const Blocks& blocks_;
   PreparedOutput& output_;
+  std::size_t held_limit_ = 0;
+  const std::vector<bool>* mirrored_ = nullptr;
   FindingsMeasure source_;
+  // The entity being read: its pairs while held, whether it goes on pair by pair instead.
+  std::vector<GroupPair> held_;
+  bool first_ = true;
+  bool streaming_ = false;
+  bool overflowed_ = false;
+  std::size_t index_ = 0;
+  std::array<GroupPair, 3> extrusion_;
+  std::size_t extrusion_count_ = 0;
+  std::vector<bool> extruded_;
   bool in_attributes_ = false;
   std::optional<Transform> polyline_map_;
   std::size_t written_ = 0;
@@ -727,6 +817,9 @@ class TextOutput : public PreparedOutput {
   void verbatim(const DxfEntity& entity) override {
     for (const GroupPair& pair : entity.pairs) write_pair(text_, pair.code, pair.value);
   }
+  void verbatim_pair(const GroupPair& pair) override { write_pair(text_, pair.code, pair.value); }
+  void verbatim_end() override {}
+  void restart() override { text_.clear(); }
   void mark() override { mark_ = text_.size(); }
   void take_back() override { text_.resize(mark_); }
 
@@ -750,6 +843,25 @@ class MeasuredOutput : public PreparedOutput {
     findings_.entity(entity);
     extents_.entity(entity);
   }
+  void verbatim_pair(const GroupPair& pair) override {
+    if (first_) {
+      findings_.start(pair.value);
+      extents_.start(pair.value);
+      first_ = false;
+    }
+    findings_.take(pair);
+    extents_.take(pair);
+  }
+  void verbatim_end() override {
+    findings_.end();
+    extents_.end();
+    first_ = true;
+  }
+  void restart() override {
+    findings_ = FindingsMeasure();
+    extents_ = TrueExtentsMeasure();
+    saved_.reset();
+  }
   void mark() override { saved_.emplace(findings_, extents_); }
   void take_back() override {
     findings_ = saved_->first;
@@ -762,6 +874,7 @@ class MeasuredOutput : public PreparedOutput {
  private:
   std::vector<GroupPair> pairs_;
   std::optional<std::pair<FindingsMeasure, TrueExtentsMeasure>> saved_;
+  bool first_ = true;
 };
 
 // What preparing a drawing found besides its prepared entities.
@@ -774,11 +887,30 @@ struct Preparation {
 };
 
 // Reads the drawing once, rewriting its entities into `output` as they come.
+// The pairs one entity may hold while it is read before it is known whether it is mirrored: a
+// fortieth of the text's size in memory (16 Ki pairs at least), so that even while the list
+// grows it stays under a tenth. Past it the drawing is read twice, which costs time, not memory.
+std::size_t held_pair_limit(std::string_view text) {
+  return std::max<std::size_t>(std::size_t{1} << 14, text.size() / 40 / sizeof(GroupPair));
+}
+
+// Reads the drawing, rewriting its entities into `output` as they come; a drawing with an entity
+// too large to hold is read a second time.
 Expected<Preparation> prepare_into(std::string_view text, PreparedOutput& output) {
-  Preparer preparer(read_blocks(text), output);
+  const Blocks blocks = read_blocks(text);
   Preparation preparation;
-  const Expected<DxfSectionFacts> facts = read_dxf_entities(text, preparer, &preparation.header);
+  Preparer first(blocks, output, held_pair_limit(text), nullptr);
+  Expected<DxfSectionFacts> facts = read_dxf_entity_pairs(text, first, &preparation.header);
   if (!facts) return fail(facts.error());
+  std::optional<Preparer> second;
+  if (first.overflowed()) {
+    output.restart();
+    preparation.header = DxfDrawing();
+    second.emplace(blocks, output, 0, &first.extruded());
+    facts = read_dxf_entity_pairs(text, *second, &preparation.header);
+    if (!facts) return fail(facts.error());
+  }
+  const Preparer& preparer = second ? *second : first;
   preparation.source = preparer.source().finish(facts->insunits);
   preparation.refusals = preparer.refusals();
   preparation.left_out = preparer.left_out_warning();

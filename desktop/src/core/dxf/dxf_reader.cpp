@@ -293,7 +293,8 @@ Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink
   return facts;
 }
 
-Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSink& sink) {
+Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSink& sink,
+                                                DxfDrawing* header) {
   DxfSectionFacts facts;
   bool open = false;
   bool any_pair = false;
@@ -308,7 +309,8 @@ Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSi
     }
     if (open) sink.entity_pair(pair);  // pairs before the first entity belong to none
   };
-  DxfDrawing header_facts;
+  DxfDrawing own_header;
+  DxfDrawing& header_facts = header ? *header : own_header;
   if (std::optional<Failure> failure = pair_entities_section(text, header_facts, take)) {
     return std::move(*failure);
   }

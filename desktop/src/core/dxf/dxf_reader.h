@@ -122,6 +122,7 @@ Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink
 
 // The same, pair by pair: the memory needed is the text's alone, even for one entity of millions
 // of vertices.
-Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSink& sink);
+Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSink& sink,
+                                                DxfDrawing* header = nullptr);
 
 }  // namespace kerfwise

@@ -37,22 +37,29 @@ std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code) {
   return Point{*x, *y};
 }
 
+double VertexRun::parse_x(std::string_view value) {
+  return parse_coordinate_value(value).value_or(kNotANumber);
+}
+
+void VertexRun::note(const GroupPair& pair) {
+  if (pair.code == x_code_ + 10) {
+    pending_.at.y = parse_coordinate_value(pair.value).value_or(kNotANumber);
+  } else if (pair.code == 42) {
+    pending_.bulge = parse_coordinate_value(pair.value).value_or(0);
+  }
+}
+
+bool VertexRun::complete() const {
+  return std::isfinite(pending_.at.x) && std::isfinite(pending_.at.y) &&
+         std::isfinite(pending_.bulge);
+}
+
 std::vector<Vertex> vertex_list(const DxfEntity& entity, std::int32_t x_code) {
   std::vector<Vertex> vertices;
-  bool open = false;
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code == x_code) {
-      vertices.push_back({{parse_coordinate_value(pair.value).value_or(NAN), NAN}, 0});
-      open = true;
-    } else if (pair.code == x_code + 10 && open) {
-      vertices.back().at.y = parse_coordinate_value(pair.value).value_or(NAN);
-    } else if (pair.code == 42 && open) {
-      vertices.back().bulge = parse_coordinate_value(pair.value).value_or(0);
-    }
-  }
-  std::erase_if(vertices, [](const Vertex& v) {
-    return !std::isfinite(v.at.x) || !std::isfinite(v.at.y) || !std::isfinite(v.bulge);
-  });
+  VertexRun run(x_code);
+  const auto done = [&](const Vertex& v) { vertices.push_back(v); };
+  for (const GroupPair& pair : entity.pairs) run.take(pair, done);
+  run.finish(done);
   return vertices;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/dxf/drawing_analysis.h"
 #include "core/dxf/entity_geometry.h"
+#include "core/dxf/entity_values.h"
 
 namespace kerfwise {
 namespace {
@@ -158,7 +159,8 @@ class Measure {
 // and the closing one at the end.
 class OpenPolyline {
  public:
-  explicit OpenPolyline(bool closed) : closed_(closed) {}
+  explicit OpenPolyline(bool closed = false) : closed_(closed) {}
+  void close(bool closed) { closed_ = closed; }
 
   void add(Box& box, const Vertex& vertex) {
     if (count_ == 0) {
@@ -187,6 +189,15 @@ struct TrueExtentsMeasure::State {
   Measure measure;
   std::optional<OpenPolyline> polyline;
   std::string type;
+
+  // The entity being taken pair by pair.
+  enum class Taking : std::uint8_t { held, outline, nothing };
+  Taking taking = Taking::held;
+  std::vector<GroupPair> held;
+  // An LWPOLYLINE's outline: its vertices, and its first flags pair, which says whether it closes.
+  OpenPolyline outline;
+  entity_values::VertexRun vertices{10};
+  std::optional<GroupPair> flags;
 
   void close_polyline() {
     if (polyline) polyline->finish(measure.box);
@@ -223,6 +234,55 @@ void TrueExtentsMeasure::entity(const DxfEntity& entity) {
     return;
   }
   std::visit(s.measure, geometry::decode_shape(entity, row));
+}
+
+void TrueExtentsMeasure::start(std::string_view raw_type) {
+  using geometry::EntityKind;
+  State& s = *state_;
+  const EntityKind kind = geometry::entity_type(normalize_entity_type(raw_type)).kind;
+  s.held.clear();
+  s.taking = State::Taking::held;
+  if (kind != EntityKind::lwpolyline && kind != EntityKind::other) return;
+  // Neither is a VERTEX or SEQEND: each closes an open POLYLINE as entity() would.
+  s.close_polyline();
+  s.taking = kind == EntityKind::other ? State::Taking::nothing : State::Taking::outline;
+  s.outline = OpenPolyline();
+  s.vertices = entity_values::VertexRun(10);
+  s.flags.reset();
+}
+
+void TrueExtentsMeasure::take(const GroupPair& pair) {
+  State& s = *state_;
+  switch (s.taking) {
+    case State::Taking::held:
+      s.held.push_back(pair);
+      break;
+    case State::Taking::outline:
+      if (pair.code == 70 && !s.flags) s.flags = pair;
+      s.vertices.take(pair, [&s](const Vertex& v) { s.outline.add(s.measure.box, v); });
+      break;
+    case State::Taking::nothing:
+      break;
+  }
+}
+
+void TrueExtentsMeasure::end() {
+  State& s = *state_;
+  switch (s.taking) {
+    case State::Taking::held:
+      if (!s.held.empty()) entity(DxfEntity{s.held});
+      s.held.clear();
+      break;
+    case State::Taking::outline: {
+      s.vertices.finish([&s](const Vertex& v) { s.outline.add(s.measure.box, v); });
+      const GroupPair flags = s.flags.value_or(GroupPair{70, "0"});
+      s.outline.close(geometry::polyline_closed(DxfEntity{std::span(&flags, 1)}));
+      s.outline.finish(s.measure.box);
+      break;
+    }
+    case State::Taking::nothing:
+      break;
+  }
 }
 
 TrueExtents TrueExtentsMeasure::result() {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "core/dxf/dxf_reader.h"
 
@@ -32,6 +33,12 @@ class TrueExtentsMeasure {
   TrueExtentsMeasure& operator=(const TrueExtentsMeasure& other);
 
   void entity(const DxfEntity& entity);
+  // The same pair by pair: the entity's type, each of its pairs (its code-0 pair first), its end.
+  // An LWPOLYLINE is followed vertex by vertex and a type with no shape is not held; any other
+  // entity is held until its end.
+  void start(std::string_view raw_type);
+  void take(const GroupPair& pair);
+  void end();
   // The extents of every entity given so far.
   TrueExtents result();
 
