@@ -1,5 +1,7 @@
 // Storing a large part drawing, side by side with two other ways of reading the same file:
 //   store      the Part Library store as a user runs it: read, UTF-8 check, analysis, copy;
+//   prepared   the same with drawing preparation on: the drawing rewritten for cutting and
+//              measured by its true extents before it is copied;
 //   reference  the least a reader can do: read the file once, split lines, integer codes,
 //              from_chars coordinates (written here, as the limit to measure against);
 //   dxflib     a widely used DXF reading library (Debian libdxflib-dev, linked only here).
@@ -8,7 +10,7 @@
 //
 //   store_compare_bench [megabytes=100] [runs=5]
 //   store_compare_bench --write <file> <megabytes>        (the drawing alone, for a profiler)
-//   store_compare_bench --run store|reference|dxflib <file> <work folder>   (one contender)
+//   store_compare_bench --run store|prepared|reference|dxflib <file> <work folder>
 //
 // The drawing is generated at run time in a temporary folder, CR LF line ends and padded group
 // codes as older CAD programs write them, and removed at the end.
@@ -48,11 +50,14 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // The contenders, each run in a child process. Each answers its exit status.
 
-int run_store(const fs::path& drawing, const fs::path& work) {
+int run_store(const fs::path& drawing, const fs::path& work, bool prepare) {
   kerfwise::bench::BenchPlatform platform(work / "app-data", {drawing});
-  const auto parts = kerfwise::pick_and_store_part_files(platform);
+  const auto parts = kerfwise::pick_and_store_part_files(platform, prepare);
   if (!parts || parts->size() != 1 || !(*parts)[0].supported) {
-    std::fprintf(stderr, "store: %s\n", parts ? "unexpected result" : parts.error().c_str());
+    std::fprintf(stderr, "store: %s\n",
+                 !parts                                      ? parts.error().c_str()
+                 : parts->size() == 1 && (*parts)[0].refused ? (*parts)[0].refused->c_str()
+                                                             : "unexpected result");
     return 1;
   }
   std::printf("store: %zu entities\n", (*parts)[0].entity_count);
@@ -208,12 +213,13 @@ int compare(std::size_t megabytes, int runs) {
   std::printf("drawing: %.1f MB, CR LF, padded codes; median of %d runs, whole process each\n",
               file_mb, runs);
 
-  const char* const names[] = {"store", "reference", "dxflib"};
-  std::vector<double> seconds[3];
-  std::vector<double> cpu_seconds[3];
-  std::vector<double> peaks[3];
+  constexpr int kContenders = 4;
+  const char* const names[kContenders] = {"store", "prepared", "reference", "dxflib"};
+  std::vector<double> seconds[kContenders];
+  std::vector<double> cpu_seconds[kContenders];
+  std::vector<double> peaks[kContenders];
   for (int round = 0; round < runs; ++round) {
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < kContenders; ++c) {
       const Measure m =
           run_child({"store_compare_bench", "--run", names[c], drawing.string(), work.string()});
       fs::remove_all(work / "app-data");
@@ -229,13 +235,13 @@ int compare(std::size_t megabytes, int runs) {
   }
   fs::remove_all(work);
 
-  const double reference = median(seconds[1]);
-  const double dxflib = median(seconds[2]);
-  const double reference_cpu = median(cpu_seconds[1]);
-  const double dxflib_cpu = median(cpu_seconds[2]);
+  const double reference = median(seconds[2]);
+  const double dxflib = median(seconds[3]);
+  const double reference_cpu = median(cpu_seconds[2]);
+  const double dxflib_cpu = median(cpu_seconds[3]);
   std::printf("%-10s %8s %7s %7s %7s %8s %7s %7s %8s %6s\n", "", "wall s", "MB/s", "x ref",
               "x dxflib", "cpu s", "x ref", "x dxflib", "peak MB", "x file");
-  for (int c = 0; c < 3; ++c) {
+  for (int c = 0; c < kContenders; ++c) {
     const double s = median(seconds[c]);
     const double cpu = median(cpu_seconds[c]);
     const double peak = *std::max_element(peaks[c].begin(), peaks[c].end());
@@ -254,7 +260,8 @@ int compare(std::size_t megabytes, int runs) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::string_view(argv[1]) == "--run") {
     const std::string_view contender = argv[2];
-    if (contender == "store") return run_store(argv[3], argv[4]);
+    if (contender == "store") return run_store(argv[3], argv[4], false);
+    if (contender == "prepared") return run_store(argv[3], argv[4], true);
     if (contender == "reference") return run_reference(argv[3]);
     if (contender == "dxflib") return run_dxflib(argv[3]);
     return 2;

@@ -15,5 +15,8 @@ if(KERFWISE_SANITIZE)
   # Every finding stops the program, so a test or fuzz run cannot pass over one.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
+  # The code's asserts state its invariants; the checked build keeps them whatever the build
+  # type.
+  add_compile_options(-UNDEBUG)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       job.spacing = 0;
       break;
   }
+  // Prepared drawings take another road: blocks exploded, the true extents, code pages.
+  job.prepare_drawings = input.ConsumeBool();
   if (input.ConsumeBool()) job.output_folder = (kerfwise::fuzz::scratch_folder() / "out").string();
 
   const std::string stored_key = "1700000000000-0-part.dxf";

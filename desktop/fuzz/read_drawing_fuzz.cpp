@@ -33,5 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (p.supported && (p.max_x < p.min_x || p.max_y < p.min_y)) std::abort();
   kerfwise::preview_drawing(p);
+
+  // The store measures the prepared drawing without writing it; it must find the same.
+  const kerfwise::Expected<kerfwise::DrawingFindings> found =
+      kerfwise::find_in_prepared_drawing(text);
+  if (!found) std::abort();
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  if (found->warnings != p.warnings || found->entity_types != p.entity_types ||
+      found->entity_count != p.entity_count || found->supported != p.supported ||
+      !same(found->min_x, p.min_x) || !same(found->min_y, p.min_y) ||
+      !same(found->max_x, p.max_x) || !same(found->max_y, p.max_y) ||
+      found->far_coordinate.has_value() != p.far_coordinate.has_value()) {
+    std::abort();
+  }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dxf/coordinate_text.h"
+#include "core/dxf/drawing_analysis.h"
 #include "core/part_library/job_layout.h"
 #include "core/part_library/job_names.h"
 #include "core/text/case_fold.h"
@@ -94,6 +95,31 @@ TEST(JobDxfCheck, WrapperAndWholePairs) {
     const std::optional<std::string> error = check_job_dxf_text(c.text);
     EXPECT_EQ(error.value_or(""), c.error) << c.text;
   }
+}
+
+// Moved coordinates are longer than the stored "0"s, so the stored sizes underestimate the text:
+// the layout's own count is what stops it at the limit.
+TEST(JobLayout, StopsAtTheTextLimitCountingMovedCoordinates) {
+  const std::string text =
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n9\n21\n9\n0\nENDSEC\n0\nEOF\n";
+  const Expected<DrawingAnalysis> analysis = analyze_part_drawing(text);
+  ASSERT_TRUE(analysis.ok()) << analysis.error();
+  const CopyTemplate drawing(*analysis);
+  const ProductionLine lines[] = {{&drawing, 1000, "k", "P", 1}};
+  const double estimate = estimate_job_text_size(lines);
+
+  const LaidOutGroup whole = lay_out_group(lines, 1000.123457);
+  ASSERT_FALSE(whole.stopped);
+  ASSERT_GT(static_cast<double>(whole.text.size()), 1.5 * estimate) << "the case needs long moves";
+
+  const auto limit = static_cast<std::uint64_t>(estimate * 1.2);
+  const LaidOutGroup stopped = lay_out_group(lines, 1000.123457, limit);
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_LT(stopped.copies.size(), 1000u);
+  // Never more than one copy beyond the limit, and the projection is of the whole text.
+  EXPECT_LE(stopped.text.size(), limit + text.size());
+  EXPECT_NEAR(stopped.projected_size, static_cast<double>(whole.text.size()),
+              0.05 * static_cast<double>(whole.text.size()));
 }
 
 TEST(PartJobNames, FileNamesAndFoldersWithTheirDefaults) {

@@ -3,6 +3,7 @@
 // (ezdxf, Debian's python3-ezdxf) measures each drawing and reads back the job built from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "core/commands/command_table.h"
 #include "core/dxf/drawing_preparation.h"
+#include "core/part_library/drawing_file.h"
 #include "fake_platform.h"
 #include "temp_folder.h"
 
@@ -48,7 +50,11 @@ Json read_with_ezdxf(const fs::path& file) {
   std::string out;
   char buffer[4096];
   while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  Json read = Json::parse(out, nullptr, false);
+  // The answer is the last line; the reader's libraries may warn before it (a font they lack).
+  std::string_view answer(out);
+  while (answer.ends_with('\n')) answer.remove_suffix(1);
+  answer.remove_prefix(answer.rfind('\n') == std::string_view::npos ? 0 : answer.rfind('\n') + 1);
+  Json read = Json::parse(answer, nullptr, false);
   if (read.is_discarded()) ADD_FAILURE() << out;
   return read;
 }
@@ -226,42 +232,74 @@ TEST_F(PreparedDrawings, TheStoreRecordsTrueSizesOnlyWhenAsked) {
   }
 }
 
-TEST_F(PreparedDrawings, WhatCannotBePreparedStaysUnsupported) {
+TEST_F(PreparedDrawings, WhatCannotBePreparedStaysUnsupportedAndSaysWhy) {
+  const std::string kInsertWarning =
+      "Part Library v1 cannot safely translate these DXF entity types yet: INSERT.";
   const struct {
     const char* name;
     std::string text;
-    const char* warning;
+    std::string warning;
+    std::string cause;  // the warning after it, or ""
   } unsupported[] = {
-      {"block that is not defined", drawing("0\nINSERT\n8\n0\n2\nNOWHERE\n10\n0\n20\n0\n" + kLine),
-       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+      {"block that is not defined", drawing("0\nINSERT\n8\n0\n2\nHINGE\n10\n0\n20\n0\n" + kLine),
+       kInsertWarning, "Block \"HINGE\" is not defined"},
       {"block of a circle scaled unevenly",
        drawing("0\nINSERT\n8\n0\n2\nHOLE\n10\n0\n20\n0\n41\n1\n42\n3\n",
                block("HOLE", "10\n0\n20\n0\n", "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n")),
-       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+       kInsertWarning, "Block \"HOLE\" is scaled unevenly, which would distort its CIRCLE"},
       {"block that inserts itself",
-       drawing("0\nINSERT\n8\n0\n2\nLOOP\n10\n0\n20\n0\n",
-               block("LOOP", "10\n0\n20\n0\n", kLine + "0\nINSERT\n8\n0\n2\nLOOP\n10\n1\n20\n1\n")),
-       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+       drawing("0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n",
+               block("A", "10\n0\n20\n0\n", kLine + "0\nINSERT\n8\n0\n2\nA\n10\n1\n20\n1\n")),
+       kInsertWarning, "Block \"A\" inserts itself"},
+      {"block that inserts itself through another",
+       drawing("0\nINSERT\n8\n0\n2\nOUTER\n10\n0\n20\n0\n",
+               block("OUTER", "10\n0\n20\n0\n", "0\nINSERT\n8\n0\n2\nINNER\n10\n1\n20\n1\n") +
+                   block("INNER", "10\n0\n20\n0\n",
+                         kLine + "0\nINSERT\n8\n0\n2\nouter\n10\n1\n20\n1\n")),
+       kInsertWarning, "Block \"outer\" inserts itself"},
+      {"array beyond the limit",
+       drawing("0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n70\n1001\n71\n1000\n44\n1\n45\n1\n",
+               block("TILE", "10\n0\n20\n0\n", kLine)),
+       kInsertWarning,
+       "The array of block \"TILE\" would make 1,001,000 copies (at most 1,000,000)"},
       {"arrays of arrays of a block that draws nothing",
        drawing("0\nINSERT\n8\n0\n2\nGRID\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n",
                block("DOT", "10\n0\n20\n0\n", "0\nHATCH\n8\n0\n") +
                    block("GRID", "10\n0\n20\n0\n",
                          "0\nINSERT\n8\n0\n2\nDOT\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n"
                          "45\n1\n")),
-       "Part Library v1 cannot safely translate these DXF entity types yet: INSERT."},
+       kInsertWarning, "Block \"DOT\" takes more than 4,000,000 steps to explode"},
+      {"block holding a type that cannot be moved",
+       drawing("0\nINSERT\n8\n0\n2\nBODY\n10\n0\n20\n0\n",
+               block("BODY", "10\n0\n20\n0\n", kLine + "0\n3DSOLID\n8\n0\n")),
+       kInsertWarning, "Block \"BODY\" holds a 3DSOLID, which cannot be exploded"},
       {"3D solid", drawing(kLine + "0\n3DSOLID\n8\n0\n"),
-       "Part Library v1 cannot safely translate these DXF entity types yet: 3DSOLID."},
-      {"only annotation", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), "Left out of jobs:"},
+       "Part Library v1 cannot safely translate these DXF entity types yet: 3DSOLID.", ""},
+      {"3D solid extruded downwards", drawing(kLine + "0\n3DSOLID\n8\n0\n230\n-1\n"),
+       "Part Library v1 cannot safely translate these DXF entity types yet: 3DSOLID.", ""},
+      {"only annotation", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), "Left out of jobs:", ""},
   };
   for (const auto& c : unsupported) {
     SCOPED_TRACE(c.name);
     const Expected<AnalysedDrawing> prepared = prepare_part_drawing(c.text);
     ASSERT_TRUE(prepared.ok()) << prepared.error();
     EXPECT_FALSE(prepared->analysis.supported);
-    ASSERT_FALSE(prepared->analysis.warnings.empty());
-    EXPECT_EQ(prepared->analysis.warnings.front().rfind(c.warning, 0), 0u)
-        << prepared->analysis.warnings.front();
+    const std::vector<std::string>& warnings = prepared->analysis.warnings;
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front().rfind(c.warning, 0), 0u) << warnings.front();
+    if (!c.cause.empty()) {
+      ASSERT_GE(warnings.size(), 2u);
+      EXPECT_EQ(warnings[1], c.cause);
+    }
   }
+
+  // The build's refusal names the cause too.
+  store("hinge.dxf", unsupported[0].text);
+  const CommandAnswer refused = build("hinge.dxf", true);
+  EXPECT_NE(refused.error.find("cannot safely translate. "), std::string::npos) << refused.error;
+  EXPECT_NE(refused.error.find(" Block \"HINGE\" is not defined"), std::string::npos)
+      << refused.error;
+
   // The reader's failures are the preparation's failures.
   EXPECT_EQ(prepare_part_drawing("0\nSECTION\n2\nHEADER\n0\nENDSEC\n").error(),
             "No ENTITIES section was found in this DXF.");
@@ -300,6 +338,111 @@ TEST_F(PreparedDrawings, ADeclaredCodePageIsReadAndTheJobWritesUtf8) {
   write_bytes(job_file, content);
   EXPECT_EQ(read_with_ezdxf(job_file)["texts"], Json::array({"\u00d8 12\u00b0"}));
 #endif
+}
+
+// "Ø" in Windows-1252 (0xD8) in drawings whose code page is declared in different ways.
+TEST_F(PreparedDrawings, TheCodePageIsTheHeadersAndNamedWhenItCannotBeRead) {
+  const std::string entities = section("ENTITIES", kLine +
+                                                       "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n"
+                                                       "\xD8\n");
+  const auto declaring = [&](std::string_view page) {
+    return section("HEADER", "9\n$DWGCODEPAGE\n3\n" + std::string(page) + "\n") + entities +
+           "0\nEOF\n";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::string refused;  // or "" when stored
+  } cases[] = {
+      {"ISO8859-1", declaring("ISO8859-1"), "code page ISO8859-1 is not supported"},
+      {"MACINTOSH", declaring("MACINTOSH"), "code page MACINTOSH is not supported"},
+      {"BIG5", declaring("BIG5"), "code page BIG5 is not supported"},
+      {"unknown page", declaring("ANSI_9999"), "code page ANSI_9999 is not supported"},
+      {"a comment before the header names another page",
+       "999\n$DWGCODEPAGE\n999\nANSI_9999\n" + declaring("ANSI_1252"), ""},
+      {"only a comment names one", "999\n$DWGCODEPAGE\n3\nANSI_1252\n" + entities + "0\nEOF\n",
+       "stream did not contain valid UTF-8"},
+      {"only an entity's text names one",
+       section("ENTITIES",
+               "0\nTEXT\n8\n0\n10\n0\n20\n0\n1\n$DWGCODEPAGE\n3\nANSI_1252\n1\n\xD8\n") +
+           "0\nEOF\n",
+       "stream did not contain valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "Plate.dxf";
+    write_bytes(file, c.text);
+    const CommandAnswer answer = pick({file}, true);
+    ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+    ASSERT_EQ(answer.result.size(), 1u);
+    if (c.refused.empty()) {
+      EXPECT_EQ(answer.result[0]["supported"], true) << answer.result.dump();
+    } else {
+      EXPECT_EQ(answer.result[0]["refused"], "Could not read Plate.dxf: " + c.refused);
+    }
+  }
+}
+
+// In Shift-JIS (ANSI_932) 0x81 leads a two-byte character, and a space cannot follow it: the
+// lead byte reads as U+FFFD with a warning, and the drawing is stored and built all the same.
+TEST_F(PreparedDrawings, AByteUndefinedInItsCodePageIsReplacedWithAWarning) {
+  const std::string text =
+      section("HEADER", "9\n$DWGCODEPAGE\n3\nANSI_932\n") +
+      section("ENTITIES", kLine + "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nA\x81 B\x82\xA0\n") +
+      "0\nEOF\n";
+  const fs::path file = root_ / "Plate.dxf";
+  write_bytes(file, text);
+  const CommandAnswer on = pick({file}, true);
+  ASSERT_EQ(on.kind, CommandAnswer::Kind::ok) << on.error;
+  ASSERT_EQ(on.result.size(), 1u);
+  EXPECT_EQ(on.result[0]["supported"], true) << on.result.dump();
+  EXPECT_EQ(on.result[0]["warnings"],
+            Json::array({"Some characters are not defined in code page ANSI_932; they are shown "
+                         "as \u201c\uFFFD\u201d."}));
+  const std::string key = on.result[0]["libraryKey"];
+  EXPECT_EQ(read_bytes(root_ / "app-data" / "part-library" / key), text);
+
+  const CommandAnswer job = build(key, true);
+  ASSERT_EQ(job.kind, CommandAnswer::Kind::ok) << job.error;
+  // 0x82 0xA0 is the hiragana a.
+  EXPECT_NE(job.result[0]["content"].get<std::string>().find("A\uFFFD B\u3042"), std::string::npos)
+      << job.result[0]["content"];
+}
+
+// A coordinate too far out to lay out or write is refused when stored, prepared or not, and
+// when a copy stored before is built.
+TEST_F(PreparedDrawings, CoordinatesTooFarOutAreRefusedNamingTheEntity) {
+  const struct {
+    const char* name;
+    std::string entities;
+    std::string refused;  // or "" when stored
+  } cases[] = {
+      {"1e308", kLine + "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1e308\n21\n1\n",
+       "The LINE at entity 2 has a coordinate of 1e308, beyond the largest a part drawing may use "
+       "(1e12)."},
+      {"infinite", "0\nCIRCLE\n8\n0\n10\n0\n20\n -inf \n40\n1\n",
+       "The CIRCLE at entity 1 has a coordinate of -inf, beyond the largest a part drawing may "
+       "use (1e12)."},
+      {"at the bound", "0\nPOINT\n8\n0\n10\n-1e12\n20\n1e12\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "Plate.dxf";
+    write_bytes(file, drawing(c.entities));
+    const CommandAnswer off = pick({file}, false);
+    const CommandAnswer on = pick({file}, true);
+    ASSERT_EQ(on.kind, CommandAnswer::Kind::ok) << on.error;
+    if (c.refused.empty()) {
+      EXPECT_EQ(off.kind, CommandAnswer::Kind::ok) << off.error;
+      EXPECT_FALSE(on.result[0].contains("refused")) << on.result.dump();
+      continue;
+    }
+    EXPECT_EQ(off.error, "Plate.dxf: " + c.refused);
+    EXPECT_EQ(on.result[0]["refused"], "Plate.dxf: " + c.refused);
+    store("far.dxf", drawing(c.entities));
+    for (bool prepare : {false, true})
+      EXPECT_EQ(build("far.dxf", prepare).error, "far.dxf: " + c.refused);
+  }
 }
 
 TEST_F(PreparedDrawings, EachPickedFileIsStoredOrRefusedOnItsOwn) {
@@ -375,6 +518,160 @@ TEST_F(PreparedDrawings, EverySampleDrawingIsStoredOrRefusedAsExpected) {
     const auto known = not_supported.find(name);
     EXPECT_EQ(outcome, known == not_supported.end() ? "supported" : known->second) << name;
   }
+}
+
+// One LWPOLYLINE of more pairs than an entity may hold while its drawing is prepared (16 Ki).
+std::string long_polyline() {
+  std::string text = "0\nLWPOLYLINE\n8\n0\n90\n40000\n";
+  for (int i = 0; i < 40'000; ++i) {
+    text += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(i % 7) + "\n";
+    if (i % 3 == 0) text += "42\n0.25\n";
+  }
+  return text + "70\n1\n";
+}
+
+// What prepares differently: a mirrored arc and polyline, a block with attributes, a hatch.
+const std::string kMixed =
+    "0\nARC\n8\n0\n10\n10\n20\n0\n40\n5\n210\n0\n220\n0\n230\n-1\n50\n0\n51\n90\n"
+    "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n230\n-1\n0\nVERTEX\n8\n0\n10\n2\n20\n1\n42\n0.5\n"
+    "0\nVERTEX\n8\n0\n10\n6\n20\n1\n0\nSEQEND\n8\n0\n"
+    "0\nINSERT\n8\nCUT\n66\n1\n2\nTILE\n10\n7\n20\n7\n50\n30\n0\nATTRIB\n8\n0\n1\nX\n"
+    "0\nSEQEND\n8\n0\n0\nHATCH\n8\n0\n" +
+    kLine;
+
+// The store measures the drawing as it prepares it, holding none of it; what it finds must be
+// what the analysis of the prepared text finds, to the last bit, on every drawing there is.
+TEST_F(PreparedDrawings, TheStoreFindsWhatThePreparedDrawingsAnalysisFinds) {
+  const std::string tile = block("TILE", "10\n0\n20\n0\n", kLine);
+  std::vector<Case> drawings = cases();
+  const std::vector<Case> more = {
+      {"block not defined", drawing("0\nINSERT\n8\n0\n2\nHINGE\n10\n0\n20\n0\n" + kLine), ""},
+      {"block inserting itself",
+       drawing("0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n",
+               block("A", "10\n0\n20\n0\n", kLine + "0\nINSERT\n8\n0\n2\nA\n10\n1\n20\n1\n")),
+       ""},
+      {"array over the limit, then one that explodes",
+       drawing("0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n70\n1001\n71\n1000\n"
+               "0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n70\n3\n71\n2\n44\n5\n45\n5\n",
+               tile),
+       ""},
+      {"attributes go with their INSERT",
+       drawing("0\nINSERT\n8\n0\n66\n1\n2\nTILE\n10\n7\n20\n7\n0\nATTRIB\n8\n0\n1\nX\n"
+               "0\nSEQEND\n8\n0\n" +
+                   kLine,
+               tile),
+       ""},
+      {"polyline extruded along -Z, vertices mirrored with it",
+       drawing("0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n210\n0\n220\n0\n230\n-1\n"
+               "0\nVERTEX\n8\n0\n10\n2\n20\n1\n42\n0.5\n0\nVERTEX\n8\n0\n10\n6\n20\n1\n"
+               "0\nSEQEND\n8\n0\n"),
+       ""},
+      {"block of a polyline, an untranslatable type and a hatch",
+       drawing("0\nINSERT\n8\nCUT\n2\nP\n10\n3\n20\n4\n50\n45\n0\n3DSOLID\n8\n0\n",
+               block("P", "10\n0\n20\n0\n",
+                     "0\nPOLYLINE\n8\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n"
+                     "0\nVERTEX\n8\n0\n10\n9\n20\n0\n42\n-1\n0\nSEQEND\n8\n0\n"
+                     "0\nHATCH\n8\n0\n")),
+       ""},
+      {"a block takes a coordinate far out",
+       drawing("0\nINSERT\n8\n0\n2\nTILE\n10\n0\n20\n0\n41\n1e12\n42\n1e12\n", tile), ""},
+      {"nothing left once prepared", drawing("0\nDIMENSION\n8\n0\n10\n0\n20\n0\n"), ""},
+      {"no entities", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n", ""},
+      {"an entity too large to hold among others that prepare differently",
+       drawing(kMixed + long_polyline() + kMixed, tile), ""},
+  };
+  drawings.insert(drawings.end(), more.begin(), more.end());
+  for (const auto& entry : fs::directory_iterator(KERFWISE_DXF_SAMPLES)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".dxf" && extension != ".DXF") continue;
+    const Expected<DrawingFileText> file = read_drawing_file(entry.path());
+    if (file) drawings.push_back({"sample", std::string(file->text()), ""});
+  }
+  for (const Case& c : drawings) {
+    SCOPED_TRACE(c.name);
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(c.text);
+    const Expected<DrawingFindings> found = find_in_prepared_drawing(c.text);
+    ASSERT_EQ(found.ok(), prepared.ok());
+    if (!prepared) {
+      EXPECT_EQ(found.error(), prepared.error());
+      continue;
+    }
+    const DrawingFindings& expected = prepared->analysis;
+    EXPECT_EQ(found->entity_types, expected.entity_types);
+    EXPECT_EQ(found->warnings, expected.warnings);
+    EXPECT_EQ(found->min_x, expected.min_x);
+    EXPECT_EQ(found->min_y, expected.min_y);
+    EXPECT_EQ(found->max_x, expected.max_x);
+    EXPECT_EQ(found->max_y, expected.max_y);
+    EXPECT_EQ(found->entity_count, expected.entity_count);
+    EXPECT_EQ(found->supported, expected.supported);
+    EXPECT_EQ(found->units, expected.units);
+    ASSERT_EQ(found->far_coordinate.has_value(), expected.far_coordinate.has_value());
+    if (expected.far_coordinate) {
+      EXPECT_EQ(found->far_coordinate->type, expected.far_coordinate->type);
+      EXPECT_EQ(found->far_coordinate->entity, expected.far_coordinate->entity);
+      EXPECT_EQ(found->far_coordinate->value, expected.far_coordinate->value);
+    }
+  }
+}
+
+// Blocks are held while a drawing is prepared, within a bound: one too large to hold is not
+// exploded and says so, and the blocks that fit still explode.
+TEST_F(PreparedDrawings, ABlockTooLargeToHoldIsNotExploded) {
+  std::string lines;
+  // About 700,000 pairs: more than the 16 MiB that a drawing of this size may hold for blocks.
+  for (int i = 0; i < 120'000; ++i) {
+    lines += "0\nLINE\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n11\n" + std::to_string(i) +
+             "\n21\n1\n";
+  }
+  const std::string text =
+      drawing("0\nINSERT\n8\n0\n2\nHUGE\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nSMALL\n10\n0\n20\n0\n",
+              block("HUGE", "10\n0\n20\n0\n", lines) + block("SMALL", "10\n0\n20\n0\n", kLine));
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "prepared");
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(text);
+    const Expected<DrawingFindings> found = find_in_prepared_drawing(text);
+    ASSERT_TRUE(prepared.ok() && found.ok());
+    const DrawingFindings& findings = stored ? *found : prepared->analysis;
+    EXPECT_FALSE(findings.supported);
+    EXPECT_EQ(findings.warnings,
+              (std::vector<std::string>{
+                  "Part Library v1 cannot safely translate these DXF entity types yet: INSERT. "
+                  "Re-save/explode the part to basic lines, arcs, circles, polylines, ellipses, "
+                  "or splines.",
+                  "Block \"HUGE\" is too large to explode"}));
+  }
+  const Expected<AnalysedDrawing> prepared = prepare_part_drawing(text);
+  ASSERT_EQ(prepared->analysis.drawing.entities.size(), 2u);
+  EXPECT_EQ(prepared->analysis.drawing.entities[0].raw_type(), "INSERT");
+  EXPECT_EQ(prepared->analysis.drawing.entities[1].raw_type(), "LINE");
+}
+
+// An entity too large to hold while it is read makes the drawing read twice, the second time
+// passing what is written as stored on pair by pair; every entity comes out as when held.
+TEST_F(PreparedDrawings, AnEntityTooLargeToHoldIsPreparedAsIfHeld) {
+  const std::string tile = block("TILE", "10\n0\n20\n0\n", kLine);
+  const auto entities_of = [](const std::string& text) {
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(text);
+    EXPECT_TRUE(prepared.ok());
+    if (!prepared) return std::string();
+    const std::string& out = *prepared->text;
+    const std::size_t start = out.find("2\nENTITIES\n") + 11;
+    return out.substr(start, out.size() - start - std::string_view("0\nENDSEC\n0\nEOF\n").size());
+  };
+  const std::string alone = entities_of(drawing(kMixed, tile));
+  const std::string long_one = entities_of(drawing(long_polyline()));
+  ASSERT_NE(alone.find("ARC"), std::string::npos);
+  EXPECT_EQ(alone.find("INSERT"), std::string::npos);
+  EXPECT_EQ(long_one.size(), long_polyline().size());
+  // Compared whole, the texts are too long for a readable difference: the first one is named.
+  const std::string together = entities_of(drawing(kMixed + long_polyline() + kMixed, tile));
+  const std::string expected = alone + long_one + alone;
+  const auto differ =
+      std::mismatch(together.begin(), together.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(together == expected)
+      << "first difference at byte " << (differ.first - together.begin()) << ": "
+      << together.substr(static_cast<std::size_t>(differ.first - together.begin()), 80);
 }
 
 }  // namespace

@@ -14,48 +14,7 @@
 namespace kerfwise {
 namespace {
 
-constexpr std::array<std::int32_t, 4> kFourX{10, 11, 12, 13};
-constexpr std::array<std::int32_t, 4> kFourY{20, 21, 22, 23};
-constexpr std::array<std::int32_t, 2> kTwoX{10, 11};
-constexpr std::array<std::int32_t, 2> kTwoY{20, 21};
-constexpr std::array<std::int32_t, 1> kOneX{10};
-constexpr std::array<std::int32_t, 1> kOneY{20};
-
-const CoordinateCodes kFourPoints{true, kFourX, kFourY};
-const CoordinateCodes kSplinePoints{true, kTwoX, kTwoY};
-const CoordinateCodes kOnePoint{true, kOneX, kOneY};
-const CoordinateCodes kNoPoints{true, {}, {}};
 const CoordinateCodes kUntranslatable{false, {}, {}};
-
-struct TableRow {
-  std::string_view type;
-  const CoordinateCodes* codes;
-};
-
-const std::array<TableRow, 18> kCoordinateGroupTable{{
-    {"LINE", &kFourPoints},
-    {"TEXT", &kFourPoints},
-    {"SOLID", &kFourPoints},
-    {"TRACE", &kFourPoints},
-    {"3DFACE", &kFourPoints},
-    {"SPLINE", &kSplinePoints},
-    {"ARC", &kOnePoint},
-    {"CIRCLE", &kOnePoint},
-    {"ELLIPSE", &kOnePoint},
-    {"LWPOLYLINE", &kOnePoint},
-    {"POLYLINE", &kOnePoint},
-    {"VERTEX", &kOnePoint},
-    {"POINT", &kOnePoint},
-    {"MTEXT", &kOnePoint},
-    {"LEADER", &kOnePoint},
-    {"XLINE", &kOnePoint},
-    {"RAY", &kOnePoint},
-    {"SEQEND", &kNoPoints},
-}};
-
-bool contains(std::span<const std::int32_t> codes, std::int32_t code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
 
 void normalize_into(std::string& out, std::string_view raw_type) {
   const std::string_view trimmed = trim_white_space(raw_type);
@@ -66,9 +25,11 @@ void normalize_into(std::string& out, std::string_view raw_type) {
 // Extra extent rule of a type beyond its coordinate codes.
 enum class ExtraRule { none, circle, major_axis_circle };
 
-ExtraRule extra_rule_of(std::string_view type) {
-  if (type == "ARC" || type == "CIRCLE") return ExtraRule::circle;
-  if (type == "ELLIPSE") return ExtraRule::major_axis_circle;
+ExtraRule extra_rule_of(geometry::EntityKind kind) {
+  if (kind == geometry::EntityKind::arc || kind == geometry::EntityKind::circle) {
+    return ExtraRule::circle;
+  }
+  if (kind == geometry::EntityKind::ellipse) return ExtraRule::major_axis_circle;
   return ExtraRule::none;
 }
 
@@ -177,14 +138,8 @@ std::string untranslatable_warning(const std::set<std::string, std::less<>>& nam
 
 }  // namespace
 
-bool CoordinateCodes::is_x(std::int32_t code) const { return contains(x, code); }
-bool CoordinateCodes::is_y(std::int32_t code) const { return contains(y, code); }
-
 const CoordinateCodes& coordinate_codes(std::string_view normalized_type) {
-  for (const TableRow& row : kCoordinateGroupTable) {
-    if (row.type == normalized_type) return *row.codes;
-  }
-  return kUntranslatable;
+  return geometry::entity_type(normalized_type).moved;
 }
 
 std::string normalize_entity_type(std::string_view raw_type) {
@@ -195,6 +150,15 @@ std::string normalize_entity_type(std::string_view raw_type) {
 
 std::optional<double> parse_coordinate_value(std::string_view value) {
   return parse_dxf_number(trim_white_space(value));
+}
+
+std::string far_coordinate_text(const FarCoordinate& far) {
+  std::string text = "The " + far.type;
+  if (far.entity > 0) text += " at entity " + std::to_string(far.entity);
+  text += " has a coordinate of ";
+  text += far.value;
+  text += ", beyond the largest a part drawing may use (1e12).";
+  return text;
 }
 
 std::string_view units_name(std::optional<std::int32_t> insunits) {
@@ -215,32 +179,46 @@ std::string_view units_name(std::optional<std::int32_t> insunits) {
   }
 }
 
-namespace {
-
 // Measures entities one after the other and gathers the findings; the same steps serve the
 // analysis that keeps the entity list and the one that does not.
 class EntityMeasure {
  public:
   // Measures one entity and answers its row of the coordinate-group table.
   const CoordinateCodes* measure(const DxfEntity& entity) {
-    ++entity_count_;
-    const KnownType& type = type_of(entity.raw_type());
-    if (type.blank) return type.codes;
+    start(entity.raw_type());
+    for (const GroupPair& pair : entity.pairs) take(pair);
+    end();
+    return open_->codes;
+  }
 
-    RuleValues rule_values;
+  // The same one pair at a time: the entity's type, each of its pairs, its end.
+  void start(std::string_view raw_type) {
+    ++entity_count_;
+    open_ = &type_of(raw_type);
+    rule_values_ = {};
+  }
+  void take(const GroupPair& pair) {
+    const KnownType& type = *open_;
+    if (type.blank) return;
     const CoordinateCodes& codes = *type.codes;
-    for (const GroupPair& pair : entity.pairs) {
-      if (codes.is_x(pair.code)) {
-        if (const std::optional<double> x = parse_coordinate_value(pair.value))
-          extents_.include_x(*x);
-      } else if (codes.is_y(pair.code)) {
-        if (const std::optional<double> y = parse_coordinate_value(pair.value))
-          extents_.include_y(*y);
+    if (codes.is_x(pair.code)) {
+      if (const std::optional<double> x = parse_coordinate_value(pair.value)) {
+        extents_.include_x(*x);
+        check_bound(type, *x, pair.value);
       }
-      if (type.rule != ExtraRule::none) rule_values.note(pair);
+    } else if (codes.is_y(pair.code)) {
+      if (const std::optional<double> y = parse_coordinate_value(pair.value)) {
+        extents_.include_y(*y);
+        check_bound(type, *y, pair.value);
+      }
     }
-    if (type.rule != ExtraRule::none) apply_extra_rule(type.rule, rule_values, extents_);
-    return type.codes;
+    if (type.rule != ExtraRule::none) rule_values_.note(pair);
+  }
+  void end() {
+    const KnownType& type = *open_;
+    if (!type.blank && type.rule != ExtraRule::none) {
+      apply_extra_rule(type.rule, rule_values_, extents_);
+    }
   }
 
   void finish(DrawingFindings& out, std::optional<std::int32_t> insunits) const {
@@ -253,12 +231,14 @@ class EntityMeasure {
     extents_.store_into(out);
     out.supported = untranslatable_types_.empty() && extents_.usable();
     out.units = units_name(insunits);
+    out.far_coordinate = far_;
   }
 
  private:
   // What a type line means, remembered by its raw text.
   struct KnownType {
     std::string raw;
+    std::string name;  // normalised
     const CoordinateCodes* codes = &kUntranslatable;
     ExtraRule rule = ExtraRule::none;
     bool blank = true;
@@ -275,13 +255,22 @@ class EntityMeasure {
     known.raw.assign(raw);
     normalize_into(type_, raw);
     known.blank = type_.empty();
-    known.codes = known.blank ? &kUntranslatable : &coordinate_codes(type_);
-    known.rule = extra_rule_of(type_);
+    known.name = type_;
+    const geometry::EntityType& row = geometry::entity_type(type_);
+    known.codes = known.blank ? &kUntranslatable : &row.moved;
+    known.rule = extra_rule_of(row.kind);
     if (!known.blank && all_types_.find(type_) == all_types_.end()) {
       all_types_.insert(type_);
       if (!known.codes->known) untranslatable_types_.insert(type_);
     }
     return known;
+  }
+
+  // Notes the first coordinate too far out to be laid out or written (an infinite one too; one
+  // that is not a number measures nothing and is not counted).
+  void check_bound(const KnownType& type, double value, std::string_view text) {
+    if (far_ || !(std::fabs(value) > kCoordinateBound)) return;
+    far_ = FarCoordinate{type.name, entity_count_, std::string(trim_white_space(text))};
   }
 
   static constexpr std::size_t kRememberedTypes = 32;
@@ -291,13 +280,50 @@ class EntityMeasure {
   std::set<std::string, std::less<>> untranslatable_types_;
   Extents extents_;
   std::size_t entity_count_ = 0;
+  std::optional<FarCoordinate> far_;
+  // The entity being measured. Type lines are remembered by value and a spare takes the rest,
+  // so the pointer stays valid until the next start.
+  const KnownType* open_ = nullptr;
+  RuleValues rule_values_;
   std::string type_;
 };
 
-class MeasuringSink : public DxfEntitySink {
+FindingsMeasure::FindingsMeasure() : measure_(std::make_unique<EntityMeasure>()) {}
+FindingsMeasure::~FindingsMeasure() = default;
+FindingsMeasure::FindingsMeasure(const FindingsMeasure& other)
+    : measure_(std::make_unique<EntityMeasure>(*other.measure_)) {}
+FindingsMeasure& FindingsMeasure::operator=(const FindingsMeasure& other) {
+  *measure_ = *other.measure_;
+  return *this;
+}
+void FindingsMeasure::entity(const DxfEntity& entity) { measure_->measure(entity); }
+void FindingsMeasure::start(std::string_view raw_type) { measure_->start(raw_type); }
+void FindingsMeasure::take(const GroupPair& pair) { measure_->take(pair); }
+void FindingsMeasure::end() { measure_->end(); }
+DrawingFindings FindingsMeasure::finish(std::optional<std::int32_t> insunits) const {
+  DrawingFindings findings;
+  measure_->finish(findings, insunits);
+  return findings;
+}
+
+namespace {
+
+// The first pair of an entity is its code-0 pair, which holds its type.
+class MeasuringSink : public DxfPairSink {
  public:
-  void entity(const DxfEntity& entity) override { measure.measure(entity); }
+  void entity_pair(const GroupPair& pair) override {
+    if (first_) measure.start(pair.value);
+    first_ = false;
+    measure.take(pair);
+  }
+  void entity_end() override {
+    measure.end();
+    first_ = true;
+  }
   EntityMeasure measure;
+
+ private:
+  bool first_ = true;
 };
 
 }  // namespace
@@ -318,7 +344,7 @@ Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text) {
 
 Expected<DrawingFindings> find_in_part_drawing(std::string_view text) {
   MeasuringSink sink;
-  const Expected<DxfSectionFacts> facts = read_dxf_entities(text, sink);
+  const Expected<DxfSectionFacts> facts = read_dxf_entity_pairs(text, sink);
   if (!facts) return fail(facts.error());
   DrawingFindings findings;
   sink.measure.finish(findings, facts->insunits);

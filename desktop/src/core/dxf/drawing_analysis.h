@@ -20,24 +20,15 @@
 #include <vector>
 
 #include "core/dxf/dxf_reader.h"
+#include "core/dxf/entity_geometry.h"
 #include "core/expected.h"
 
 namespace kerfwise {
 
-// One row of the coordinate-group table: the group codes that hold X and Y coordinates of an
-// entity type. Known types are exactly LINE, TEXT, SOLID, TRACE, 3DFACE (10-13 / 20-23),
-// SPLINE (10, 11 / 20, 21), ARC, CIRCLE, ELLIPSE, LWPOLYLINE, POLYLINE, VERTEX, POINT, MTEXT,
-// LEADER, XLINE, RAY (10 / 20) and SEQEND (none). Every other type is untranslatable: `known`
-// false, both lists empty.
-struct CoordinateCodes {
-  bool known = false;
-  std::span<const std::int32_t> x;
-  std::span<const std::int32_t> y;
-
-  bool is_x(std::int32_t code) const;
-  bool is_y(std::int32_t code) const;
-};
-
+// The codes a job moves per entity type (CoordinateCodes, entity_geometry.h): exactly LINE,
+// TEXT, SOLID, TRACE, 3DFACE (10-13 / 20-23), SPLINE (10, 11 / 20, 21), ARC, CIRCLE, ELLIPSE,
+// LWPOLYLINE, POLYLINE, VERTEX, POINT, MTEXT, LEADER, XLINE, RAY (10 / 20) and SEQEND (none).
+// Every other type is untranslatable: `known` false, both lists empty.
 // The table row of a normalised type name (exact comparison). The returned object lives for
 // the whole program.
 const CoordinateCodes& coordinate_codes(std::string_view normalized_type);
@@ -52,6 +43,22 @@ std::optional<double> parse_coordinate_value(std::string_view value);
 
 inline constexpr std::string_view kNoBoundingBoxWarning =
     "Could not determine a 2D bounding box for this drawing.";
+
+// Coordinates beyond this (either way), and infinite ones, cannot be laid out or written as a
+// job's text reads them; a drawing holding one is refused when it is stored or built.
+inline constexpr double kCoordinateBound = 1e12;
+
+// The first coordinate beyond kCoordinateBound: the entity's type, its position among the
+// entities (from 1; 0 when it comes from an exploded block) and the value as written.
+struct FarCoordinate {
+  std::string type;
+  std::size_t entity = 0;
+  std::string value;
+};
+
+// "The LINE at entity 3 has a coordinate of 1e308, beyond the largest a part drawing may use
+// (1e12)."
+std::string far_coordinate_text(const FarCoordinate& far);
 
 // What the analysis finds in a drawing, without its entity list.
 struct DrawingFindings {
@@ -70,6 +77,8 @@ struct DrawingFindings {
   bool supported = false;
   // The drawing's units from the header's $INSUNITS (units_name); "" when not stated.
   std::string_view units;
+  // A coordinate too far out, when there is one.
+  std::optional<FarCoordinate> far_coordinate;
 };
 
 struct DrawingAnalysis : DrawingFindings {
@@ -95,6 +104,28 @@ Expected<DrawingAnalysis> analyze_part_drawing(std::string_view text);
 // text is read in one pass holding one entity at a time, so a large drawing needs no memory
 // beyond its text.
 Expected<DrawingFindings> find_in_part_drawing(std::string_view text);
+
+class EntityMeasure;
+
+// The findings measured one entity at a time, as the analysis measures them, for a drawing that
+// is never held whole. Copying it keeps the measure so far, to go back to.
+class FindingsMeasure {
+ public:
+  FindingsMeasure();
+  ~FindingsMeasure();
+  FindingsMeasure(const FindingsMeasure& other);
+  FindingsMeasure& operator=(const FindingsMeasure& other);
+
+  void entity(const DxfEntity& entity);
+  // The same pair by pair: the entity's type, each of its pairs (its code-0 pair first), its end.
+  void start(std::string_view raw_type);
+  void take(const GroupPair& pair);
+  void end();
+  DrawingFindings finish(std::optional<std::int32_t> insunits) const;
+
+ private:
+  std::unique_ptr<EntityMeasure> measure_;
+};
 
 // A drawing's text together with its analysis. The text lives on the heap, so moving this
 // object (into a map, a vector) keeps every view of the analysis valid.

@@ -26,6 +26,13 @@ inline constexpr std::size_t kPreparedTextLimit = std::size_t{64} * 1024 * 1024;
 // HATCH ×3, ..." , then the bounding-box warning). Fails only with the reader's messages.
 Expected<AnalysedDrawing> prepare_part_drawing(std::string_view text);
 
+// The findings of prepare_part_drawing's analysis, exactly, for callers that need no entities:
+// the drawing is rewritten and measured one entity at a time, and beside the text only its
+// blocks (bounded) and the entity being rewritten are held; an entity written as stored is not
+// held at all once it is too large to hold, at the price of reading the drawing twice. Only an
+// INSERT or a mirrored entity is always held whole.
+Expected<DrawingFindings> find_in_prepared_drawing(std::string_view text);
+
 // Analyses a drawing for a job: prepared when `prepare` is set, otherwise exactly as
 // analyze_part_drawing (then `text` of the result is empty and the analysis views `text`).
 Expected<AnalysedDrawing> analyze_job_drawing(std::string_view text, bool prepare);

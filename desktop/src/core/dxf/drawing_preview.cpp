@@ -5,29 +5,29 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <string_view>
+#include <variant>
 
-#include "core/dxf/entity_values.h"
+#include "core/dxf/entity_geometry.h"
 #include "core/text/utf8.h"
 
 namespace kerfwise {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-using entity_values::all_numbers;
-using entity_values::de_boor;
-using entity_values::first_point;
-using entity_values::int_or;
-using entity_values::number_or;
-using entity_values::Point;
-using entity_values::Vertex;
-using entity_values::vertex_list;
-
-int flags_of(const DxfEntity& entity) { return int_or(entity, 70, 0); }
+using geometry::BulgedPath;
+using geometry::CircularArc;
+using geometry::DecodedEntity;
+using geometry::EllipticalArc;
+using geometry::EntityKind;
+using geometry::Point;
+using geometry::PointRun;
+using geometry::SplineCurve;
+using geometry::TextBlock;
+using geometry::TextLine;
+using geometry::Vertex;
 
 // Writes the picture with Y turned downwards and numbers rounded to the drawing's scale.
 class PictureWriter {
@@ -164,78 +164,28 @@ void draw_circle(PictureWriter& writer, Point centre, double radius) {
   writer.close();
 }
 
-void draw_arc(PictureWriter& writer, const DxfEntity& entity) {
-  const std::optional<Point> centre = first_point(entity, 10);
-  const double radius = std::fabs(number_or(entity, 40, 0));
-  if (!centre || radius == 0) return;
-  const double start = number_or(entity, 50, 0) * kPi / 180;
-  double sweep = number_or(entity, 51, 360) * kPi / 180 - start;
-  sweep = std::fmod(sweep, 2 * kPi);
-  if (sweep <= 1e-12) sweep += 2 * kPi;
-  if (sweep >= 2 * kPi - 1e-9) {
-    draw_circle(writer, *centre, radius);
+void draw_arc(PictureWriter& writer, const CircularArc& arc) {
+  if (arc.radius == 0) return;
+  if (arc.circle || arc.sweep >= kTwoPi - 1e-9) {
+    draw_circle(writer, arc.centre, arc.radius);
     return;
   }
-  writer.move(on_circle(*centre, radius, start));
-  writer.arc(radius, sweep > kPi, true, on_circle(*centre, radius, start + sweep));
+  writer.move(on_circle(arc.centre, arc.radius, arc.start));
+  writer.arc(arc.radius, arc.sweep > kPi, true,
+             on_circle(arc.centre, arc.radius, arc.start + arc.sweep));
 }
 
 // Ellipses become straight segments, 64 to a full turn.
-void draw_ellipse(PictureWriter& writer, const DxfEntity& entity) {
-  const std::optional<Point> centre = first_point(entity, 10);
-  const std::optional<Point> major = first_point(entity, 11);
-  if (!centre || !major) return;
-  const double ratio = number_or(entity, 40, 1);
-  const Point minor{-major->y * ratio, major->x * ratio};
-  const double start = number_or(entity, 41, 0);
-  double span = number_or(entity, 42, 2 * kPi) - start;
-  // Two far-apart parameters differ by more than a double holds: draw the whole ellipse.
-  if (!std::isfinite(span)) span = 2 * kPi;
-  span = std::fmod(span, 2 * kPi);
-  if (span <= 1e-12) span += 2 * kPi;
-  const int steps = std::max(4, static_cast<int>(std::ceil(64 * span / (2 * kPi))));
+void draw_ellipse(PictureWriter& writer, const EllipticalArc& e) {
+  const int steps = std::max(4, static_cast<int>(std::ceil(64 * e.span / kTwoPi)));
   std::vector<Point> points;
   points.reserve(static_cast<std::size_t>(steps) + 1);
   for (int i = 0; i <= steps; ++i) {
-    const double t = start + span * i / steps;
-    points.push_back({centre->x + major->x * std::cos(t) + minor.x * std::sin(t),
-                      centre->y + major->y * std::cos(t) + minor.y * std::sin(t)});
+    const double t = e.start + e.span * i / steps;
+    points.push_back({e.centre.x + e.major.x * std::cos(t) + e.minor.x * std::sin(t),
+                      e.centre.y + e.major.y * std::cos(t) + e.minor.y * std::sin(t)});
   }
   writer.polyline(points, false);
-}
-
-std::vector<Point> points_of(const std::vector<Vertex>& vertices) {
-  std::vector<Point> points;
-  for (const Vertex& v : vertices) points.push_back(v.at);
-  return points;
-}
-
-// Splines are sampled along their knots when the knot vector fits the control points; else the
-// curve is drawn through its fit points, or as its control polygon.
-void draw_spline(PictureWriter& writer, const DxfEntity& entity) {
-  const int degree = int_or(entity, 71, 3);
-  const std::vector<Point> control = points_of(vertex_list(entity, 10));
-  const std::vector<double> knots = all_numbers(entity, 40);
-  const std::vector<double> weights = all_numbers(entity, 41);
-  const bool knots_fit = degree >= 1 && control.size() > static_cast<std::size_t>(degree) &&
-                         knots.size() == control.size() + static_cast<std::size_t>(degree) + 1 &&
-                         std::is_sorted(knots.begin(), knots.end());
-  if (knots_fit) {
-    const double first = knots[static_cast<std::size_t>(degree)];
-    const double last = knots[control.size()];
-    if (last > first) {
-      const std::size_t steps = std::clamp<std::size_t>(control.size() * 8, 16, 400);
-      std::vector<Point> points;
-      for (std::size_t i = 0; i <= steps; ++i) {
-        const double t = first + (last - first) * static_cast<double>(i) / steps;
-        points.push_back(de_boor(degree, knots, control, weights, t));
-      }
-      writer.polyline(points, false);
-      return;
-    }
-  }
-  const std::vector<Point> fit = points_of(vertex_list(entity, 11));
-  writer.polyline(fit.size() >= 2 ? fit : control, false);
 }
 
 std::size_t characters_of(std::string_view text) {
@@ -244,36 +194,23 @@ std::size_t characters_of(std::string_view text) {
   return count;
 }
 
-std::string_view first_text(const DxfEntity& entity, std::int32_t code) {
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code == code) return pair.value;
-  }
-  return {};
-}
-
 // A text is drawn as the box its characters take at its height (rotation not shown).
-void draw_text(PictureWriter& writer, const DxfEntity& entity) {
-  const std::optional<Point> at = first_point(entity, 10);
-  if (!at) return;
-  const double height = std::fabs(number_or(entity, 40, 0));
-  const std::size_t characters = characters_of(first_text(entity, 1));
+void draw_text(PictureWriter& writer, const TextLine& text) {
+  const double height = std::fabs(text.height);
+  const std::size_t characters = characters_of(text.text);
   if (height == 0 || characters == 0) {
-    writer.point(*at);
+    writer.point(text.at);
     return;
   }
-  writer.box(at->x, at->y + height, height * 0.6 * static_cast<double>(characters), height);
+  writer.box(text.at.x, text.at.y + height, height * 0.6 * static_cast<double>(characters), height);
 }
 
 // MTEXT: lines split at "\P"; the box hangs from its attachment point (71: 1 top left to 9
 // bottom right).
-void draw_mtext(PictureWriter& writer, const DxfEntity& entity) {
-  const std::optional<Point> at = first_point(entity, 10);
-  if (!at) return;
-  const double height = std::fabs(number_or(entity, 40, 0));
-  std::string text;
-  for (const GroupPair& pair : entity.pairs) {
-    if (pair.code == 3 || pair.code == 1) text.append(pair.value);
-  }
+void draw_mtext(PictureWriter& writer, const TextBlock& block) {
+  const Point* at = &block.at;
+  const double height = std::fabs(block.height);
+  const std::string& text = block.text;
   std::size_t lines = 1;
   std::size_t longest = 0;
   std::size_t start = 0;
@@ -290,46 +227,52 @@ void draw_mtext(PictureWriter& writer, const DxfEntity& entity) {
     writer.point(*at);
     return;
   }
-  const double reference_width = std::fabs(number_or(entity, 41, 0));
+  const double reference_width = std::fabs(block.reference_width);
   const double width =
       reference_width > 0 ? reference_width : height * 0.6 * static_cast<double>(longest);
   const double box_height = height * 1.4 * static_cast<double>(lines);
-  const int attachment = std::clamp(int_or(entity, 71, 1), 1, 9);
+  const int attachment = std::clamp(block.attachment, 1, 9);
   const double left = at->x - width * ((attachment - 1) % 3) / 2.0;
   const double top = at->y + box_height * ((attachment - 1) / 3) / 2.0;
   writer.box(left, top, width, box_height);
 }
 
-// SOLID and TRACE list their third and fourth corners crosswise.
-void draw_four_points(PictureWriter& writer, const DxfEntity& entity, bool crosswise) {
-  std::vector<Point> corners;
-  for (std::int32_t code : {10, 11, 12, 13}) {
-    if (const std::optional<Point> p = first_point(entity, code)) corners.push_back(*p);
-  }
-  if (crosswise && corners.size() == 4) std::swap(corners[2], corners[3]);
-  writer.polyline(corners, corners.size() > 2);
-}
+// Draws one decoded entity of the given kind.
+struct Draw {
+  PictureWriter& writer;
+  geometry::SplineBudget& budget;
+  EntityKind kind;
 
-// The VERTEX records after a POLYLINE up to its SEQEND, drawn as one polyline. Answers the index
-// of the last entity taken.
-std::size_t draw_polyline(PictureWriter& writer, std::span<const DxfEntity> entities,
-                          std::size_t index) {
-  const bool closed = (flags_of(entities[index]) & 1) != 0;
-  std::vector<Vertex> vertices;
-  std::size_t i = index + 1;
-  for (; i < entities.size(); ++i) {
-    const std::string type = normalize_entity_type(entities[i].raw_type());
-    if (type != "VERTEX") break;
-    const int flags = flags_of(entities[i]);
-    // Spline frame points and the face records of a polyface mesh are not on the outline.
-    if ((flags & 16) != 0 || ((flags & 128) != 0 && (flags & 64) == 0)) continue;
-    const std::optional<Point> at = first_point(entities[i], 10);
-    if (at) vertices.push_back({*at, number_or(entities[i], 42, 0)});
+  void operator()(const std::monostate&) const {}
+  void operator()(const PointRun& run) const {
+    switch (kind) {
+      case EntityKind::line:
+        if (run.points.size() == 2) {
+          writer.move(run.points[0]);
+          writer.line(run.points[1]);
+        }
+        break;
+      case EntityKind::point:
+      case EntityKind::infinite_line:
+        // Infinite lines have no end to draw: their base point stands for them.
+        for (const Point& p : run.points) writer.point(p);
+        break;
+      default:
+        writer.polyline(run.points, run.closed);
+        break;
+    }
   }
-  draw_vertices(writer, vertices, closed);
-  if (i < entities.size() && normalize_entity_type(entities[i].raw_type()) == "SEQEND") return i;
-  return i - 1;
-}
+  void operator()(const CircularArc& arc) const { draw_arc(writer, arc); }
+  void operator()(const EllipticalArc& ellipse) const { draw_ellipse(writer, ellipse); }
+  void operator()(const BulgedPath& path) const {
+    draw_vertices(writer, path.vertices, path.closed);
+  }
+  void operator()(const SplineCurve& spline) const {
+    writer.polyline(geometry::sample_for_drawing(spline, budget), false);
+  }
+  void operator()(const TextLine& text) const { draw_text(writer, text); }
+  void operator()(const TextBlock& text) const { draw_mtext(writer, text); }
+};
 
 }  // namespace
 
@@ -342,50 +285,15 @@ DrawingPreview preview_drawing(const DrawingAnalysis& analysis) {
   PictureWriter writer(preview, std::max(preview.width, preview.height));
   std::set<std::string, std::less<>> not_drawn;
 
-  const std::span<const DxfEntity> entities(analysis.drawing.entities);
-  for (std::size_t i = 0; i < entities.size() && !writer.full(); ++i) {
-    const DxfEntity& entity = entities[i];
-    const std::string type = normalize_entity_type(entity.raw_type());
-    if (type == "LINE") {
-      const std::optional<Point> a = first_point(entity, 10);
-      const std::optional<Point> b = first_point(entity, 11);
-      if (a && b) {
-        writer.move(*a);
-        writer.line(*b);
-      }
-    } else if (type == "LWPOLYLINE") {
-      draw_vertices(writer, vertex_list(entity, 10), (flags_of(entity) & 1) != 0);
-    } else if (type == "POLYLINE") {
-      i = draw_polyline(writer, entities, i);
-    } else if (type == "CIRCLE") {
-      const std::optional<Point> centre = first_point(entity, 10);
-      const double radius = std::fabs(number_or(entity, 40, 0));
-      if (centre && radius > 0) draw_circle(writer, *centre, radius);
-    } else if (type == "ARC") {
-      draw_arc(writer, entity);
-    } else if (type == "ELLIPSE") {
-      draw_ellipse(writer, entity);
-    } else if (type == "SPLINE") {
-      draw_spline(writer, entity);
-    } else if (type == "LEADER") {
-      writer.polyline(points_of(vertex_list(entity, 10)), false);
-    } else if (type == "SOLID" || type == "TRACE") {
-      draw_four_points(writer, entity, true);
-    } else if (type == "3DFACE") {
-      draw_four_points(writer, entity, false);
-    } else if (type == "TEXT") {
-      draw_text(writer, entity);
-    } else if (type == "MTEXT") {
-      draw_mtext(writer, entity);
-    } else if (type == "POINT" || type == "XLINE" || type == "RAY") {
-      // Infinite lines have no end to draw: their base point stands for them.
-      if (const std::optional<Point> p = first_point(entity, 10)) writer.point(*p);
-    } else if (type == "VERTEX" || type == "SEQEND" || type.empty()) {
-      // Only meaningful after a POLYLINE, where they are taken together with it.
+  geometry::SplineBudget budget;
+  geometry::decode_entities(analysis.drawing.entities, [&](const DecodedEntity& decoded) {
+    if (decoded.row->kind == EntityKind::other) {
+      if (!decoded.type.empty()) not_drawn.emplace(decoded.type);
     } else {
-      not_drawn.insert(type);
+      std::visit(Draw{writer, budget, decoded.row->kind}, decoded.shape);
     }
-  }
+    return !writer.full();
+  });
   preview.not_drawn.assign(not_drawn.begin(), not_drawn.end());
   preview.complete = not_drawn.empty() && !writer.full();
   return preview;

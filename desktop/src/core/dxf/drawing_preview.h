@@ -1,7 +1,9 @@
 // A small vector picture of an analysed part drawing, for thumbnails: lines, arcs, circles and
 // polylines (bulges as arcs) exactly; ellipses and splines as short straight segments; texts as
-// their boxes (or insertion points when they have no height). Entities it cannot draw are named
-// in `not_drawn`. A pure function of the analysis; no file access.
+// their boxes (or insertion points when they have no height), each entity as the decoder
+// (entity_geometry.h) reads it: a spline beyond its limits is drawn as its fit points or control
+// polygon. Entities it cannot draw are named in `not_drawn`. A pure function of the analysis; no
+// file access.
 #pragma once
 
 #include <array>

@@ -258,7 +258,8 @@ Expected<DxfDrawing> read_dxf(std::string_view text) {
   return drawing;
 }
 
-Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink) {
+Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink,
+                                            DxfDrawing* header) {
   DxfSectionFacts facts;
   // Only the open entity's pairs are held; each entity is handed on when the next one starts.
   std::vector<GroupPair> open_entity;
@@ -277,12 +278,44 @@ Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink
     }
   };
   // Holds what the header and tables state; its pair list stays empty.
-  DxfDrawing header_facts;
+  DxfDrawing own_header;
+  DxfDrawing& header_facts = header ? *header : own_header;
   if (std::optional<Failure> failure = pair_entities_section(text, header_facts, take)) {
     return std::move(*failure);
   }
   if (!open_entity.empty()) {
     sink.entity(DxfEntity{open_entity});
+    ++facts.entity_count;
+  }
+  if (!any_pair) return fail(std::string(kNoEntitiesSectionMessage));
+  if (facts.entity_count == 0) return fail(std::string(kNoDrawableEntitiesMessage));
+  facts.insunits = header_facts.insunits;
+  return facts;
+}
+
+Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSink& sink,
+                                                DxfDrawing* header) {
+  DxfSectionFacts facts;
+  bool open = false;
+  bool any_pair = false;
+  auto take = [&](const GroupPair& pair) {
+    any_pair = true;
+    if (pair.code == 0) {
+      if (open) {
+        sink.entity_end();
+        ++facts.entity_count;
+      }
+      open = true;
+    }
+    if (open) sink.entity_pair(pair);  // pairs before the first entity belong to none
+  };
+  DxfDrawing own_header;
+  DxfDrawing& header_facts = header ? *header : own_header;
+  if (std::optional<Failure> failure = pair_entities_section(text, header_facts, take)) {
+    return std::move(*failure);
+  }
+  if (open) {
+    sink.entity_end();
     ++facts.entity_count;
   }
   if (!any_pair) return fail(std::string(kNoEntitiesSectionMessage));

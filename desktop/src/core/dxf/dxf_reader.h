@@ -96,6 +96,16 @@ class DxfEntitySink {
   virtual void entity(const DxfEntity& entity) = 0;
 };
 
+// Receives the entities' pairs one at a time instead, so nothing of an entity is held however
+// many pairs it has: each entity's code-0 pair, then its other pairs, then entity_end. A value
+// is valid only during the call.
+class DxfPairSink {
+ public:
+  virtual ~DxfPairSink() = default;
+  virtual void entity_pair(const GroupPair& pair) = 0;
+  virtual void entity_end() = 0;
+};
+
 struct DxfSectionFacts {
   std::size_t entity_count = 0;
   // The HEADER section's $INSUNITS value (group 70) when the drawing states one.
@@ -105,7 +115,14 @@ struct DxfSectionFacts {
 // read_dxf without keeping the pair list: each entity goes to `sink` as soon as it is complete,
 // so only one entity's pairs are held at a time. Same failures in the same order as read_dxf;
 // as the whole file is paired before the last two checks, a failure may come after entities
-// were delivered, and then makes them moot.
-Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink);
+// were delivered, and then makes them moot. When `header` is given it receives what the header
+// and tables state (its pair and entity lists stay empty).
+Expected<DxfSectionFacts> read_dxf_entities(std::string_view text, DxfEntitySink& sink,
+                                            DxfDrawing* header = nullptr);
+
+// The same, pair by pair: the memory needed is the text's alone, even for one entity of millions
+// of vertices.
+Expected<DxfSectionFacts> read_dxf_entity_pairs(std::string_view text, DxfPairSink& sink,
+                                                DxfDrawing* header = nullptr);
 
 }  // namespace kerfwise

@@ -1,9 +1,9 @@
-// Numbers and points read out of one entity's group pairs, and the spline point, shared by the
-// measuring, preparing and picturing of drawings. A value that is not a finite number counts as
-// absent everywhere.
+// Numbers and points read out of one entity's group pairs, shared by the entity decoder and the
+// preparing of drawings. A value that is not a finite number counts as absent everywhere.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -32,12 +32,40 @@ int int_or(const DxfEntity& entity, std::int32_t code, int fallback);
 std::optional<Point> first_point(const DxfEntity& entity, std::int32_t x_code);
 // Points written as runs of x then y pairs of one code, each with the bulge that may follow it.
 std::vector<Vertex> vertex_list(const DxfEntity& entity, std::int32_t x_code);
+
+// The same read pair by pair: each vertex goes to `done` once the next one starts (or at
+// `finish`), when all its numbers are finite.
+class VertexRun {
+ public:
+  explicit VertexRun(std::int32_t x_code) : x_code_(x_code) {}
+
+  template <class Done>
+  void take(const GroupPair& pair, Done&& done) {
+    if (pair.code == x_code_) {
+      finish(done);
+      pending_ = Vertex{{parse_x(pair.value), kNotANumber}, 0};
+      open_ = true;
+    } else if (open_) {
+      note(pair);
+    }
+  }
+  template <class Done>
+  void finish(Done&& done) {
+    if (open_ && complete()) done(pending_);
+    open_ = false;
+  }
+
+ private:
+  static constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+  static double parse_x(std::string_view value);
+  void note(const GroupPair& pair);
+  bool complete() const;
+
+  std::int32_t x_code_;
+  Vertex pending_;
+  bool open_ = false;
+};
 // Every finite number of `code`, in file order.
 std::vector<double> all_numbers(const DxfEntity& entity, std::int32_t code);
-
-// A point of a (rational) B-spline at `t` by de Boor's algorithm. The caller has checked that
-// there are degree + 1 to control.size() control points and control.size() + degree + 1 knots.
-Point de_boor(int degree, const std::vector<double>& knots, const std::vector<Point>& control,
-              const std::vector<double>& weights, double t);
 
 }  // namespace kerfwise::entity_values

@@ -5,26 +5,27 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/dxf/drawing_analysis.h"
+#include "core/dxf/entity_geometry.h"
 #include "core/dxf/entity_values.h"
 
 namespace kerfwise {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
-
-using entity_values::all_numbers;
-using entity_values::de_boor;
-using entity_values::first_number;
-using entity_values::first_point;
-using entity_values::int_or;
-using entity_values::number_or;
-using entity_values::Point;
-using entity_values::Vertex;
-using entity_values::vertex_list;
+using geometry::BulgedPath;
+using geometry::CircularArc;
+using geometry::DecodedEntity;
+using geometry::EllipticalArc;
+using geometry::Point;
+using geometry::PointRun;
+using geometry::SplineCurve;
+using geometry::sweep_to;
+using geometry::TextBlock;
+using geometry::TextLine;
+using geometry::Vertex;
 
 class Box {
  public:
@@ -47,15 +48,6 @@ class Box {
   double min_x_ = kInf, min_y_ = kInf, max_x_ = -kInf, max_y_ = -kInf;
 };
 
-int flags_of(const DxfEntity& entity) { return int_or(entity, 70, 0); }
-
-// Where the angle `a` lies on the counter-clockwise sweep from `start`, in [0, 2 pi).
-double sweep_to(double start, double a) {
-  double d = std::fmod(a - start, kTwoPi);
-  if (d < 0) d += kTwoPi;
-  return d;
-}
-
 // A circular arc from `start` sweeping `span` radians counter-clockwise: its end points and
 // every axis crossing inside the sweep.
 void add_arc(Box& box, Point c, double r, double start, double span) {
@@ -68,22 +60,8 @@ void add_arc(Box& box, Point c, double r, double start, double span) {
   }
 }
 
-void add_circle(Box& box, const DxfEntity& entity) {
-  const std::optional<Point> c = first_point(entity, 10);
-  const std::optional<double> r = first_number(entity, 40);
-  if (!c || !r) return;
-  add_arc(box, *c, std::fabs(*r), 0, kTwoPi);
-}
-
-void add_arc_entity(Box& box, const DxfEntity& entity) {
-  const std::optional<Point> c = first_point(entity, 10);
-  const std::optional<double> r = first_number(entity, 40);
-  if (!c || !r) return;
-  const double start = number_or(entity, 50, 0) * kPi / 180;
-  const double end = number_or(entity, 51, 360) * kPi / 180;
-  double span = sweep_to(start, end);
-  if (span <= 1e-12) span = kTwoPi;
-  add_arc(box, *c, std::fabs(*r), start, span);
+void add_circular(Box& box, const CircularArc& arc) {
+  add_arc(box, arc.centre, arc.radius, arc.start, arc.sweep);
 }
 
 // A polyline segment from a to b; a bulge makes it an arc (bulge = tan of a quarter of the
@@ -121,148 +99,201 @@ void add_vertices(Box& box, const std::vector<Vertex>& vertices, bool closed) {
   }
 }
 
-void add_ellipse(Box& box, const DxfEntity& entity) {
-  const std::optional<Point> c = first_point(entity, 10);
-  const std::optional<Point> major = first_point(entity, 11);
-  if (!c || !major) return;
-  const double ratio = number_or(entity, 40, 1);
-  const Point minor{-major->y * ratio, major->x * ratio};
-  const double start = number_or(entity, 41, 0);
-  double span = sweep_to(start, number_or(entity, 42, kTwoPi));
-  if (span <= 1e-12) span = kTwoPi;
+void add_ellipse(Box& box, const EllipticalArc& e) {
+  const double start = e.start;
+  const double span = e.span;
+  const Point major = e.major;
+  const Point minor = e.minor;
   const auto at = [&](double t) {
-    return Point{c->x + major->x * std::cos(t) + minor.x * std::sin(t),
-                 c->y + major->y * std::cos(t) + minor.y * std::sin(t)};
+    return Point{e.centre.x + major.x * std::cos(t) + minor.x * std::sin(t),
+                 e.centre.y + major.y * std::cos(t) + minor.y * std::sin(t)};
   };
   box.add(at(start));
   box.add(at(start + span));
   // x and y are extreme where their derivatives vanish: tan t = minor / major, each way.
-  for (double base : {std::atan2(minor.x, major->x), std::atan2(minor.y, major->y)}) {
+  for (double base : {std::atan2(minor.x, major.x), std::atan2(minor.y, major.y)}) {
     for (double t : {base, base + kPi}) {
       if (sweep_to(start, t) <= span) box.add(at(t));
     }
   }
 }
 
-// The curve, sampled finely along every knot span; without a usable knot vector the fit points
-// (which the curve passes through) or else the control polygon, which bounds the curve.
-void add_spline(Box& box, const DxfEntity& entity) {
-  const int degree = int_or(entity, 71, 3);
-  std::vector<Point> control;
-  for (const Vertex& v : vertex_list(entity, 10)) control.push_back(v.at);
-  const std::vector<double> knots = all_numbers(entity, 40);
-  const std::vector<double> weights = all_numbers(entity, 41);
-  const bool knots_fit = degree >= 1 && degree < 32 &&
-                         control.size() > static_cast<std::size_t>(degree) &&
-                         knots.size() == control.size() + static_cast<std::size_t>(degree) + 1 &&
-                         std::is_sorted(knots.begin(), knots.end());
-  if (knots_fit) {
-    const double first = knots[static_cast<std::size_t>(degree)];
-    const double last = knots[control.size()];
-    if (last > first) {
-      constexpr int kStepsPerSpan = 64;
-      box.add(de_boor(degree, knots, control, weights, first));
-      box.add(de_boor(degree, knots, control, weights, last));
-      for (std::size_t k = static_cast<std::size_t>(degree); k < control.size(); ++k) {
-        const double a = knots[k];
-        const double b = knots[k + 1];
-        if (b <= a) continue;
-        for (int i = 0; i < kStepsPerSpan; ++i) {
-          box.add(de_boor(degree, knots, control, weights, a + (b - a) * i / kStepsPerSpan));
-        }
-      }
-      return;
-    }
-  }
-  std::vector<Vertex> fit = vertex_list(entity, 11);
-  if (fit.size() >= 2) {
-    for (const Vertex& v : fit) box.add(v.at);
-    return;
-  }
-  for (const Point& p : control) box.add(p);
-}
-
 // A text's insertion point and the point its height reaches above it (turned by its rotation).
-void add_text(Box& box, const DxfEntity& entity) {
-  const std::optional<Point> at = first_point(entity, 10);
-  if (!at) return;
-  const double height = number_or(entity, 40, 0);
-  const double rotation = number_or(entity, 50, 0) * kPi / 180;
-  box.add(*at);
-  box.add({at->x - height * std::sin(rotation), at->y + height * std::cos(rotation)});
+void add_text(Box& box, const TextLine& text) {
+  const double rotation = text.rotation_degrees * kPi / 180;
+  box.add(text.at);
+  box.add(
+      {text.at.x - text.height * std::sin(rotation), text.at.y + text.height * std::cos(rotation)});
 }
 
 // An MTEXT's attachment point decides whether its height runs down, both ways or up.
-void add_mtext(Box& box, const DxfEntity& entity) {
-  const std::optional<Point> at = first_point(entity, 10);
-  if (!at) return;
-  const double height = number_or(entity, 40, 0);
-  const int attachment = int_or(entity, 71, 1);
+void add_mtext(Box& box, const TextBlock& text) {
+  const double height = text.height;
+  const int attachment = text.attachment;
   const double above = attachment >= 7 ? height : attachment >= 4 ? height / 2 : 0;
-  box.add({at->x, at->y + above});
-  box.add({at->x, at->y + above - height});
+  box.add({text.at.x, text.at.y + above});
+  box.add({text.at.x, text.at.y + above - height});
 }
 
-void add_points(Box& box, const DxfEntity& entity, std::int32_t last_x_code) {
-  for (std::int32_t code = 10; code <= last_x_code; ++code) {
-    if (const std::optional<Point> p = first_point(entity, code)) box.add(*p);
+// Adds what one decoded entity covers; splines are measured along their curve (or stand-ins).
+class Measure {
+ public:
+  void operator()(const std::monostate&) {}
+  void operator()(const PointRun& run) {
+    for (const Point& p : run.points) box.add(p);
   }
-}
+  void operator()(const CircularArc& arc) { add_circular(box, arc); }
+  void operator()(const EllipticalArc& ellipse) { add_ellipse(box, ellipse); }
+  void operator()(const BulgedPath& path) { add_vertices(box, path.vertices, path.closed); }
+  void operator()(const SplineCurve& spline) {
+    geometry::sample_for_measuring(spline, budget, [this](Point p) { box.add(p); });
+  }
+  void operator()(const TextLine& text) { add_text(box, text); }
+  void operator()(const TextBlock& text) { add_mtext(box, text); }
+
+  Box box;
+  geometry::SplineBudget budget;
+};
+
+// A POLYLINE's outline as its VERTEX records come: each segment once both its ends are known,
+// and the closing one at the end.
+class OpenPolyline {
+ public:
+  explicit OpenPolyline(bool closed = false) : closed_(closed) {}
+  void close(bool closed) { closed_ = closed; }
+
+  void add(Box& box, const Vertex& vertex) {
+    if (count_ == 0) {
+      first_ = vertex;
+    } else {
+      add_segment(box, last_.at, vertex.at, last_.bulge);
+    }
+    last_ = vertex;
+    ++count_;
+  }
+  void finish(Box& box) const {
+    if (count_ == 1) box.add(first_.at);
+    if (closed_ && count_ > 1) add_segment(box, last_.at, first_.at, last_.bulge);
+  }
+
+ private:
+  bool closed_ = false;
+  std::size_t count_ = 0;
+  Vertex first_;
+  Vertex last_;
+};
 
 }  // namespace
 
-TrueExtents measure_true_extents(std::span<const DxfEntity> entities) {
-  Box box;
-  // The vertices of the POLYLINE being read, and whether it is closed.
-  std::vector<Vertex> vertices;
-  bool in_polyline = false;
-  bool closed = false;
-  const auto end_polyline = [&] {
-    if (in_polyline) add_vertices(box, vertices, closed);
-    vertices.clear();
-    in_polyline = false;
-  };
-  for (const DxfEntity& entity : entities) {
-    const std::string type = normalize_entity_type(entity.raw_type());
-    if (type == "VERTEX") {
-      const int flags = flags_of(entity);
-      // Face records of a polyface mesh carry vertex indices, not a point.
-      const bool face_record = (flags & 128) != 0 && (flags & 64) == 0;
-      if (in_polyline && !face_record) {
-        if (const std::optional<Point> p = first_point(entity, 10)) {
-          vertices.push_back({*p, number_or(entity, 42, 0)});
-        }
-      }
-      continue;
-    }
-    end_polyline();
-    if (type == "POLYLINE") {
-      in_polyline = true;
-      closed = (flags_of(entity) & 1) != 0;
-    } else if (type == "LINE" || type == "SOLID" || type == "TRACE" || type == "3DFACE") {
-      add_points(box, entity, 13);
-    } else if (type == "POINT" || type == "XLINE" || type == "RAY") {
-      add_points(box, entity, 10);
-    } else if (type == "CIRCLE") {
-      add_circle(box, entity);
-    } else if (type == "ARC") {
-      add_arc_entity(box, entity);
-    } else if (type == "ELLIPSE") {
-      add_ellipse(box, entity);
-    } else if (type == "LWPOLYLINE") {
-      add_vertices(box, vertex_list(entity, 10), (flags_of(entity) & 1) != 0);
-    } else if (type == "LEADER") {
-      for (const Vertex& v : vertex_list(entity, 10)) box.add(v.at);
-    } else if (type == "SPLINE") {
-      add_spline(box, entity);
-    } else if (type == "TEXT") {
-      add_text(box, entity);
-    } else if (type == "MTEXT") {
-      add_mtext(box, entity);
-    }
+struct TrueExtentsMeasure::State {
+  Measure measure;
+  std::optional<OpenPolyline> polyline;
+  std::string type;
+
+  // The entity being taken pair by pair.
+  enum class Taking : std::uint8_t { held, outline, nothing };
+  Taking taking = Taking::held;
+  std::vector<GroupPair> held;
+  // An LWPOLYLINE's outline: its vertices, and its first flags pair, which says whether it closes.
+  OpenPolyline outline;
+  entity_values::VertexRun vertices{10};
+  std::optional<GroupPair> flags;
+
+  void close_polyline() {
+    if (polyline) polyline->finish(measure.box);
+    polyline.reset();
   }
-  end_polyline();
-  return box.result();
+};
+
+TrueExtentsMeasure::TrueExtentsMeasure() : state_(std::make_unique<State>()) {}
+TrueExtentsMeasure::~TrueExtentsMeasure() = default;
+TrueExtentsMeasure::TrueExtentsMeasure(const TrueExtentsMeasure& other)
+    : state_(std::make_unique<State>(*other.state_)) {}
+TrueExtentsMeasure& TrueExtentsMeasure::operator=(const TrueExtentsMeasure& other) {
+  *state_ = *other.state_;
+  return *this;
+}
+
+void TrueExtentsMeasure::entity(const DxfEntity& entity) {
+  using geometry::EntityKind;
+  State& s = *state_;
+  s.type = normalize_entity_type(entity.raw_type());
+  const geometry::EntityType& row = geometry::entity_type(s.type);
+  if (s.polyline) {
+    if (row.kind == EntityKind::vertex) {
+      if (const std::optional<Vertex> vertex = geometry::outline_vertex(entity)) {
+        s.polyline->add(s.measure.box, *vertex);
+      }
+      return;
+    }
+    s.close_polyline();
+    if (row.kind == EntityKind::seqend) return;  // it closed the polyline
+  }
+  if (row.kind == EntityKind::polyline) {
+    s.polyline.emplace(geometry::polyline_closed(entity));
+    return;
+  }
+  std::visit(s.measure, geometry::decode_shape(entity, row));
+}
+
+void TrueExtentsMeasure::start(std::string_view raw_type) {
+  using geometry::EntityKind;
+  State& s = *state_;
+  const EntityKind kind = geometry::entity_type(normalize_entity_type(raw_type)).kind;
+  s.held.clear();
+  s.taking = State::Taking::held;
+  if (kind != EntityKind::lwpolyline && kind != EntityKind::other) return;
+  // Neither is a VERTEX or SEQEND: each closes an open POLYLINE as entity() would.
+  s.close_polyline();
+  s.taking = kind == EntityKind::other ? State::Taking::nothing : State::Taking::outline;
+  s.outline = OpenPolyline();
+  s.vertices = entity_values::VertexRun(10);
+  s.flags.reset();
+}
+
+void TrueExtentsMeasure::take(const GroupPair& pair) {
+  State& s = *state_;
+  switch (s.taking) {
+    case State::Taking::held:
+      s.held.push_back(pair);
+      break;
+    case State::Taking::outline:
+      if (pair.code == 70 && !s.flags) s.flags = pair;
+      s.vertices.take(pair, [&s](const Vertex& v) { s.outline.add(s.measure.box, v); });
+      break;
+    case State::Taking::nothing:
+      break;
+  }
+}
+
+void TrueExtentsMeasure::end() {
+  State& s = *state_;
+  switch (s.taking) {
+    case State::Taking::held:
+      if (!s.held.empty()) entity(DxfEntity{s.held});
+      s.held.clear();
+      break;
+    case State::Taking::outline: {
+      s.vertices.finish([&s](const Vertex& v) { s.outline.add(s.measure.box, v); });
+      const GroupPair flags = s.flags.value_or(GroupPair{70, "0"});
+      s.outline.close(geometry::polyline_closed(DxfEntity{std::span(&flags, 1)}));
+      s.outline.finish(s.measure.box);
+      break;
+    }
+    case State::Taking::nothing:
+      break;
+  }
+}
+
+TrueExtents TrueExtentsMeasure::result() {
+  state_->close_polyline();
+  return state_->measure.box.result();
+}
+
+TrueExtents measure_true_extents(std::span<const DxfEntity> entities) {
+  TrueExtentsMeasure measure;
+  for (const DxfEntity& entity : entities) measure.entity(entity);
+  return measure.result();
 }
 
 }  // namespace kerfwise

@@ -53,11 +53,14 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
                 (prepare ? decoded.error() : text.error()));
   }
   const Expected<AnalysedDrawing> analysed =
-      analyze_job_drawing(text ? text->view() : std::string_view(decoded->text), prepare);
+      analyze_job_drawing(text ? text->view() : decoded->text(), prepare);
   if (!analysed) {
     return fail("Could not read geometry for " + request.part_number + ": " + analysed.error());
   }
   const DrawingAnalysis* analysis = &analysed->analysis;
+  if (analysis->far_coordinate) {
+    return fail(request.part_number + ": " + far_coordinate_text(*analysis->far_coordinate));
+  }
   if (!analysis->supported) {
     std::string message =
         request.part_number + " contains geometry Part Library v1 cannot safely translate.";
@@ -99,16 +102,21 @@ std::string mebibytes_text(double bytes) {
   return std::string(buffer.data(), result.ptr);
 }
 
-// The whole build's text size, estimated from each copy's stored size, must stay under the
-// limit: the texts are held in memory together and handed to the page.
-std::optional<std::string> check_text_size(const Groups& groups) {
-  double estimate = 0;
-  for (const auto& [material, lines] : groups) estimate += estimate_job_text_size(lines);
-  if (estimate <= static_cast<double>(kPartJobTextLimit)) return std::nullopt;
+std::string too_large_text(double estimate) {
   return "This Part Library job would create about " + mebibytes_text(estimate) +
          " MiB of DXF text, more than the limit of " +
          std::to_string(kPartJobTextLimit / (1024 * 1024)) +
          " MiB. Reduce the quantities or split the job into smaller builds. No file was written.";
+}
+
+// The whole build's text must stay under the limit: the texts are held in memory together and
+// handed to the page. This first estimate, from each copy's stored size, refuses most builds
+// that are too large before any text is written; the layout's running count catches the rest.
+std::optional<std::string> check_text_size(const Groups& groups) {
+  double estimate = 0;
+  for (const auto& [material, lines] : groups) estimate += estimate_job_text_size(lines);
+  if (estimate <= static_cast<double>(kPartJobTextLimit)) return std::nullopt;
+  return too_large_text(estimate);
 }
 
 constexpr std::int32_t kInches = 1;
@@ -250,13 +258,17 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
 
   std::vector<GeneratedFile> files;
   std::size_t group_index = 0;
+  std::uint64_t text_so_far = 0;
   for (auto& [material, lines] : *groups) {
     GeneratedFile file;
     file.material = material;
     file.file_name = file_names[group_index++];
     const std::int32_t insunits =
         job.dxf_for_cam ? settle_group_units(lines, cam_sources, file.converted) : kInches;
-    LaidOutGroup group = lay_out_group(lines, spacing);
+    LaidOutGroup group = lay_out_group(lines, spacing, kPartJobTextLimit - text_so_far);
+    if (group.stopped) {
+      return fail(too_large_text(static_cast<double>(text_so_far) + group.projected_size));
+    }
     if (const std::optional<std::string> invalid = check_job_dxf_text(group.text)) {
       return fail(*invalid);
     }
@@ -267,14 +279,7 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
       }
     }
     if (job.prepare_drawings) declare_utf8_job_text(group.text);
-    if (saving) {
-      const Expected<SavedFile> saved = save_job_file(
-          part_job_output_file(output_folder, job.customer, job.job, file.file_name), group.text);
-      if (!saved) return fail(saved.error());
-      file.saved_path = saved->path;
-      file.bytes_written = saved->size;
-      file.replaced = saved->replaced;
-    }
+    text_so_far += std::min<std::uint64_t>(group.text.size(), kPartJobTextLimit);
     file.content = std::move(group.text);
     file.pieces = group.pieces;
     file.unique_parts = lines.size();
@@ -284,6 +289,16 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
     }
     file.copies = std::move(group.copies);
     files.push_back(std::move(file));
+  }
+  // Saved only once every group is laid out, so a build refused on its size writes nothing.
+  if (!saving) return files;
+  for (GeneratedFile& file : files) {
+    const Expected<SavedFile> saved = save_job_file(
+        part_job_output_file(output_folder, job.customer, job.job, file.file_name), file.content);
+    if (!saved) return fail(saved.error());
+    file.saved_path = saved->path;
+    file.bytes_written = saved->size;
+    file.replaced = saved->replaced;
   }
   return files;
 }

@@ -1,9 +1,11 @@
 #include "core/part_library/job_layout.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/dxf/coordinate_text.h"
+#include "core/dxf/entity_geometry.h"
 #include "core/memory/huge_pages.h"
 
 namespace kerfwise {
@@ -16,23 +18,6 @@ constexpr std::size_t kRowLength = 8;
 // Handles and object references: copies must not share them.
 bool is_dropped_code(std::int32_t code) {
   return code == 5 || code == 105 || (code >= 330 && code <= 369);
-}
-
-// Lengths of an entity that are not among its X and Y coordinates, so a change of unit
-// scales them: Z values, elevation and thickness, radii, text heights, widths, an ellipse's
-// major axis, a spline's tolerances. Direction vectors (an MTEXT's, XLINE's or RAY's 11 to 31,
-// a spline's tangents) are not lengths.
-bool is_length_code(std::string_view type, std::int32_t code) {
-  const bool direction_z = (code == 31 && (type == "MTEXT" || type == "XLINE" || type == "RAY")) ||
-                           ((code == 32 || code == 33) && type == "SPLINE");
-  if ((code >= 30 && code <= 39) && !direction_z) return true;
-  if (type == "CIRCLE" || type == "ARC" || type == "TEXT") return code == 40;
-  if (type == "MTEXT") return code >= 40 && code <= 43;
-  if (type == "LWPOLYLINE") return code == 40 || code == 41 || code == 43;
-  if (type == "POLYLINE" || type == "VERTEX" || type == "LEADER") return code == 40 || code == 41;
-  if (type == "ELLIPSE") return code == 11 || code == 21;
-  if (type == "SPLINE") return code >= 42 && code <= 44;
-  return false;
 }
 
 }  // namespace
@@ -48,15 +33,17 @@ CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis, bool scalable)
   for (std::size_t index = 0; index < entities.size(); ++index) {
     // The same table row that measured the entity decides what moves.
     const CoordinateCodes& codes = *analysis.entity_codes[index];
-    const std::string type =
-        scalable ? normalize_entity_type(entities[index].raw_type()) : std::string();
+    // Which other values a change of unit scales (Z values, radii, text heights, widths, an
+    // ellipse's major axis, a spline's tolerances; never a direction) is the entity table's.
+    const geometry::EntityType& type =
+        geometry::entity_type(scalable ? normalize_entity_type(entities[index].raw_type()) : "");
     for (const GroupPair& pair : entities[index].pairs) {
       if (is_dropped_code(pair.code)) continue;
       text_ += std::to_string(pair.code);
       text_ += '\n';
       const bool is_x = codes.is_x(pair.code);
       const bool is_y = !is_x && codes.is_y(pair.code);
-      if (is_x || is_y || (scalable && is_length_code(type, pair.code))) {
+      if (is_x || is_y || (scalable && geometry::scales_with_units(type, pair.code))) {
         const std::optional<double> value = parse_coordinate_value(pair.value);
         // A value that is not a number cannot be moved; it stays as stored, like text.
         if (value && !std::isnan(*value)) {
@@ -102,7 +89,8 @@ double estimate_job_text_size(std::span<const ProductionLine> lines) {
   return estimate;
 }
 
-LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing) {
+LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing,
+                           std::uint64_t text_limit) {
   LaidOutGroup group;
   // Moved coordinates may be a little longer than stored ones.
   const double estimate = estimate_job_text_size(lines);
@@ -118,6 +106,9 @@ LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing
   std::size_t column = 0;
   for (std::size_t line_index = 0; line_index < lines.size(); ++line_index) {
     const ProductionLine& line = lines[line_index];
+    // A unit's scale is the ratio of two unit lengths: a layout at any other scale would put
+    // copies on top of each other or at infinity.
+    assert(std::isfinite(line.scale) && line.scale > 0);
     const CopyTemplate& drawing = *line.drawing;
     for (std::uint32_t copy = 0; copy < line.quantity; ++copy) {
       if (column == kRowLength) {
@@ -131,6 +122,14 @@ LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing
       const double dy = cursor_y - drawing.min_y() * line.scale;
       drawing.append_copy(group.text, dx, dy, line.scale);
       group.copies.push_back({line_index, dx, dy});
+      if (group.text.size() + kJobTail.size() > text_limit) {
+        group.stopped = true;
+        group.projected_size =
+            static_cast<double>(group.text.size() - kJobHead.size()) *
+                (static_cast<double>(total) / static_cast<double>(group.copies.size())) +
+            static_cast<double>(kJobHead.size() + kJobTail.size());
+        return group;
+      }
       cursor_x += drawing.width() * line.scale + spacing;
       row_height = std::max(row_height, drawing.height() * line.scale);
       ++column;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,11 @@ struct LaidOutGroup {
   std::string text;                // the whole job DXF
   std::uint32_t pieces = 0;        // copies placed
   std::vector<PlacedCopy> copies;  // in file order
+  // The text reached the limit it was given before every copy was placed: `text` is incomplete
+  // and `projected_size` is the size the whole text would have had, projected from the copies
+  // written so far.
+  bool stopped = false;
+  double projected_size = 0;
 };
 
 // The size of a group's job DXF text from each copy's stored size; a double, since quantities
@@ -81,8 +87,11 @@ struct LaidOutGroup {
 double estimate_job_text_size(std::span<const ProductionLine> lines);
 
 // Places the lines' copies left to right in rows of at most eight, rows stacked upwards, each
-// copy `spacing` from the next and each row `spacing` above the tallest copy below it.
-LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing);
+// copy `spacing` from the next and each row `spacing` above the tallest copy below it. Stops as
+// soon as the text would be longer than `text_limit` bytes: moved coordinates can be much
+// longer than stored ones, so only the written text tells.
+LaidOutGroup lay_out_group(std::span<const ProductionLine> lines, double spacing,
+                           std::uint64_t text_limit = std::numeric_limits<std::uint64_t>::max());
 
 // The last check before a job DXF may be saved: the ENTITIES wrapper and whole code/value pairs.
 // Answers the error text, or nullopt when the text is sound.

@@ -19,7 +19,7 @@ Expected<DrawingPreview> preview_library_part(Platform& platform, std::string_vi
   if (prepare) {
     const Expected<DrawingFileText> file = read_drawing_file(*folder / name);
     if (!file) return fail("Could not read " + name + ": " + file.error());
-    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(file->text);
+    const Expected<AnalysedDrawing> prepared = prepare_part_drawing(file->text());
     if (!prepared) return fail(name + ": " + prepared.error());
     return preview_drawing(prepared->analysis);
   }

@@ -86,14 +86,21 @@ Expected<StoredPart> store_prepared(const fs::path& chosen, const ChosenFile& fi
                                     const fs::path& folder, const std::string& key) {
   Expected<DrawingFileText> content = read_drawing_file(chosen);
   if (!content) return fail("Could not read " + file.file_name + ": " + content.error());
-  const Expected<AnalysedDrawing> prepared = prepare_part_drawing(content->text);
+  // Only the findings are kept: the prepared drawing is measured as it is written, so storing
+  // takes little more memory than the file.
+  const Expected<DrawingFindings> prepared = find_in_prepared_drawing(content->text());
   if (!prepared) return fail(file.file_name + ": " + prepared.error());
+  if (prepared->far_coordinate) {
+    return fail(file.file_name + ": " + far_coordinate_text(*prepared->far_coordinate));
+  }
   // The stored copy is the file's own bytes, whatever page its text is in.
-  FileReplacement copy(folder / key, content->bytes);
+  FileReplacement copy(folder / key, content->bytes());
   if (const std::optional<std::string> failure = copy.commit()) {
     return fail("Could not copy " + file.file_name + " into the Part Library: " + *failure);
   }
-  const DrawingAnalysis& analysis = prepared->analysis;
+  const DrawingFindings& analysis = *prepared;
+  std::vector<std::string> warnings = analysis.warnings;
+  if (content->warning) warnings.push_back(*content->warning);
   return StoredPart{key,
                     file.file_name,
                     file.part_number,
@@ -101,7 +108,7 @@ Expected<StoredPart> store_prepared(const fs::path& chosen, const ChosenFile& fi
                     std::fabs(analysis.max_y - analysis.min_y),
                     analysis.entity_count,
                     analysis.entity_types,
-                    analysis.warnings,
+                    std::move(warnings),
                     analysis.supported,
                     std::string(analysis.units),
                     std::nullopt};
@@ -151,6 +158,9 @@ Expected<std::vector<StoredPart>> pick_and_store_part_files(Platform& platform, 
     // memory at the size of its text.
     const Expected<DrawingFindings> analysis = find_in_part_drawing(content->view());
     if (!analysis) return fail(file.file_name + ": " + analysis.error());
+    if (analysis->far_coordinate) {
+      return fail(file.file_name + ": " + far_coordinate_text(*analysis->far_coordinate));
+    }
     if (const std::optional<std::string> failure = copy.commit()) {
       return fail("Could not copy " + file.file_name + " into the Part Library: " + *failure);
     }

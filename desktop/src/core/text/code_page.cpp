@@ -52,54 +52,114 @@ std::optional<unsigned> code_page_number(std::string_view dxf_name) {
 
 std::optional<std::string> declared_code_page(std::string_view bytes) {
   constexpr std::string_view kVariable = "$DWGCODEPAGE";
+  // Walks the text as code and value lines (the names and codes are ASCII whatever the page),
+  // so a comment or a text that mentions the variable is never taken for it.
   std::size_t at = 0;
-  while ((at = bytes.find('$', at)) != std::string_view::npos) {
-    const std::string_view rest = bytes.substr(at);
-    bool named = rest.size() >= kVariable.size();
-    for (std::size_t i = 0; named && i < kVariable.size(); ++i) {
-      named = ascii_upper(rest[i]) == kVariable[i];
+  const auto next_line = [&](std::string_view& line) {
+    if (at >= bytes.size()) return false;
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) end = bytes.size();
+    line = bytes.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    at = end + 1;
+    return true;
+  };
+  const auto is = [](std::string_view text, std::string_view upper_name) {
+    text = trim_white_space(text);
+    if (text.size() != upper_name.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (ascii_upper(text[i]) != upper_name[i]) return false;
     }
-    ++at;
-    if (!named) continue;
-    // The next two lines are the value's group code (3) and the value.
-    std::size_t line_start = at + kVariable.size() - 1;
-    std::array<std::string_view, 2> lines;
-    for (std::string_view& line : lines) {
-      line_start = bytes.find_first_of("\r\n", line_start);
-      if (line_start == std::string_view::npos) return std::nullopt;
-      line_start = bytes.find_first_not_of("\r\n", line_start);
-      if (line_start == std::string_view::npos) return std::nullopt;
-      const std::size_t end = std::min(bytes.find_first_of("\r\n", line_start), bytes.size());
-      line = bytes.substr(line_start, end - line_start);
+    return true;
+  };
+  bool section_name_next = false;
+  bool in_header = false;
+  bool value_next = false;
+  std::string_view code;
+  std::string_view value;
+  while (next_line(code) && next_line(value)) {
+    const std::string_view group = trim_white_space(code);
+    if (value_next) {
+      if (group == "3") return std::string(trim_white_space(value));
+      value_next = false;
     }
-    if (trim_white_space(lines[0]) != "3") return std::nullopt;
-    return std::string(trim_white_space(lines[1]));
+    if (section_name_next) {
+      section_name_next = false;
+      if (group == "2") {
+        in_header = is(value, "HEADER");
+        continue;
+      }
+    }
+    if (group == "0") {
+      if (is(value, "SECTION")) {
+        section_name_next = true;
+      } else if (in_header && is(value, "ENDSEC")) {
+        return std::nullopt;  // the header is the one place it is declared
+      }
+      in_header = in_header && !is(value, "EOF");
+    } else if (in_header && group == "9" && is(value, kVariable)) {
+      value_next = true;
+    }
   }
   return std::nullopt;
 }
 
-Expected<std::string> code_page_to_utf8(std::string_view bytes, unsigned number) {
-  if (bytes.empty()) return std::string();
+Expected<CodePageText> code_page_to_utf8(std::string_view bytes, unsigned number) {
+  if (bytes.empty()) return CodePageText{};
 #ifdef _WIN32
   if (bytes.size() > 0x7fffffff) return fail(failure_text(number));
-  const int length = static_cast<int>(bytes.size());
-  const int wide_length =
-      MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
-  if (wide_length <= 0) return fail(failure_text(number));
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(), wide_length);
+  CodePageText out;
+  // Line by line, so that only a line holding a byte the page does not define is read again
+  // character by character, each such byte becoming U+FFFD as everywhere else.
+  std::wstring wide;
+  std::wstring line_wide;
+  std::size_t line_start = 0;
+  while (line_start < bytes.size()) {
+    std::size_t line_end = bytes.find('\n', line_start);
+    line_end = line_end == std::string_view::npos ? bytes.size() : line_end + 1;
+    const std::string_view line = bytes.substr(line_start, line_end - line_start);
+    line_start = line_end;
+    const int length = static_cast<int>(line.size());
+    const int needed =
+        MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, line.data(), length, nullptr, 0);
+    if (needed > 0) {
+      line_wide.assign(static_cast<std::size_t>(needed), L'\0');
+      MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, line.data(), length, line_wide.data(),
+                          needed);
+      wide += line_wide;
+      continue;
+    }
+    if (GetLastError() != ERROR_NO_UNICODE_TRANSLATION) return fail(failure_text(number));
+    for (std::size_t at = 0; at < line.size();) {
+      const bool lead = IsDBCSLeadByteEx(number, static_cast<BYTE>(line[at])) != 0;
+      const int size = lead && at + 1 < line.size() ? 2 : 1;
+      wchar_t character[2];
+      const int got =
+          MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, line.data() + at, size, character, 2);
+      if (got <= 0) {
+        wide += L'\xFFFD';
+        ++out.replaced;
+        ++at;
+        continue;
+      }
+      wide.append(character, static_cast<std::size_t>(got));
+      at += static_cast<std::size_t>(size);
+    }
+  }
+  if (wide.size() > 0x7fffffff) return fail(failure_text(number));
+  const int wide_length = static_cast<int>(wide.size());
   const int utf8_length =
       WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
   if (utf8_length <= 0) return fail(failure_text(number));
-  std::string out(static_cast<std::size_t>(utf8_length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), utf8_length, nullptr,
+  out.text.assign(static_cast<std::size_t>(utf8_length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.text.data(), utf8_length, nullptr,
                       nullptr);
   return out;
 #else
   const std::string name = "CP" + std::to_string(number);
   iconv_t converter = iconv_open("UTF-8", name.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return fail(failure_text(number));
-  std::string out;
+  CodePageText out;
   std::vector<char> buffer(std::size_t{64} * 1024);
   char* in = const_cast<char*>(bytes.data());  // iconv's interface; the bytes are not changed
   std::size_t in_left = bytes.size();
@@ -108,11 +168,19 @@ Expected<std::string> code_page_to_utf8(std::string_view bytes, unsigned number)
     char* to = buffer.data();
     std::size_t to_left = buffer.size();
     const std::size_t result = iconv(converter, &in, &in_left, &to, &to_left);
-    out.append(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+    out.text.append(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
+    if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    if (errno != EILSEQ && errno != EINVAL) {
       ok = false;
       break;
     }
+    // A byte the page does not define (or a character cut off at the end) becomes U+FFFD and
+    // the reading goes on after it.
+    out.text += "\xEF\xBF\xBD";
+    ++out.replaced;
+    ++in;
+    --in_left;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
   }
   iconv_close(converter);
   if (!ok) return fail(failure_text(number));

@@ -3,6 +3,7 @@
 // (iconv, or MultiByteToWideChar on Windows).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +18,20 @@ namespace kerfwise {
 // only for text that is not UTF-8).
 std::optional<unsigned> code_page_number(std::string_view dxf_name);
 
-// The value of the HEADER variable $DWGCODEPAGE, trimmed, found in the raw bytes of a drawing
-// (the variable's name and value are ASCII whatever the page); nullopt when not declared.
+// The value of the HEADER variable $DWGCODEPAGE, trimmed, read from the HEADER section of the
+// raw bytes of a drawing (the variable's name and value are ASCII whatever the page); nullopt
+// when the header does not declare it.
 std::optional<std::string> declared_code_page(std::string_view bytes);
 
-// `bytes` read in code page `number`, as UTF-8. Fails with a message naming the page when the
-// bytes are not text of that page or the platform has no converter for it.
-Expected<std::string> code_page_to_utf8(std::string_view bytes, unsigned number);
+struct CodePageText {
+  std::string text;          // UTF-8
+  std::size_t replaced = 0;  // bytes the page does not define, each read as U+FFFD
+};
+
+// `bytes` read in code page `number`, as UTF-8; a byte the page's converter does not define
+// (the platforms' tables differ at the edges: Windows reads every byte of 1252) becomes U+FFFD
+// and is counted. Fails with a message naming the page when the platform has no converter for
+// it.
+Expected<CodePageText> code_page_to_utf8(std::string_view bytes, unsigned number);
 
 }  // namespace kerfwise
