@@ -106,11 +106,21 @@ const std::string kLayerTableHead =
     "70\n0\n3\nSolid line\n72\n65\n73\n0\n40\n0\n0\nENDTAB\n"
     "0\nTABLE\n2\nLAYER\n5\n3\n100\nAcDbSymbolTable\n";
 
+// Handle and flags come before the name: a reader that skips the pair after "LAYER" would
+// otherwise find no name.
 std::string layer(std::string_view handle, std::string_view name, int colour) {
   return "0\nLAYER\n5\n" + std::string(handle) +
-         "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\n" + std::string(name) +
-         "\n70\n0\n62\n" + std::to_string(colour) + "\n6\nCONTINUOUS\n";
+         "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n70\n0\n2\n" + std::string(name) +
+         "\n62\n" + std::to_string(colour) + "\n6\nCONTINUOUS\n";
 }
+
+const std::string kStandardStyleTable =
+    "0\nTABLE\n2\nSTYLE\n5\n8\n100\nAcDbSymbolTable\n70\n1\n"
+    "0\nSTYLE\n5\n9\n100\nAcDbSymbolTableRecord\n100\nAcDbTextStyleTableRecord\n2\nSTANDARD\n"
+    "70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n0.2\n3\ntxt\n4\n\n0\nENDTAB\n";
+
+// The head a plain job gets when its copies hold entity types R12 does not have.
+const std::string kPlainR2000Head = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
 
 TEST_F(PartLibraryCamJob, HeadDeclaresVersionUnitsAndLayersBeforeTheSameEntities) {
   store("curve", r2000_drawing("AC1012", "1"));
@@ -118,14 +128,21 @@ TEST_F(PartLibraryCamJob, HeadDeclaresVersionUnitsAndLayersBeforeTheSameEntities
   const std::vector<std::string> keys{"curve", "plate"};
   const std::string plain = content(keys, Json(false));
   EXPECT_EQ(content(keys, Json(Json::value_t::discarded)), plain);
+  // The plain job declares only the version its LWPOLYLINE and SPLINE need.
+  ASSERT_TRUE(plain.starts_with(kPlainR2000Head + "0\nSECTION\n2\nENTITIES\n")) << plain;
+  const std::string entities = plain.substr(kPlainR2000Head.size());
   const std::string cam = content(keys, Json(true));
   // Two copies of each, 3 apart: 10 x 5, 10 x 5, 4 x 1, 4 x 1.
   EXPECT_EQ(cam,
             "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n"
+            "9\n$MEASUREMENT\n70\n0\n"
             "9\n$EXTMIN\n10\n0\n20\n0\n30\n0\n9\n$EXTMAX\n10\n37\n20\n5\n30\n0\n"
             "0\nENDSEC\n" +
                 kLayerTableHead + "70\n4\n" + layer("4", "Outline", 3) + layer("5", "Curves", 7) +
-                layer("6", "Holes", 1) + layer("7", "0", 7) + "0\nENDTAB\n0\nENDSEC\n" + plain);
+                layer("6", "Holes", 1) + layer("7", "0", 7) + "0\nENDTAB\n" + kStandardStyleTable +
+                "0\nENDSEC\n" + entities);
+  // R12 copies alone leave the plain job as it always was.
+  EXPECT_TRUE(content({"plate"}, Json(false)).starts_with("0\nSECTION\n2\nENTITIES\n"));
 }
 
 TEST_F(PartLibraryCamJob, VersionAndUnitsFollowTheSources) {
@@ -136,19 +153,21 @@ TEST_F(PartLibraryCamJob, VersionAndUnitsFollowTheSources) {
   } cases[] = {
       // R12 sources stay R12; agreeing units are declared.
       {r12_drawing("", "4"), r12_drawing("AC1009", "4"),
-       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"},
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n9\n$MEASUREMENT\n70\n1\n"},
       // The highest stated version wins; the first declared unit is the file's.
       {r12_drawing("AC1018", "1"), r2000_drawing("AC1015", "4"),
-       "9\n$ACADVER\n1\nAC1018\n9\n$INSUNITS\n70\n1\n"},
+       "9\n$ACADVER\n1\nAC1018\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"},
       // R2000 entities raise an unstated version; a source without units takes the file's.
       {r2000_drawing("", "1"), r12_drawing("AC1009", ""),
-       "9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n"},
+       "9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"},
       // A version that is no version counts as unstated.
       {r12_drawing("R12", "1"), r12_drawing("", "1"),
-       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n"},
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"},
       // Nothing declared, or only unitless: inches. A later declared unit is the file's.
-      {r12_drawing("", ""), r12_drawing("", ""), "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n"},
-      {r12_drawing("", "0"), r12_drawing("", "4"), "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"},
+      {r12_drawing("", ""), r12_drawing("", ""),
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"},
+      {r12_drawing("", "0"), r12_drawing("", "4"),
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n9\n$MEASUREMENT\n70\n1\n"},
   };
   for (const auto& c : cases) {
     store("a", c.first);
@@ -182,7 +201,7 @@ TEST_F(PartLibraryCamJob, DrawingsOfOtherUnitsAreScaledToTheFilesUnitAndNamed) {
   } cases[] = {
       {"1", "4", 1,
        Json::array({{{"partNumber", "metric"}, {"fromUnits", "mm"}, {"toUnits", "in"}}}),
-       "40\n0.393701\n", "11\n17.937008\n"},
+       "40\n0.39370078740157477\n", "11\n17.937007874015748\n"},
       {"4", "1", 4,
        Json::array({{{"partNumber", "metric"}, {"fromUnits", "in"}, {"toUnits", "mm"}}}),
        "40\n254\n", "11\n2554\n"},
