@@ -91,7 +91,8 @@ function tables(withSheet) {
     "0",
   );
   const layers = (withSheet ? [...CAM_LAYERS, SHEET_LAYER] : CAM_LAYERS).map((layer) =>
-    pairs("0", "LAYER", "2", layer.name, "70", "0", "62", String(layer.colour), "6", "CONTINUOUS"),
+    // Flags before the name: a reader that skips the pair after "LAYER" still finds the name.
+    pairs("0", "LAYER", "70", "0", "2", layer.name, "62", String(layer.colour), "6", "CONTINUOUS"),
   );
   const standard = pairs(
     "0",
@@ -269,10 +270,12 @@ export function writeCamDxf(placed, layout, sheet = null) {
   }
   const parts = [
     header(extents, units),
-    tables(sheet !== null),
+    tables(sheet !== null && layout.sheetOutline === true),
     pairs("0", "SECTION", "2", "ENTITIES"),
   ];
-  if (sheet) parts.push(rectanglePolyline(0, 0, sheet.width, sheet.length, "SHEET"));
+  // CAM programs cut every layer whatever its state, so the outline is drawn only when asked.
+  const outline = sheet !== null && layout.sheetOutline === true;
+  if (outline) parts.push(rectanglePolyline(0, 0, sheet.width, sheet.length, "SHEET"));
   if (sheet && layout.includeText) {
     // The sheet named in its trim, which lies inside the sheet and so inside the extents.
     const named = camText(sheetTitleText(sheet));
