@@ -75,7 +75,9 @@ test("labels stay inside their rectangles, shedding lines and then the label", (
       ["Filler", "1.5 x 3", "EB: All 4"],
     ],
     [piece({ part: "Tiny", notes: "x" }), 1.2, 2, ["Tiny", "1.2 x 2"]],
-    [piece({ part: "N".repeat(80), front: "x" }), 24, 3, []],
+    // Taller than wide: turned, the long name fits along the piece; a longer one fits no way.
+    [piece({ part: "N".repeat(80), front: "x" }), 24, 3, ["N".repeat(80), "24 x 3", "EB: Front"]],
+    [piece({ part: "N".repeat(200) }), 24, 3, []],
     [piece({ part: "Tiny" }), 1, 1, []],
     [piece({ part: "Strip" }), 0.25, 96, []],
     [piece({ part: "Backwards" }), -5, 10, []],
@@ -87,21 +89,89 @@ test("labels stay inside their rectangles, shedding lines and then the label", (
   for (const [p, w, l, expected] of cases) {
     const full = { ...p, width: w, length: l };
     const lines = camLabel(full, 10, 20, w, l, layout);
-    const right = 10 + l - labelInset(w, l);
     assert.deepEqual(
       lines.map((line) => line.text),
       expected,
       `${w} x ${l}`,
     );
-    lines.forEach((line, index) => {
-      const where = `${w} x ${l}: ${line.text}`;
-      assert.ok(line.height >= layout.minHeight && line.height <= layout.maxHeight, where);
-      assert.ok(line.x > 10 && line.y > 20 && line.y + line.height < 20 + w, where);
-      const drawn = strokeTextWidth(camText(line.text).shown) * line.height;
-      assert.ok(line.x + drawn <= right + 1e-9, `${where} runs past the inset`);
-      if (index > 0) assert.ok(line.y + line.height <= lines[index - 1].y, `${where} overlaps`);
-    });
+    assertInside(lines, 10, 20, w, l, layout);
   }
+});
+
+// The box a placed line covers, whether it runs along x or, turned, up along y.
+function textBox({ x, y, height, rotation }, length) {
+  if (rotation === 90) return { left: x - height, right: x, bottom: y, top: y + length };
+  return { left: x, right: x + length, bottom: y, top: y + height };
+}
+
+// Every line of a label inside its rectangle at (x, y), short of the inset along the lines'
+// direction, none overlapping the one before.
+function assertInside(lines, x, y, w, l, layout) {
+  const inset = labelInset(w, l);
+  lines.forEach((line, index) => {
+    const where = `${w} x ${l}: ${line.text}`;
+    assert.ok(line.height >= layout.minHeight && line.height <= layout.maxHeight, where);
+    const box = textBox(line, strokeTextWidth(camText(line.text).shown) * line.height);
+    assert.ok(box.left > x && box.bottom > y && box.right < x + l && box.top < y + w, where);
+    const end = line.rotation === 90 ? box.top - (y + w - inset) : box.right - (x + l - inset);
+    assert.ok(end <= 1e-9, `${where} runs past the inset`);
+    if (index === 0) return;
+    const before = textBox(lines[index - 1], 0);
+    const apart = line.rotation === 90 ? box.left >= before.right : box.top <= before.bottom;
+    assert.ok(apart, `${where} overlaps`);
+  });
+}
+
+// A piece labelled when it lies flat is labelled alike when it stands upright: the same lines
+// at the same heights, turned to run up along it.
+test("a piece taller than wide gets its label turned along it", () => {
+  const layout = dxfLayoutSettings(defaultSettings());
+  const cases = [
+    // part, the short and the long side
+    [piece({ part: "Nailer", notes: "Back rail" }), 2.5, 48],
+    [piece({ part: "Block" }), 2, 3.5],
+    [piece({ part: "Stile", ...ALL_EDGES }), 3, 30],
+    [piece({ part: "WWWWWWW" }), 1, 6],
+  ];
+  for (const [p, short, long] of cases) {
+    const flat = camLabel({ ...p, width: short, length: long }, 0, 0, short, long, layout);
+    const upright = camLabel({ ...p, width: long, length: short }, 5, 7, long, short, layout);
+    assert.ok(flat.length > 0, p.part);
+    // Its size line names its width first, so reads the other way round.
+    const asFlat = (text) => text.replace(`${long} x ${short}`, `${short} x ${long}`);
+    assert.deepEqual(
+      upright.map(({ text, height }) => [asFlat(text), height]),
+      flat.map(({ text, height }) => [text, height]),
+      p.part,
+    );
+    assert.ok(flat.every((line) => line.rotation === 0));
+    assert.ok(upright.every((line) => line.rotation === 90));
+    assertInside(upright, 5, 7, long, short, layout);
+  }
+  // The file writes the turn only for turned text.
+  const text = buildCamDxf(
+    [
+      { ...piece({ part: "Flat" }), width: 2.5, length: 48 },
+      { ...piece({ part: "Upright" }), width: 48, length: 2.5 },
+    ],
+    defaultSettings(),
+  );
+  const lines = text.split("\n");
+  const rotations = [];
+  let inText = false;
+  for (let at = 0; at + 1 < lines.length; at += 2) {
+    const [code, value] = [lines[at], lines[at + 1]];
+    if (code === "0") inText = value === "TEXT";
+    if (code === "0" && inText) rotations.push(["", "none"]);
+    else if (code === "1" && inText) rotations.at(-1)[0] = value;
+    else if (code === "50" && inText) rotations.at(-1)[1] = value;
+  }
+  assert.deepEqual(rotations, [
+    ["Flat", "none"],
+    ["2.5 x 48", "none"],
+    ["Upright", "90"],
+    ["48 x 2.5", "90"],
+  ]);
 });
 
 function samplePackage(cam) {

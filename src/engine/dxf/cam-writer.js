@@ -157,8 +157,10 @@ export function rectanglePolyline(x, y, w, l, layer = "CUT") {
   );
 }
 
-function camTextEntity(text, x, y, height) {
-  return pairs("0", "TEXT", "8", "TEXT", point(x, y), "40", fmt(height), "1", text);
+// `rotation`: degrees counter-clockwise, written only when the text is turned.
+function camTextEntity(text, x, y, height, rotation = 0) {
+  const entity = pairs("0", "TEXT", "8", "TEXT", point(x, y), "40", fmt(height), "1", text);
+  return rotation === 0 ? entity : pairs(entity, "50", fmt(rotation));
 }
 
 // The largest height at which every line fits the box, the first line drawn 1.12 times as
@@ -199,13 +201,15 @@ function fittedLines(lines, W, H, layout) {
 // The label of one piece: lines leave from the end (notes, banding, size) while even the
 // smallest height does not fit, and the whole label goes when the part name alone does not
 // (the piece is too small for a label), leaving the part number `number` alone when it has
-// one and that fits.
-// Answers the placed lines, { text, x, y, height } each, all inside the rectangle.
+// one and that fits. A piece taller than wide has its label turned to run up along it.
+// Answers the placed lines, { text, x, y, height, rotation } each, all inside the rectangle.
 export function camLabel(piece, x, y, w, l, layout, number = "") {
   if (w <= 0 || l <= 0) return [];
   const inset = labelInset(w, l, layout.scale ?? 1);
-  const W = l - inset * 2;
-  const H = w - inset * 2;
+  const turned = w > l;
+  // The box along the lines and across them.
+  const W = (turned ? w : l) - inset * 2;
+  const H = (turned ? l : w) - inset * 2;
   if (W <= 0 || H <= 0) return [];
   let { lines, h } = fittedLines(labelLines(piece, number).map(camText), W, H, layout);
   if (lines.length === 0 && number !== "") {
@@ -216,15 +220,17 @@ export function camLabel(piece, x, y, w, l, layout, number = "") {
   const firstHeight = Math.min(layout.maxHeight, FIRST_LINE_SCALE * h);
   // The block from the top of the first line to the baseline of the last, centred in the box.
   const block = firstHeight + (lines.length - 1) * h * s;
-  let baseline = y + w / 2 + block / 2 - firstHeight;
+  // Turned a quarter left, a line's top faces -x, so the lines follow one another towards +x.
+  let baseline = turned ? x + l / 2 - block / 2 + firstHeight : y + w / 2 + block / 2 - firstHeight;
   return lines.map((line, index) => {
     const placed = {
       text: line.text,
-      x: x + inset,
-      y: baseline,
+      x: turned ? baseline : x + inset,
+      y: turned ? y + inset : baseline,
       height: index === 0 ? firstHeight : h,
+      rotation: turned ? 90 : 0,
     };
-    baseline -= h * s;
+    baseline += turned ? h * s : -h * s;
     return placed;
   });
 }
@@ -290,7 +296,7 @@ export function writeCamDxf(placed, layout, sheet = null) {
     if (!layout.includeText) return;
     const number = labelPartNumber(entry);
     for (const line of camLabel(piece, x, y, piece.width, piece.length, layout, number)) {
-      parts.push(camTextEntity(line.text, line.x, line.y, line.height));
+      parts.push(camTextEntity(line.text, line.x, line.y, line.height, line.rotation));
     }
   });
   parts.push(pairs("0", "ENDSEC", "0", "EOF"));
