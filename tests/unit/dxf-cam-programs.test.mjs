@@ -194,3 +194,24 @@ test("LibreCAD draws label texts as the CAM form says they are shown", () => {
   const escaped = written.map((text, index) => (index === 0 ? "100%%% oak" : text));
   assert.ok(!picture("escaped", escaped).equals(picture("shown-again", shown)));
 });
+
+// dxf2gcode cuts every layer it is given, whatever the layer's state, so a sheet's outline in a
+// CAM file would be cut along the sheet's edge; the CAM form leaves it out unless asked.
+test("dxf2gcode cuts no sheet outline from the CAM form's sheet files unless it is asked for", () => {
+  const sheetBox = [0, 0, 97, 49].map((v) => v.toFixed(3)).join(" ");
+  const cases = [
+    [{}, false],
+    [{ drawSheetOutlineForCam: true }, true],
+  ];
+  for (const [settings, cut] of cases) {
+    const doc = sampleJob(true);
+    Object.assign(doc.settings, { sheetLayouts: true, ...settings });
+    const files = Object.values(writtenPackage(doc, `cam-sheets-${cut}`));
+    assert.ok(files.length > 0);
+    for (const file of files) {
+      const boxes = cutBoxes(gcodeOf(file));
+      assert.ok(boxes.length > 0, file);
+      assert.equal(boxes.includes(sheetBox), cut, `${file}: ${boxes.join(", ")}`);
+    }
+  }
+});
