@@ -237,6 +237,30 @@ TEST_F(PartLibraryCamJob, DrawingsOfOtherUnitsAreScaledToTheFilesUnitAndNamed) {
   EXPECT_NE(text.find("40\n10\n"), std::string::npos);
 }
 
+// The CAM form writes a moved coordinate with every digit it has, so a copy keeps its geometry
+// however far it moves; six decimals would close a drawing smaller than a millionth to a point.
+TEST_F(PartLibraryCamJob, MovedCoordinatesKeepTheirPrecisionInTheCamForm) {
+  store("speck", section("ENTITIES",
+                         "0\nLINE\n8\n0\n10\n360.0001481\n20\n-272.5057512\n"
+                         "11\n360.0001484\n21\n-272.5057509\n") +
+                     "0\nEOF\n");
+  const auto line_of = [](const std::string& text) {
+    std::vector<double> values;
+    for (const char* code : {"\n10\n", "\n20\n", "\n11\n", "\n21\n"}) {
+      const std::size_t at = text.find(code, text.find("\nLINE\n"));
+      values.push_back(std::stod(text.substr(at + 4)));
+    }
+    return values;
+  };
+  const std::vector<double> cam = line_of(content({"speck"}, Json(true)));
+  EXPECT_EQ(cam[0], 0);
+  EXPECT_EQ(cam[1], 0);
+  EXPECT_NEAR(cam[2], 360.0001484 - 360.0001481, 1e-9 * 3e-7);
+  EXPECT_NEAR(cam[3], -272.5057509 - -272.5057512, 1e-9 * 3e-7);
+  // The plain form keeps its six decimals.
+  EXPECT_EQ(line_of(content({"speck"}, Json(false))), std::vector<double>({0, 0, 0, 0}));
+}
+
 TEST_F(PartLibraryCamJob, ASwitchThatIsNotTrueOrFalseIsRefused) {
   store("plate", r12_drawing("", ""));
   const CommandAnswer answer = invoke({"plate"}, Json("yes"));
@@ -295,6 +319,38 @@ TEST_F(PartLibraryCamJob, EzdxfReadsR2000CopiesAsTheyAre) {
   }
   EXPECT_EQ(read["extmin"], read["measured"][0]);
   EXPECT_EQ(read["extmax"], read["measured"][1]);
+}
+
+// A drawing's texts name styles its STYLE table defined; the job has no such entries, so it
+// defines each style the copies name. Its MTEXT needs a version after R12, which the plain job
+// declares too, or a reader takes it for R12 and puts the MTEXT at the origin.
+TEST_F(PartLibraryCamJob, EzdxfFindsEveryStyleTheCopiesNameAndTheirTextsWherePlaced) {
+  store("titled",
+        header("AC1015", "4") +
+            section("ENTITIES",
+                    "0\nLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n11\n40\n21\n20\n"
+                    "0\nTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n5\n20\n5\n40\n2\n1\nA1\n"
+                    "7\ntblock\n100\nAcDbText\n"
+                    "0\nMTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n10\n20\n20\n10\n40\n2\n"
+                    "1\nNote\n7\nSLDTEXTSTYLE0\n") +
+            "0\nEOF\n");
+  for (const bool cam : {false, true}) {
+    const Json read = read_with_ezdxf(root_ / "job.dxf", content({"titled"}, Json(cam)));
+    ASSERT_FALSE(read.is_discarded());
+    EXPECT_EQ(read["version"], "AC1015") << cam;
+    // The second copy lies 43 further along: 40 wide and 3 apart.
+    const Json expected = Json::array(
+        {Json::array({5, 5}), Json::array({20, 10}), Json::array({48, 5}), Json::array({63, 10})});
+    Json inserts = Json::array();
+    for (const Json& entity : read["entities"]) {
+      if (entity.contains("insert")) inserts.push_back(entity["insert"]);
+    }
+    EXPECT_EQ(inserts, expected) << cam << read["entities"].dump();
+    if (!cam) continue;
+    EXPECT_EQ(read["problems"], Json::array()) << read["problems"].dump();
+    EXPECT_EQ(read["insunits"], 4);
+    EXPECT_EQ(read["measurement"], 1);
+  }
 }
 
 // A drawing's own linetype reaches the job with its definition, so the audit keeps it on its
