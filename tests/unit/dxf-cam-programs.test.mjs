@@ -152,7 +152,9 @@ test("LibreCAD renders every CAM file of the sample job", () => {
 // A drawing of one TEXT per line, framed, so two drawings of texts drawn alike are the same
 // picture.
 function textDrawing(values) {
-  const pairs = ["0", "SECTION", "2", "ENTITIES"];
+  // UTF-8, as the CAM form is.
+  const pairs = ["0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "0", "ENDSEC"];
+  pairs.push("0", "SECTION", "2", "ENTITIES");
   values.forEach((value, index) => {
     pairs.push("0", "TEXT", "8", "TEXT", "10", "1", "20", String(-2 * index), "30", "0");
     pairs.push("40", "1", "1", value);
@@ -181,12 +183,21 @@ function picture(name, values) {
   writeFileSync(dxf, textDrawing(values));
   const out = join(folder, `pictures-${name}`);
   const pdf = librecadPdf(dxf, out);
-  run("pdftoppm", ["-png", "-r", "4", pdf, join(out, "page")]);
+  run("pdftoppm", ["-png", "-r", "30", pdf, join(out, "page")]);
   return readFileSync(join(out, "page-1.png"));
 }
 
 test("LibreCAD draws label texts as the CAM form says they are shown", () => {
-  const typed = ["100% oak", "%%c as typed", "100%%", "%Ø", "45° bevel", "Ø8 holes ± 0.5"];
+  const typed = [
+    "100% oak",
+    "%%c as typed",
+    "100%%",
+    "%Ø",
+    "45° bevel",
+    "Ø8 holes ± 0.5",
+    "Café ⌀6",
+    "x^2 a ^ b",
+  ];
   const written = typed.map((text) => camText(text).text);
   const shown = typed.map((text) => spelledOut(camText(text).shown).join(""));
   assert.ok(picture("written", written).equals(picture("shown", shown)));

@@ -160,7 +160,7 @@ for (const { units, insunits, measurement } of HEADERS) {
     assert.equal(Object.keys(read).length, 4);
     for (const file of files) {
       const view = read[file];
-      assert.equal(view.version, "AC1009", file);
+      assert.equal(view.version, "AC1021", file);
       assert.equal(view.insunits, insunits, file);
       assert.equal(view.measurement, measurement, file);
       assert.deepEqual(view.problems, [], file);
@@ -183,7 +183,8 @@ for (const { units, insunits, measurement } of HEADERS) {
     const awkward = read[files.find((file) => file.endsWith(" - Awkward.dxf"))];
     const awkwardTexts = awkward.entities.filter((entity) => entity.kind === "TEXT");
     const plain = awkwardTexts.map((text) => text.plain);
-    for (const expected of ["Shelf 23 1/2", 'say "hi" at 45°', "Ø8 holes, cafe", "braces"]) {
+    // Written as themselves in the UTF-8 file, which ezdxf reads as UTF-8.
+    for (const expected of ["Shelf 23½", 'say "hi" at 45°', "Ø8 holes, café", "braces"]) {
       assert.ok(plain.includes(expected), `${expected} in ${plain.join(" | ")}`);
     }
     assert.ok(awkwardTexts.some((text) => text.raw === "100% oak % %c"));
@@ -211,7 +212,7 @@ test("dxflib reads every CAM file with its header, layers, closed polylines and 
         .map((line) => line.split("\t"));
       const variables = records.filter(([kind]) => kind === "VAR").map((r) => r.slice(1).join("="));
       assert.deepEqual(variables.slice(0, 3), [
-        "$ACADVER=AC1009",
+        "$ACADVER=AC1021",
         `$INSUNITS=${insunits}`,
         `$MEASUREMENT=${measurement}`,
       ]);

@@ -28,23 +28,27 @@ const ALL_EDGES = { front: "X", back: "X", left: "X", right: "X" };
 // Typed text, its value in the file, and the text readers draw for it. The drawn text was
 // checked with LibreCAD's dxf2pdf and ezdxf's plain_text; AutoCAD's rules ("%%" followed by
 // anything is a control sequence, "%%c" the diameter sign) give the same.
-test("label text keeps what a shop wrote, in printable ASCII and DXF escapes", () => {
+test("label text keeps what a shop wrote: what a stroke font draws as itself, the rest spelled in it", () => {
   const cases = [
-    ["Shelf 23½", "Shelf 23 1/2", "Shelf 23 1/2"],
-    ["½ inch", "1/2 inch", "1/2 inch"],
-    ["45° bevel", "45%%d bevel", "45° bevel"],
-    ["Ø8 holes ± 0.5", "%%c8 holes %%p 0.5", "Ø8 holes ± 0.5"],
+    // typed, written, drawn by a reader without caret notation
+    ["Shelf 23½", "Shelf 23½", "Shelf 23½"],
+    ["45° bevel", "45° bevel", "45° bevel"],
+    ["Ø8 holes ± 0.5 ⌀6", "Ø8 holes ± 0.5 ⌀6", "Ø8 holes ± 0.5 ⌀6"],
+    ["Café naïve Façade", "Café naïve Façade", "Café naïve Façade"],
+    // Outside the font: spelled in it.
+    ["23⅜ and ⅝", "23 3/8 and 5/8", "23 3/8 and 5/8"],
+    ["“Œuvre” – ½€", '"OEuvre" - ½EUR', '"OEuvre" - ½EUR'],
     ["100% oak", "100% oak", "100% oak"],
     ["50%", "50%", "50%"],
     ["%c stays", "%c stays", "%c stays"],
     ["%%c as typed", "% %c as typed", "% %c as typed"],
     ["100%%", "100% %", "100% %"],
     ["%%%d", "% % %d", "% % %d"],
-    ["%Ø", "% %%c", "% Ø"],
-    ["%°", "% %%d", "% °"],
-    ["Café naïve Façade", "Cafe naive Facade", "Cafe naive Facade"],
-    // AutoCAD and ezdxf draw "^ " as a caret; LibreCAD draws the space as well.
-    ["x^2", "x^ 2", "x^2"],
+    ["%Ø", "%Ø", "%Ø"],
+    // "^ " is a caret where caret notation is read; elsewhere its space is drawn, so it stands
+    // for the space after the caret when there is one.
+    ["x^2", "x^ 2", "x^ 2"],
+    ["a ^ b", "a ^ b", "a ^ b"],
     ['say "hi" 😀', 'say "hi"', 'say "hi"'],
     ["  two\r\nlines {x} ", "two lines x", "two lines x"],
     ["😀😀", "", ""],
@@ -197,7 +201,7 @@ test("the setting chooses the form; off, the package holds the default form's by
     groups.map((group) => buildCamDxf(group.pieces, on.settings)),
   );
   assert.ok(
-    texts.every((text) => text.startsWith("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n")),
+    texts.every((text) => text.startsWith("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n")),
   );
   assert.ok(texts.every((text) => !text.includes("\nLINE\n")));
 });
@@ -238,7 +242,7 @@ test("the read-back finds a broken file in either form", () => {
     [cam.slice(0, firstVertex) + cam.slice(secondVertex), true, "a POLYLINE has not four VERTEX"],
     [cam.replace("0\nSEQEND\n8\nCUT\n", ""), true, "a POLYLINE has no SEQEND"],
     [cam.replace("ENDSEC\n0\nEOF\n", "ENDSEC\n"), true, "there is no EOF"],
-    [cam.replace("\nA\n", "\nÅ\n"), true, "a value holds characters outside printable ASCII"],
+    [cam.replace("\nA\n", "\nA\u0007\n"), true, "a value holds a control character"],
     [cam, false, "the sections are HEADER TABLES ENTITIES, not ENTITIES"],
     [plain.replace("\n10\n", "\nX\n"), false, "line 9 is no group code: X"],
     [plain.replace("0\nLINE\n8\nCUT\n", "0\nLINE\n8\nTEXT\n"), false, "a LINE is off CUT"],

@@ -1,4 +1,4 @@
-// The cut-list DXF in the form CAM programs take without clean-up: an R12 file that declares
+// The cut-list DXF in the form CAM programs take without clean-up: a file that declares
 // the job's units (inches or millimetres), names its layers with colours, draws every piece as
 // one closed POLYLINE and keeps each label inside its rectangle. Same layout and label lines
 // as the default form.
@@ -46,7 +46,8 @@ function header(extents, units) {
     "9",
     "$ACADVER",
     "1",
-    "AC1009",
+    // R2007: the file's text is UTF-8, so labels keep their ° ± Ø and accented letters.
+    "AC1021",
     "9",
     "$INSUNITS",
     "70",
@@ -66,68 +67,72 @@ function header(extents, units) {
   );
 }
 
-function table(name, entries) {
-  return pairs("0", "TABLE", "2", name, "70", String(entries.length), ...entries, "0", "ENDTAB");
+// From R13 on, tables and their entries carry handles and subclass markers; the entities carry
+// none, so numbering the tables' from 1 cannot collide.
+function handles() {
+  let next = 1;
+  return () => (next++).toString(16).toUpperCase();
+}
+
+// A table names itself before its handle; an entry gives its handle first, then its flags
+// before its name, so a reader that skips the pair after the entry's type still finds the name.
+function table(handle, name, entries) {
+  const head = pairs("0", "TABLE", "2", name, "5", handle(), "100", "AcDbSymbolTable");
+  return pairs(head, "70", String(entries.length), ...entries, "0", "ENDTAB");
+}
+
+function entry(handle, type, subclass, name, ...rest) {
+  const head = pairs("0", type, "5", handle(), "100", "AcDbSymbolTableRecord", "100", subclass);
+  return pairs(head, "70", "0", "2", name, ...rest);
 }
 
 // The layer of a sheet's outline, grey, written only into files that draw a sheet.
 const SHEET_LAYER = Object.freeze({ name: "SHEET", colour: 8 });
 
 function tables(withSheet) {
-  const continuous = pairs(
-    "0",
-    "LTYPE",
-    "2",
-    "CONTINUOUS",
-    "70",
-    "0",
-    "3",
-    "Solid line",
-    "72",
-    "65",
-    "73",
-    "0",
-    "40",
-    "0",
+  const handle = handles();
+  const linetypes = table(handle, "LTYPE", [
+    entry(handle, "LTYPE", "AcDbLinetypeTableRecord", "CONTINUOUS", ...CONTINUOUS),
+  ]);
+  const layers = table(
+    handle,
+    "LAYER",
+    (withSheet ? [...CAM_LAYERS, SHEET_LAYER] : CAM_LAYERS).map((layer) =>
+      entry(
+        handle,
+        "LAYER",
+        "AcDbLayerTableRecord",
+        layer.name,
+        "62",
+        String(layer.colour),
+        "6",
+        "CONTINUOUS",
+      ),
+    ),
   );
-  const layers = (withSheet ? [...CAM_LAYERS, SHEET_LAYER] : CAM_LAYERS).map((layer) =>
-    // Flags before the name: a reader that skips the pair after "LAYER" still finds the name.
-    pairs("0", "LAYER", "70", "0", "2", layer.name, "62", String(layer.colour), "6", "CONTINUOUS"),
-  );
-  const standard = pairs(
-    "0",
-    "STYLE",
-    "2",
-    "STANDARD",
-    "70",
-    "0",
-    "40",
-    "0",
-    "41",
-    "1",
-    "50",
-    "0",
-    "71",
-    "0",
-    "42",
-    "0.2",
-    "3",
-    "txt",
-    "4",
-    "",
-  );
-  return pairs(
-    "0",
-    "SECTION",
-    "2",
-    "TABLES",
-    table("LTYPE", [continuous]),
-    table("LAYER", layers),
-    table("STYLE", [standard]),
-    "0",
-    "ENDSEC",
-  );
+  const styles = table(handle, "STYLE", [
+    entry(handle, "STYLE", "AcDbTextStyleTableRecord", "STANDARD", ...STANDARD),
+  ]);
+  return pairs("0", "SECTION", "2", "TABLES", linetypes, layers, styles, "0", "ENDSEC");
 }
+
+const CONTINUOUS = Object.freeze(["3", "Solid line", "72", "65", "73", "0", "40", "0"]);
+const STANDARD = Object.freeze([
+  "40",
+  "0",
+  "41",
+  "1",
+  "50",
+  "0",
+  "71",
+  "0",
+  "42",
+  "0.2",
+  "3",
+  "txt",
+  "4",
+  "",
+]);
 
 // One closed POLYLINE on CUT: the corners in the default form's order (bottom left, bottom
 // right, top right, top left), closed by flag 70 = 1.
