@@ -412,6 +412,47 @@ TEST_F(PartLibraryCamJob, Dxf2gcodeCutsMixedUnitsInInchesAtTrueSize) {
   }
   EXPECT_NEAR(farthest, 4 + 3 + 4 + 3 + 100 / 25.4 + 3 + 100 / 25.4, 0.001) << out;
 }
+
+// What a command prints, standard error included.
+std::string output_of(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  return out;
+}
+
+// A millimetre job in both forms through the importers of a drawing program, a CAD program and
+// LibreCAD: Inkscape takes the scale from $MEASUREMENT alone, FreeCAD skips the pair after
+// "LAYER" and then wants the layer's name.
+TEST_F(PartLibraryCamJob, InkscapeFreecadAndLibrecadReadTheJobInBothForms) {
+  // An R12 drawing, so the CAM head is R12 too: its entries carry no handles.
+  store("metric", metric_drawing("4"));
+  const std::string qt = "QT_QPA_PLATFORM=offscreen HOME='" + root_.path().string() + "' ";
+  for (const bool cam : {false, true}) {
+    const fs::path job = root_ / (cam ? "cam.dxf" : "plain.dxf");
+    write_bytes(job, content({"metric"}, Json(cam)));
+    const std::string svg = output_of(
+        "PYTHONPATH=/usr/share/inkscape/extensions /usr/bin/python3 "
+        "/usr/share/inkscape/extensions/dxf_input.py --scalemethod=file '" +
+        job.string() + "'");
+    // Millimetres are read at a scale of 1 once the file says so; the plain form says nothing,
+    // which Inkscape takes for inches.
+    EXPECT_NE(svg.find(cam ? "scale = 1.000000" : "scale = 25.400000"), std::string::npos)
+        << cam << svg.substr(0, 2000);
+    const std::string freecad =
+        output_of(qt + "KERFWISE_DXF='" + job.string() +
+                  "' freecadcmd '" KERFWISE_TEST_READERS "/freecad-texts.py'");
+    EXPECT_NE(freecad.find("TEXTS ["), std::string::npos) << freecad;
+    EXPECT_EQ(freecad.find("layer"), std::string::npos) << cam << freecad;
+    const fs::path pdf_folder = root_ / (cam ? "pdf-cam" : "pdf-plain");
+    const std::string librecad = output_of(qt + "librecad dxf2pdf -a -m -t '" +
+                                           pdf_folder.string() + "' '" + job.string() + "'");
+    const std::string pdf = read_bytes(pdf_folder / (cam ? "cam.pdf" : "plain.pdf"));
+    EXPECT_TRUE(pdf.starts_with("%PDF-")) << cam << librecad;
+  }
+}
 #endif
 
 }  // namespace
