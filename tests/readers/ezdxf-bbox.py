@@ -7,6 +7,10 @@ import sys
 import ezdxf
 from ezdxf import bbox
 
+# The same measurements with or without matplotlib installed (FreeCAD brings it): ezdxf's
+# own font metrics, and no font warnings on standard error.
+ezdxf.options.use_matplotlib = False
+
 LEFT_OUT = {"HATCH", "DIMENSION", "LEADER", "MULTILEADER", "VIEWPORT", "ATTRIB", "ATTDEF"}
 
 doc = ezdxf.readfile(sys.argv[1])

@@ -5,6 +5,10 @@ import sys
 
 import ezdxf
 
+# The same measurements with or without matplotlib installed (FreeCAD brings it): ezdxf's
+# own font metrics, and no font warnings on standard error.
+ezdxf.options.use_matplotlib = False
+
 
 def read(path):
     doc = ezdxf.readfile(path)

@@ -226,3 +226,39 @@ test("dxf2gcode cuts no sheet outline from the CAM form's sheet files unless it 
     }
   }
 });
+
+// Inkscape's importer takes the scale from $MEASUREMENT alone ("Read from file"); FreeCAD's skips
+// the pair after "LAYER" and then wants the layer's name. Both read every file of the sample
+// job, in either form and unit, and find its labels.
+test("Inkscape and FreeCAD import every file of the sample job at its scale, labels and layers included", () => {
+  const cases = [
+    // DXF for CAM, units, the scale Inkscape reads from the file
+    [false, "in", "25.400000"],
+    [true, "in", "25.400000"],
+    [true, "mm", "1.000000"],
+  ];
+  for (const [cam, units, scale] of cases) {
+    const files = Object.values(writtenPackage(sampleJob(cam, units), `readers-${cam}-${units}`));
+    for (const file of files) {
+      const svg = run(PYTHON, [
+        "-c",
+        "import runpy, sys; sys.path.insert(0, '/usr/share/inkscape/extensions'); " +
+          "sys.argv = ['dxf_input.py', '--scalemethod=file', sys.argv[1]]; " +
+          "runpy.run_path('/usr/share/inkscape/extensions/dxf_input.py', run_name='__main__')",
+        file,
+      ]).stdout;
+      assert.match(svg, new RegExp(`scale = ${scale}\\b`), `${file}: ${svg.slice(0, 400)}`);
+      assert.match(svg, /<text/, file);
+      const freecad = spawnSync("freecadcmd", [here("../readers/freecad-texts.py")], {
+        encoding: "utf8",
+        env: { ...programEnv, KERFWISE_DXF: file },
+        timeout: 120000,
+      });
+      assert.equal(freecad.status, 0, `freecadcmd (freecad): ${freecad.error ?? freecad.stderr}`);
+      const out = freecad.stdout + freecad.stderr;
+      assert.doesNotMatch(out, /layer/i, file);
+      const texts = JSON.parse(out.match(/TEXTS (\[.*\])$/m)?.[1] ?? "[]");
+      assert.ok(texts.length > 0, `${file}: FreeCAD finds the labels`);
+    }
+  }
+});
