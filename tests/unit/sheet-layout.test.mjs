@@ -224,8 +224,12 @@ describe("the package laid out on sheets", () => {
       assert.ok(checked.ok, checked.notice);
       for (const text of Object.values(checked.generated.dxf)) {
         assert.equal(/\n8\nSHEET\n/.test(text), drawn, JSON.stringify(settings));
-        // The CAM form names the layer SHEET in its table only when something is on it.
-        assert.equal(/\n2\nSHEET\n/.test(text), drawn && settings.dxfForCam === true);
+        // The CAM form names the layer SHEET in its table only when something is on it, and
+        // does not plot it.
+        assert.equal(
+          /\n2\nSHEET\n62\n8\n6\nCONTINUOUS\n290\n0\n/.test(text),
+          drawn && settings.dxfForCam === true,
+        );
       }
     }
   });

@@ -86,8 +86,13 @@ function entry(handle, type, subclass, name, ...rest) {
   return pairs(head, "70", "0", "2", name, ...rest);
 }
 
-// The layer of a sheet's outline, grey, written only into files that draw a sheet.
-const SHEET_LAYER = Object.freeze({ name: "SHEET", colour: 8 });
+// The layer of a sheet's outline, grey, written only into files that draw a sheet: an aid,
+// not plotted (some CAM programs cut it all the same, which is why it is drawn only on request).
+const SHEET_LAYER = Object.freeze({ name: "SHEET", colour: 8, plotted: false });
+
+const CONTINUOUS = Object.freeze(["3", "Solid line", "72", "65", "73", "0", "40", "0"]);
+const STANDARD = Object.freeze(["40", "0", "41", "1", "50", "0", "71", "0", "42", "0.2"]);
+const STANDARD_FONT = Object.freeze(["3", "txt", "4", ""]);
 
 function tables(withSheet) {
   const handle = handles();
@@ -107,32 +112,15 @@ function tables(withSheet) {
         String(layer.colour),
         "6",
         "CONTINUOUS",
+        ...(layer.plotted === false ? ["290", "0"] : []),
       ),
     ),
   );
   const styles = table(handle, "STYLE", [
-    entry(handle, "STYLE", "AcDbTextStyleTableRecord", "STANDARD", ...STANDARD),
+    entry(handle, "STYLE", "AcDbTextStyleTableRecord", "STANDARD", ...STANDARD, ...STANDARD_FONT),
   ]);
   return pairs("0", "SECTION", "2", "TABLES", linetypes, layers, styles, "0", "ENDSEC");
 }
-
-const CONTINUOUS = Object.freeze(["3", "Solid line", "72", "65", "73", "0", "40", "0"]);
-const STANDARD = Object.freeze([
-  "40",
-  "0",
-  "41",
-  "1",
-  "50",
-  "0",
-  "71",
-  "0",
-  "42",
-  "0.2",
-  "3",
-  "txt",
-  "4",
-  "",
-]);
 
 // One closed POLYLINE on CUT: the corners in the default form's order (bottom left, bottom
 // right, top right, top left), closed by flag 70 = 1.
