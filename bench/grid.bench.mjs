@@ -84,7 +84,7 @@ const cellOf = (page, row, col) =>
   page.locator(`#sheet-body .cell[data-row="${row}"][data-col="${col}"]`);
 
 // Where a keystroke's time goes: the statistics, and the document's JSON and the local store's
-// write of it (for a document over 64 KB done once after the frame), each timed alone in the
+// write of it (for a document over 64 KB done once the typing pauses), each timed alone in the
 // page (medians).
 async function keystrokeParts(page) {
   return page.evaluate(async (count) => {
@@ -196,7 +196,7 @@ try {
     const { statistics, json, store, size: length } = bySize[size].parts;
     console.log(
       `keystroke parts at ${size} rows: statistics ${statistics.toFixed(2)}; ` +
-        `${length > 64 * 1024 ? "written after the frame" : "written at once"}: ` +
+        `${length > 64 * 1024 ? "written once the typing pauses" : "written at once"}: ` +
         `document JSON ${json.toFixed(2)}, local store write ${store.toFixed(2)} (${Math.round(length / 1024)} KB)`,
     );
   }

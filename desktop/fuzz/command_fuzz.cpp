@@ -23,11 +23,12 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kCommandNames = {
+constexpr std::array<std::string_view, 13> kCommandNames = {
     "save_output_file",          "pick_output_folder",        "open_containing_folder",
     "pick_production_list_file", "pick_and_store_part_files", "delete_library_part_file",
     "preview_library_part",      "build_part_library_job",    "save_job_snapshot",
-    "read_job_snapshot",         "no_such_command",           "lay_out_sheets"};
+    "read_job_snapshot",         "no_such_command",           "lay_out_sheets",
+    "set_aside_output_files"};
 
 constexpr std::array<std::string_view, 3> kPathKeys = {"baseFolder", "path", "outputFolder"};
 

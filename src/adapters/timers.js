@@ -8,3 +8,21 @@ export function later(ms, action) {
 export function cancel(handle) {
   if (handle !== null && handle !== undefined) clearTimeout(handle);
 }
+
+// Resolves once the next frame has been drawn (a task after the frame's callback), or after a
+// short while where no frame comes (a hidden page).
+export function afterNextFrame() {
+  return new Promise((done) => {
+    if (typeof globalThis.requestAnimationFrame !== "function") {
+      setTimeout(done, 0);
+      return;
+    }
+    const fallback = setTimeout(done, 250);
+    globalThis.requestAnimationFrame(() =>
+      setTimeout(() => {
+        clearTimeout(fallback);
+        done();
+      }, 0),
+    );
+  });
+}

@@ -6,6 +6,7 @@ import { unitAction } from "./screen-loader.js";
 export const newJob = unitAction("jobActions", "newJob");
 export const loadSampleJob = unitAction("jobActions", "loadSampleJob");
 export const importJobClick = unitAction("jobActions", "importJobClick");
+export const openRecentJob = unitAction("jobActions", "openRecentJob");
 export const saveJobFile = unitAction("jobActions", "saveJobFile");
 export const startBuilding = unitAction("jobActions", "startBuilding");
 export const generatePackage = unitAction("package", "generatePackage");

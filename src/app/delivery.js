@@ -12,13 +12,6 @@ import {
   FOLDER_SAVE_FAILED_LOG,
 } from "../engine/delivery.js";
 
-const savedListeners = [];
-
-// `listener(savedPath)` runs after each file saved into the output folder tree.
-export function onSavedIntoOutputFolder(listener) {
-  savedListeners.push(listener);
-}
-
 async function saveIntoOutputFolder(fileName, text) {
   try {
     const savedPath = await invoke(
@@ -27,7 +20,6 @@ async function saveIntoOutputFolder(fileName, text) {
     );
     toast(savedNotice(fileName));
     console.log("Saved output:", savedPath);
-    for (const listener of savedListeners) listener(savedPath);
     return savedPath;
   } catch (error) {
     console.warn(FOLDER_SAVE_FAILED_LOG, error);

@@ -36,15 +36,17 @@ function drawRecentJobs(doc) {
     );
     return;
   }
+  // Buttons, so a job opens on a click and on Enter.
   const lines = entries.map(
-    (entry) =>
-      html`<div class="recent"><div><span class="recent-label">${entry.label}</span><small>${entry.date}</small></div><span class="recent-pieces">${entry.pieces || 0} pcs</span></div>`,
+    (entry, index) =>
+      html`<button type="button" class="recent" data-recent="${index}" title="Open ${entry.label}"><span><span class="recent-label">${entry.label}</span><small>${entry.date}</small></span><span class="recent-pieces">${entry.pieces || 0} pcs</span></button>`,
   );
   setMarkup(list, html`${lines}`);
 }
 
-// The quick-start buttons; starting and loading a job are handed in.
-export function initHome({ newJob, loadSampleJob }) {
+// The quick-start buttons and the recent jobs; starting, loading and opening a job are handed
+// in.
+export function initHome({ newJob, loadSampleJob, openRecentJob }) {
   const quick = {
     newJob,
     production: () => go("production"),
@@ -54,6 +56,10 @@ export function initHome({ newJob, loadSampleJob }) {
   for (const element of document.querySelectorAll("[data-quick]")) {
     element.addEventListener("click", () => quick[element.dataset.quick]());
   }
+  document.getElementById("recent-jobs").addEventListener("click", (event) => {
+    const line = event.target.closest?.("[data-recent]");
+    if (line) openRecentJob(Number(line.dataset.recent));
+  });
   onChange(["job", "settings"], (doc) => drawGreeting(doc));
   onChange("recent", drawRecentJobs);
 }

@@ -6,13 +6,21 @@ import {
   saveJobFile as jobFile,
 } from "../engine/job/job-file.js";
 import * as operations from "../engine/job/operations.js";
+import {
+  jobFileGoneNotice,
+  recentJobLabel,
+  recentJobOpening,
+  rememberJobFile,
+} from "../engine/job/recent-jobs.js";
 import { loadSampleJob as loadSample } from "../engine/job/sample-job.js";
 import { chooseTextFile } from "../adapters/downloads.js";
+import { bridgeAvailable, invoke } from "../adapters/bridge.js";
 import { downloadText } from "./delivery.js";
 import { readJobFields } from "./job-view.js";
 import { toast } from "./notices.js";
 import { keepJobMembers, membersReplacedByFile } from "../engine/job/job-swap.js";
 import { jobReplaced } from "./grid/grid.js";
+import { go } from "./shell.js";
 import { change, commit, jobDocument, replaceDocument } from "./store.js";
 
 // What starting or loading a job replaces, the screen shown included.
@@ -60,9 +68,57 @@ export function loadSampleJob() {
   replaceJob(["job", "rows", "generated"], () => startWith(loadSample).notice);
 }
 
-export function saveJobFile() {
+// A job file saved into the output folder is named on its recent job, which then opens it.
+export async function saveJobFile() {
+  const label = recentJobLabel(jobDocument().job);
   const { fileName, text } = change("recent", (doc) => jobFile(doc));
-  return downloadText(fileName, text);
+  const savedPath = await downloadText(fileName, text);
+  if (savedPath) change("recent", (doc) => rememberJobFile(doc, label, savedPath));
+  return savedPath;
+}
+
+// Opens a job file's text in the job document's place; a file that cannot be applied leaves
+// the document in use exactly as it was.
+function openJobText(text) {
+  const result = openJobFile(text, jobDocument());
+  if (!result.ok) {
+    toast(result.notice);
+    return;
+  }
+  replaceJob(membersReplacedByFile(jobDocument(), result.state), () => {
+    result.state.activePage = result.page;
+    replaceDocument(result.state);
+    return result.notice;
+  });
+}
+
+// A recent job on Home: the job in use shows its cut list; another opens from its job file as
+// Open Job File opens one (one undo puts the job in use back). A file that is gone is named and
+// nothing changes; a job whose file the page does not know is chosen with Open Job File.
+export async function openRecentJob(index) {
+  const opening = recentJobOpening(jobDocument(), index);
+  if (opening === null) return;
+  if (opening.open === "current") {
+    go("production");
+    return;
+  }
+  if (opening.open === "choose" || !bridgeAvailable()) {
+    await importJobClick();
+    return;
+  }
+  let text;
+  try {
+    text = await invoke("read_job_file", { path: opening.path });
+  } catch (error) {
+    console.warn("A recent job's file could not be read.", error);
+    toast(`${JOB_FILE_OPEN_FAILED} ${error}`);
+    return;
+  }
+  if (typeof text !== "string") {
+    toast(jobFileGoneNotice(opening.label, opening.path));
+    return;
+  }
+  openJobText(text);
 }
 
 // Replaces the job document with a chosen job file; a file that cannot be read or applied
@@ -77,14 +133,5 @@ export async function importJobClick() {
     return;
   }
   if (!chosen) return;
-  const result = openJobFile(chosen.text, jobDocument());
-  if (!result.ok) {
-    toast(result.notice);
-    return;
-  }
-  replaceJob(membersReplacedByFile(jobDocument(), result.state), () => {
-    result.state.activePage = result.page;
-    replaceDocument(result.state);
-    return result.notice;
-  });
+  openJobText(chosen.text);
 }

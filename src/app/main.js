@@ -14,6 +14,7 @@ import {
   loadProductionListFile,
   loadSampleJob,
   newJob,
+  openRecentJob,
   redo,
   saveJobFile,
   saveSettings,
@@ -88,7 +89,7 @@ function documentKept({ kept, text, sequence }) {
 function registerStartViews() {
   onChange("settings", applySettings);
   initStatistics();
-  initHome({ newJob, loadSampleJob });
+  initHome({ newJob, loadSampleJob, openRecentJob });
   initShell(pageActions);
   initShortcuts({ saveJobFile, importJobClick, newJob, undo, redo });
 }
@@ -123,10 +124,12 @@ const quickParts = {
   parts: ["parts"],
 };
 
-// The screen units a button leads to: a screen in the navigation, a quick start, or a top-bar action.
+// The screen units a button leads to: a screen in the navigation, a quick start, a recent job,
+// or a top-bar action.
 function unitsOf(button) {
   if (button.dataset.page) return [button.dataset.page];
   if (button.dataset.quick) return quickParts[button.dataset.quick] ?? [];
+  if (button.dataset.recent) return ["jobActions", "production"];
   if (button.dataset.actionIndex) {
     const action = pageActions[jobDocument().activePage]?.[Number(button.dataset.actionIndex)];
     return action?.[2].unit ? [action[2].unit] : [];

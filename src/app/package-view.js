@@ -1,6 +1,6 @@
 // The package screen: generating the production package and delivering its files.
 import * as packageRules from "../engine/package.js";
-import { containingFolder, savedFilesNotice, savedFolderLine } from "../engine/saved-files.js";
+import { savedFilesNotice } from "../engine/saved-files.js";
 import { bridgeAvailable, invoke } from "../adapters/bridge.js";
 import { later } from "../adapters/timers.js";
 import { pieceRuns } from "../engine/cut-list.js";
@@ -13,9 +13,12 @@ import {
   sheetLayoutRequests,
   sheetLayoutsOn,
 } from "../engine/layout/sheet-layout.js";
-import { downloadText, onSavedIntoOutputFolder } from "./delivery.js";
-import { outputPlace } from "../engine/delivery.js";
+import { downloadText } from "./delivery.js";
 import { labelsFileName, reportFileName } from "../engine/names.js";
+import { buildSaving } from "../engine/package-saving.js";
+import { recordDxfDelivery, writeBuild } from "./package-saving.js";
+import { drawPackageState, openSavedFolder, stateNotice } from "./package-state-view.js";
+import { buildStamp } from "../engine/package-state.js";
 import { jobUnits, unitSystem } from "../engine/units.js";
 import { doubtfulRows } from "../engine/doubtful-rows.js";
 import { askBeforeBuilding } from "./build-check-dialog.js";
@@ -39,17 +42,28 @@ import { dxfFormNote, tooSmallForLabelNote } from "../engine/screen-status.js";
 import { go } from "./shell.js";
 import { commit, jobDocument, onChange } from "./store.js";
 
-const FIRST_CAPTION = "Generate the production package from the cut list.";
+const BUILD_FIRST_NOTICE = "Build CNC Files first: printed labels name the build they come from.";
 
-// Runtime only. `built`: the package generated in this page, as the caption and file list show
-// it; `checked`: the last package compared with a rebuild. Both keep the basis they were
-// made from, so a package is rebuilt to be checked only when what it is built from changed.
+// Runtime only. `built`: the package generated in this page; `checked`: the last package
+// compared with a rebuild. Both keep the basis they were made from, so a package is rebuilt to
+// be checked only when what it is built from changed.
 let built = null;
 let checked = null;
 
-function showGenerated(caption, fileNames) {
-  document.getElementById("package-caption").textContent = caption;
-  const items = fileNames.map((name) => html`<li>${name}</li>`);
+// The stored package's files, drawn from the document, so a restart lists what it holds.
+function drawFileList(doc) {
+  const generated = doc.generated;
+  const names = packageRules.hasPackage(generated)
+    ? [
+        ...Object.keys(generated.dxf ?? {}),
+        ...(generated.labels ? [labelsFileName(doc)] : []),
+        ...(generated.report ? [reportFileName(doc)] : []),
+      ]
+    : [];
+  const items =
+    names.length === 0
+      ? html`<li class="muted">No package generated yet.</li>`
+      : names.map((name) => html`<li>${name}</li>`);
   setMarkup(document.getElementById("generated-files"), html`${items}`);
 }
 
@@ -79,11 +93,15 @@ function storeBuilt(doc, result, from = doc, notice = result.notice) {
     toast(result.notice);
     return false;
   }
-  showGenerated(result.caption, result.fileNames);
   built = { generated: doc.generated, basis: packageRules.packageBasis(from), matches: true };
   doc.activePage = result.page;
   commit(["generated", "recent", "page"]);
   toast(notice);
+  // Written as built, so the files in the output folder are the ones on screen.
+  if (buildSaving(doc, bridgeAvailable()) === "write") {
+    writeBuild(doc, notice);
+    commit(["generated"]);
+  }
   return true;
 }
 
@@ -166,42 +184,24 @@ function generated() {
 
 export async function downloadDxfFiles() {
   if (Object.keys(generated()?.dxf ?? {}).length === 0 && !generatePackage()) return;
+  const doc = jobDocument();
+  const intoFolder = !["no bridge", "no folder"].includes(buildSaving(doc, bridgeAvailable()));
   // Each delivery starts without waiting for the one before; once all have ended, one notice
   // counts the files saved into the output folder tree.
-  const deliveries = Object.entries(generated().dxf).map(([name, text]) =>
-    downloadText(name, text),
-  );
-  const savedPaths = (await Promise.all(deliveries)).filter((path) => path !== null);
+  const delivered = doc.generated;
+  const files = Object.entries(delivered.dxf);
+  const paths = await Promise.all(files.map(([name, text]) => downloadText(name, text)));
+  const savedPaths = paths.filter((path) => path !== null);
   const notice = savedFilesNotice(savedPaths);
   if (notice) toast(notice);
-}
-
-// The folder line under the caption: where the last saved file went (this run only, like the
-// caption), and a button that opens that folder. It belongs to the job whose files went there:
-// another job in its place (a replacement, an edited name) hides it, and undo shows it again.
-let lastSavedPath = null;
-let savedPlace = null;
-
-function showSavedFolderOf(doc) {
-  const shown = lastSavedPath !== null && outputPlace(doc) === savedPlace;
-  document.getElementById("package-saved").hidden = !shown;
-}
-
-function showSavedFolder(savedPath) {
-  lastSavedPath = savedPath;
-  savedPlace = outputPlace(jobDocument());
-  document.getElementById("package-saved-folder").textContent = savedFolderLine(
-    containingFolder(savedPath),
-  );
-  showSavedFolderOf(jobDocument());
-}
-
-async function openSavedFolder() {
-  if (lastSavedPath === null) return;
-  try {
-    await invoke("open_containing_folder", { path: lastSavedPath });
-  } catch (error) {
-    toast(`Could not open output folder: ${error}`);
+  // What now lies in the DXF folder, and the earlier build's leftovers moved aside.
+  if (intoFolder && jobDocument() === doc) {
+    const results = files.map(([fileName], index) =>
+      paths[index] === null
+        ? { fileName, dxf: true, error: "" }
+        : { fileName, dxf: true, path: paths[index] },
+    );
+    recordDxfDelivery(doc, delivered, results);
   }
 }
 
@@ -226,26 +226,20 @@ function packageIsCurrent(doc) {
   for (const known of [built, checked]) {
     if (known?.generated === doc.generated && known.basis === basis) return known.matches;
   }
-  checked = { generated: doc.generated, basis, matches: packageRules.packageMatches(doc) };
+  const matches = packageRules.packageMatches(doc, doc.generated, { canLayOut: bridgeAvailable() });
+  checked = { generated: doc.generated, basis, matches };
   return checked.matches;
 }
 
-// Another job's package (a new job, the sample job, an opened file) takes the caption and
-// file list back to their first state; a package that no longer matches the job says so.
+// The state at the top and the file list follow the stored package, whichever way it came (a
+// build, a restart, another job, an undo). Whether it is current is checked only while the
+// screen is shown; the state is drawn again when it is shown next.
 function drawPackageScreen(doc) {
-  if (built && built.generated !== doc.generated) {
-    built = null;
-    document.getElementById("package-caption").textContent = FIRST_CAPTION;
-    setMarkup(
-      document.getElementById("generated-files"),
-      html`<li class="muted">No package generated yet.</li>`,
-    );
-  }
-  showSavedFolderOf(doc);
-  const banner = document.getElementById("package-stale");
-  const shown = doc.activePage === "package" && packageRules.hasPackage(doc.generated);
-  banner.hidden = !shown || packageIsCurrent(doc);
-  drawDxfNotes(doc, shown);
+  if (built && built.generated !== doc.generated) built = null;
+  const shown = doc.activePage === "package";
+  const present = packageRules.hasPackage(doc.generated);
+  if (shown) drawPackageState(doc, { present, matches: present && packageIsCurrent(doc) });
+  drawDxfNotes(doc, shown && present);
 }
 
 // The form the stored DXFs are in, and the pieces they leave without a label (counted while
@@ -347,7 +341,7 @@ function drawnCard(fileName) {
 function showPieceRow(fileName, pieceIndex) {
   const doc = jobDocument();
   if (!packageIsCurrent(doc)) {
-    toast(packageRules.STALE_PACKAGE_NOTICE);
+    toast(stateNotice(doc, false));
     return;
   }
   const row = packageRules.dxfPieceRows(doc)[fileName]?.[pieceIndex];
@@ -356,12 +350,19 @@ function showPieceRow(fileName, pieceIndex) {
   focusCell(row, 0);
 }
 
+// The build printed labels come from: the stored package while it is what the job builds.
+function buildToPrint(doc) {
+  if (!packageRules.hasPackage(doc.generated)) return { notice: BUILD_FIRST_NOTICE };
+  if (!packageIsCurrent(doc)) return { notice: stateNotice(doc, false) };
+  return { stamp: buildStamp(doc.generated) };
+}
+
 export function initPackage({ saveJobFile }) {
-  initLabelPrint();
+  initLabelPrint(buildToPrint);
   initDiagramPrint(layoutOfStoredPackage);
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
   onChange(["generated", "page"], drawPictures);
-  document.getElementById("package-stale-text").textContent = packageRules.STALE_PACKAGE_NOTICE;
+  onChange(["job", "generated"], drawFileList);
   document.getElementById("package-regenerate").addEventListener("click", () => generatePackage());
   document.getElementById("download-dxfs").addEventListener("click", downloadDxfFiles);
   document.getElementById("download-labels").addEventListener("click", downloadLabels);
@@ -369,5 +370,4 @@ export function initPackage({ saveJobFile }) {
   document.getElementById("package-save-job").addEventListener("click", () => saveJobFile());
   onChange(["job", "rows", "cells", "settings", "generated", "page"], drawPackageScreen);
   document.getElementById("package-open-folder").addEventListener("click", openSavedFolder);
-  onSavedIntoOutputFolder(showSavedFolder);
 }

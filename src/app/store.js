@@ -4,8 +4,9 @@
 // topics once, in the order the redraws were registered (the frame's, which shows the screen,
 // after every view's, so a view loaded late still draws before its screen is shown). A large
 // document is written once the frame after its changes has been drawn (several changes, one
-// write), so a keystroke in a big job does not wait for its JSON and the local store; anything
-// that depends on the write takes it first (`flushWrites`).
+// write), and typing into it once the typing pauses: writing a job with a big package takes
+// longer than a keystroke may. Anything that depends on the write takes it first
+// (`flushWrites`), as does the page when it is hidden or left.
 import { keepInStore } from "../engine/job/persistence.js";
 
 // What a change may touch:
@@ -37,9 +38,16 @@ const redraws = [];
 const WRITE_LATER_ABOVE = 64 * 1024;
 // The longest a write waits for a frame.
 const FRAME_WAIT_MS = 250;
+// Typing into a large document is written once it pauses this long, and during a long run of
+// typing after the next frame once the first keystroke not yet written is this old, so the
+// store never falls further behind.
+const TYPING_PAUSE_MS = 300;
+const TYPING_WAIT_MS = 3000;
 let lastWrittenLength = 0;
 let unwritten = false;
+let unwrittenSince = 0;
 let writeSlot = null;
+let typingPause = null;
 let flushingOnLeave = false;
 
 function checked(names) {
@@ -106,18 +114,33 @@ function requestWriteSlot() {
 }
 
 function cancelWriteSlot() {
+  clearTimeout(typingPause);
+  typingPause = null;
   if (writeSlot === null) return;
   writeSlot();
   writeSlot = null;
 }
 
-function save() {
+// Only values inside the rows changed: what typing changes.
+const typedOnly = (names) => names.length > 0 && names.every((name) => name === "cells");
+
+function save(names) {
   if (lastWrittenLength <= WRITE_LATER_ABOVE) {
     writeNow();
     return;
   }
+  const now = Date.now();
+  if (!unwritten) unwrittenSince = now;
   unwritten = true;
-  if (writeSlot === null) writeSlot = requestWriteSlot();
+  if (writeSlot !== null) return;
+  if (typedOnly(names) && now - unwrittenSince < TYPING_WAIT_MS) {
+    clearTimeout(typingPause);
+    typingPause = setTimeout(flushWrites, TYPING_PAUSE_MS);
+    return;
+  }
+  clearTimeout(typingPause);
+  typingPause = null;
+  writeSlot = requestWriteSlot();
 }
 
 // Writes the document now when a change has not been written yet. The page calls it before
@@ -134,7 +157,7 @@ function redraw(names) {
 }
 
 function finish(list) {
-  save();
+  save(list);
   redraw(list);
 }
 

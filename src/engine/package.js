@@ -9,6 +9,7 @@ import { labelPlacement, writeDxf } from "./dxf/writer.js";
 import { labelPartNumber, packageLayout, sheetOutlineSetting } from "./layout/package-layout.js";
 import { sheetLayoutsOn, sheetPackageLayout, sheetsUsed } from "./layout/sheet-layout.js";
 import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
+import { buildRecord } from "./package-state.js";
 import { sameLabelCells } from "./row-record.js";
 import { bandingText } from "./units.js";
 import { pieceSizeText, textOf, truthy } from "./values.js";
@@ -288,7 +289,7 @@ export const SHEETS_UNMATCHED_NOTICE =
   "The sheet layouts do not place the pieces of this cut list. No package was made.";
 
 export const STALE_PACKAGE_NOTICE =
-  "The cut list changed since this package was built. Regenerate to include the changes.";
+  "This package no longer matches the job. Regenerate to include the changes.";
 
 // Whether the document holds a package with any file in it.
 export function hasPackage(generated) {
@@ -313,20 +314,28 @@ function samePackage(a, b) {
 }
 
 // Whether the stored package is exactly what the cut list, job header and settings build now.
-export function packageMatches(state, generated = state.generated) {
+// `canLayOut`: sheet layouts can be made here (in the desktop program), so a package laid out
+// in rows is not what a job with sheet layouts on builds.
+export function packageMatches(state, generated = state.generated, { canLayOut = false } = {}) {
+  if (canLayOut && sheetLayoutsOn(state.settings) && !Array.isArray(generated?.sheetLayouts)) {
+    return false;
+  }
   const answers = Array.isArray(generated?.sheetLayouts) ? generated.sheetLayouts : null;
   const rebuilt = buildPackage(state, answers);
   return rebuilt !== null && samePackage(rebuilt, generated);
 }
 
-// "Build CNC Files": stores the package in the document and records the recent job. The
-// caller shows the package screen, the caption and the file list, and persists. `answers`:
-// the sheet layouts (null: rows); `from`: the document as it was when they were asked for,
-// so a package laid out while the cut list changed is the one of the cut list then.
+// "Build CNC Files": stores the package in the document, with when it was built and from what,
+// and records the recent job. The caller shows the package screen, the caption and the file
+// list, and persists. `answers`: the sheet layouts (null: rows); `from`: the document as it
+// was when they were asked for, so a package laid out while the cut list changed is the one
+// of the cut list then. The record of the files in the output folder stays with the job.
 export function generatePackage(state, clock = systemClock, answers = null, from = state) {
   const checked = checkedPackage(from, answers);
   if (!checked.ok) return checked;
-  const generated = checked.generated;
+  const generated = Object.assign(checked.generated, buildRecord(from, clock));
+  const written = state.generated?.written;
+  if (written !== undefined) generated.written = written;
   state.generated = generated;
   addRecentJob(state, clock);
   return {

@@ -1,5 +1,5 @@
-// Where delivered files went: the folder that holds a saved file, the package screen's line
-// naming it, and the one notice that sums up several files saved by one action.
+// Where delivered files went: the folder that holds a saved file, and the one notice that sums
+// up several files saved by one action.
 
 // The saved path without its last component; the host answers native paths, so both
 // separators count.
@@ -8,10 +8,6 @@ export function containingFolder(path) {
   const cut = Math.max(text.lastIndexOf("/"), text.lastIndexOf("\\"));
   if (cut < 0) return "";
   return cut === 0 ? text.slice(0, 1) : text.slice(0, cut);
-}
-
-export function savedFolderLine(folder) {
-  return `Saved to ${folder}`;
 }
 
 // One notice for the files one action saved into the output folder tree; null when there is

@@ -109,7 +109,8 @@ describe("Build CNC Files with doubtful rows", () => {
     await page.locator("#page-package.current").waitFor();
     const after = await stored(page);
     const expected = buildPackage(restoreDocument(after));
-    assert.deepEqual(after.generated, expected);
+    const { dxf, labels, report } = after.generated;
+    assert.deepEqual({ dxf, labels, report }, expected);
     assert.match(expected.labels, /\nSide\n23 1\/2 x 30\n/);
     await closeClean(page);
   });

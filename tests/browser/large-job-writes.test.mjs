@@ -51,3 +51,66 @@ test("the window closing right after a keystroke in a large job keeps that keyst
   assert.deepEqual(await stored(page), { part: "Typed as it closed", sequence: copy.sequence });
   await closeClean(page);
 });
+
+// 2,000 rows of one piece each, banded 30 in on the front: about 300 KB, so the
+// page writes it once the typing pauses.
+function longJob() {
+  const rows = Array.from({ length: 2000 }, (_, i) => ({
+    part: `Part ${i}`,
+    material: "White Melamine",
+    type: "",
+    qty: "1",
+    width: "12",
+    length: "30",
+    front: "X",
+    back: "",
+    left: "",
+    right: "",
+    notes: "",
+  }));
+  return seededDocument({ activePage: "production", rows });
+}
+
+const inPage = (page) =>
+  page.evaluate(async () => {
+    const { jobDocument } = await import("./app/store.js");
+    return {
+      qty: jobDocument().rows[1999].qty,
+      pieces: document.getElementById("stat-pieces").textContent,
+      banding: document.getElementById("stat-banding").textContent,
+    };
+  });
+const storedQty = (page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")).rows[1999].qty);
+
+test("typing in a long job: every key in the document at once, the figures after the burst, the store once it pauses, and undo", async () => {
+  const page = await openSeeded(session, longJob());
+  await page.locator("#page-production.current").waitFor();
+  // The last row, reached as a user would.
+  await gridCell(page, 0, "qty").click();
+  await page.keyboard.press("Control+End");
+  const qty = gridCell(page, 1999, "qty");
+  for (const [key, typed] of [
+    ["2", "2"],
+    ["5", "25"],
+    ["0", "250"],
+  ]) {
+    await page.keyboard.press(key);
+    assert.equal((await inPage(page)).qty, typed, `after ${key}`);
+  }
+  // 1,999 pieces of one and one of 250, each banded 30 in on the front.
+  assert.deepEqual(await inPage(page), { qty: "250", pieces: "2249", banding: "5622.5 LF" });
+  await page.waitForFunction(
+    () => JSON.parse(localStorage.getItem("kerfwise-v07")).rows[1999].qty === "250",
+  );
+
+  // The three keys in one cell are one undo step.
+  await page.keyboard.press("Control+Z");
+  assert.equal(await qty.inputValue(), "1");
+  assert.deepEqual(await inPage(page), { qty: "1", pieces: "2000", banding: "5000.0 LF" });
+  await page.waitForFunction(
+    () => JSON.parse(localStorage.getItem("kerfwise-v07")).rows[1999].qty === "1",
+  );
+  assert.equal(await storedQty(page), "1");
+  await closeClean(page);
+});

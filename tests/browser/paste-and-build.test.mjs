@@ -136,7 +136,8 @@ describe("a 40-row list from a spreadsheet", () => {
     await page.locator("#page-package.current").waitFor();
 
     const doc = await storedDocument(page);
-    assert.deepEqual(doc.generated, buildPackage(restoreDocument(doc)));
+    const { dxf, labels, report } = doc.generated;
+    assert.deepEqual({ dxf, labels, report }, buildPackage(restoreDocument(doc)));
     // Every size as meant: the rectangles are those of the sizes typed as plain decimals, and
     // each label prints the size as it was typed, piece by piece in row order.
     const decimals = restoreDocument(doc);

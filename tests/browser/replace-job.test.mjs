@@ -124,13 +124,14 @@ describe("replacing a job with rows", () => {
     const page = await openSeeded(session, doc, { bridge: {} });
     await action(page, "Build CNC Files").click();
     await page.locator("#page-package.current").waitFor();
-    await page.click("#download-labels");
+    // Kept from before builds were saved as made: the line says the folder is not this build's.
     const folderLine = page.locator("#package-saved");
-    await folderLine.waitFor();
-    assert.equal(
-      await page.textContent("#package-saved-folder"),
-      "Saved to /out/Acme/Kitchen/Labels",
-    );
+    const saved = page.locator("#package-saved-folder", {
+      hasText: /^Saved to \/out\/Acme\/Kitchen\/DXF at /,
+    });
+    assert.match(await page.textContent("#package-saved-folder"), /^Not saved: saving each build/);
+    await page.click("#download-dxfs");
+    await saved.waitFor();
     const kitchenPackage = (await stored(page)).generated;
 
     const downloads = [];
@@ -151,9 +152,9 @@ describe("replacing a job with rows", () => {
       assert.deepEqual((await stored(page)).generated, { dxf: {}, labels: "", report: "" });
 
       await page.keyboard.press("Control+z");
-      await folderLine.waitFor();
+      await saved.waitFor();
       assert.deepEqual((await stored(page)).generated, kitchenPackage, label);
-      assert.equal(await page.locator("#package-stale").isHidden(), true, label);
+      assert.equal(await page.getAttribute("#package-state", "data-state"), "current", label);
     }
     // Delivered again after the undo: the kitchen's own labels.
     const before = (await page.evaluate(() => globalThis.__bridgeCalls)).length;

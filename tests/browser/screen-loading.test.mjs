@@ -15,6 +15,8 @@ import {
   useBrowserSession,
 } from "./support.mjs";
 import { startModules } from "../support/start-modules.mjs";
+import { restoreDocument } from "../../src/engine/job/persistence.js";
+import { generatePackage } from "../../src/engine/package.js";
 
 const session = useBrowserSession();
 
@@ -48,8 +50,13 @@ const firstRow = {
   width: "12",
   length: "30",
 };
-const storedJob = (overrides = {}) =>
-  seededDocument({ job, rows: [firstRow, ...seededDocument().rows.slice(1)], ...overrides });
+// The job with the package the page builds of it, made here with the page's own modules.
+function storedJob(overrides = {}) {
+  const doc = seededDocument({ job, rows: [firstRow, ...seededDocument().rows.slice(1)] });
+  const built = restoreDocument(structuredClone(doc));
+  generatePackage(built);
+  return { ...doc, generated: built.generated, ...overrides };
+}
 
 // What a screen holds at the moment it is first shown, read in the same task that shows it.
 function shownWith(page, id, read) {
@@ -73,7 +80,7 @@ const screens = [
     () => document.querySelector('#sheet-body .cell[data-row="0"][data-col="0"]').value,
     "Door A",
   ],
-  ["package", () => document.getElementById("package-stale-text").textContent !== "", true],
+  ["package", () => document.getElementById("package-state").dataset.state, "current"],
   ["parts", () => document.documentElement.classList.contains("always-scroll"), true],
   ["settings", () => document.querySelectorAll("#page-settings [data-tab]").length > 0, true],
   ["help", () => document.getElementById("page-title").textContent, "Ask Kerfwise"],

@@ -302,28 +302,32 @@ describe("in the desktop window's place, with a bridge that records its calls", 
 
     let downloads = 0;
     page.on("download", () => (downloads += 1));
+    // A new document saves each build into the output folder as it is made.
     await clickAction(page, "Build CNC Files");
+    const prefix = "Sample Cabinet Shop - Smith Kitchen";
+    await notice(page)
+      .filter({ hasText: "Production package ready. Saved 5 files of this build under" })
+      .waitFor();
     await page.click("#download-dxfs");
     await page.click("#download-labels");
     await page.click("#download-report");
     await clickAction(page, "Save Job");
     await notice(page)
-      .filter({ hasText: "Saved Sample Cabinet Shop - Smith Kitchen.json" })
+      .filter({ hasText: `Saved ${prefix}.json` })
       .waitFor();
 
     assert.match(await page.textContent("#package-dxf-form"), /^DXF for CAM: inches declared/);
     const saves = (await bridgeCalls(page)).filter((call) => call.name === "save_output_file");
-    const prefix = "Sample Cabinet Shop - Smith Kitchen";
+    const packageFiles = [
+      ["DXF", `${prefix} - White Melamine.dxf`],
+      ["DXF", `${prefix} - Maple Plywood.dxf`],
+      ["DXF", `${prefix} - MDF.dxf`],
+      ["Labels", `${prefix} - Labels.txt`],
+      ["Reports", `${prefix} - Report.txt`],
+    ];
     assert.deepEqual(
       saves.map(({ args }) => [args.category, args.fileName]),
-      [
-        ["DXF", `${prefix} - White Melamine.dxf`],
-        ["DXF", `${prefix} - Maple Plywood.dxf`],
-        ["DXF", `${prefix} - MDF.dxf`],
-        ["Labels", `${prefix} - Labels.txt`],
-        ["Reports", `${prefix} - Report.txt`],
-        ["Jobs", `${prefix}.json`],
-      ],
+      [...packageFiles, ...packageFiles, ["Jobs", `${prefix}.json`]],
     );
     for (const { args } of saves) {
       assert.equal(args.baseFolder, "/srv/shop output");
@@ -331,20 +335,24 @@ describe("in the desktop window's place, with a bridge that records its calls", 
       assert.equal(args.job, "Smith Kitchen");
     }
     assert.match(saves[3].args.content, /^Kerfwise Part Labels\nCustomer: Sample Cabinet Shop/);
-    assert.equal(JSON.parse(saves[5].args.content).job.name, "Smith Kitchen");
+    assert.equal(saves[8].args.content, saves[3].args.content, "the same build delivered");
+    assert.equal(JSON.parse(saves[10].args.content).job.name, "Smith Kitchen");
     assert.equal(downloads, 0, "nothing falls back to a download while the bridge saves");
   });
 
-  test("the package screen names the folder the files went to and opens it", async () => {
+  test("the package screen names the folder the files went to, when and from which build", async () => {
     const job = "/srv/shop output/Sample Cabinet Shop/Smith Kitchen";
-    assert.equal(await page.textContent("#package-saved-folder"), `Saved to ${job}/Jobs`);
+    const time = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d";
+    const line = new RegExp(`^Saved to ${job}/DXF at ${time}, from the build of ${time}\\.$`);
+    assert.match(await page.textContent("#package-saved-folder"), line);
+    assert.equal(await page.getAttribute("#package-saved", "data-kind"), "saved");
 
     await page.click("#download-dxfs");
     // The three per-file notices come first; the last notice counts them.
     await notice(page)
       .filter({ hasText: `Saved 3 files to ${job}/DXF` })
       .waitFor();
-    assert.equal(await page.textContent("#package-saved-folder"), `Saved to ${job}/DXF`);
+    assert.match(await page.textContent("#package-saved-folder"), line);
 
     await page.click("#package-open-folder");
     await expectCount(
@@ -355,10 +363,7 @@ describe("in the desktop window's place, with a bridge that records its calls", 
     const [opened] = (await bridgeCalls(page)).filter(
       (call) => call.name === "open_containing_folder",
     );
-    assert.match(
-      opened.args.path,
-      new RegExp(`^${job}/DXF/Sample Cabinet Shop - Smith Kitchen - .*\\.dxf$`),
-    );
+    assert.equal(opened.args.path, `${job}/DXF`);
 
     // On a desktop without a file manager the command fails, and the notice says so.
     const failure = "No file manager was found (xdg-open exit status 3).";

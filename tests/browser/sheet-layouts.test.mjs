@@ -40,6 +40,19 @@ async function installLayoutBridge(page, delayMs = 0) {
           if (name !== "save_job_snapshot" && name !== "read_job_snapshot") {
             globalThis.__bridgeCalls.push({ name, args: JSON.parse(JSON.stringify(args)) });
           }
+          // The output folder tree as the window answers it.
+          const under = (category, ...names) =>
+            [args.baseFolder, args.customer, args.job, category, ...names].join("/");
+          if (name === "save_output_file") {
+            return Promise.resolve(under(args.category, args.fileName));
+          }
+          if (name === "set_aside_output_files") {
+            const setAside = args.files.map((file) => ({
+              fileName: file.fileName,
+              path: under(file.category, "Earlier builds", args.build, file.fileName),
+            }));
+            return Promise.resolve({ setAside, failed: [] });
+          }
           if (name !== "lay_out_sheets") return Promise.resolve(null);
           const answer = globalThis.__layOut(args);
           return new Promise((done) => setTimeout(() => done(answer), ${delayMs}));
@@ -200,7 +213,8 @@ describe("sheet layouts in the page", () => {
     await page.locator("#toast", { hasText: "Laying out sheets…" }).waitFor();
     await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("5");
     await page.locator("#page-package.current").waitFor();
-    await page.locator("#package-stale:not([hidden])").waitFor();
+    await page.locator('#package-state[data-state="stale"]').waitFor();
+    assert.match(await page.textContent("#package-state-text"), /^The cut list changed since/);
     const doc = await stored(page);
     // The package is the one of the cut list as it was: four upper doors.
     assert.match(doc.generated.report, /Total Pieces: 15\n/);
@@ -252,7 +266,7 @@ describe("sheet layouts in the page", () => {
       "Sample Cabinet Shop - Smith Kitchen - MDF.dxf",
     ]);
     assert.match(doc.generated.report, /White Melamine: 10 pieces, estimated 2 sheet\(s\)/);
-    assert.equal(await page.locator("#package-stale").isHidden(), true);
+    assert.equal(await page.getAttribute("#package-state", "data-state"), "current");
     assert.equal(await page.textContent("#package-previews-heading"), "DXF Previews");
     await closeClean(page);
   });
@@ -265,6 +279,11 @@ describe("sheet layouts in the page", () => {
       await page.click("#print-diagrams");
       await page.locator("#diagram-print:not([hidden])").waitFor();
       assert.equal(await page.locator(".diagram-page").count(), 5);
+      // Each page names the build it comes from, so an old print can be told apart.
+      assert.match(
+        await page.textContent(".diagram-page-head span"),
+        / · Built \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/,
+      );
       const pdf = join(folder, "diagrams.pdf");
       await printToPdf(page, pdf);
       const sizes = pdfPageSizes(pdf);
@@ -298,6 +317,97 @@ describe("sheet layouts in the page", () => {
     await page.waitForFunction(() => window.scrollY > 500);
     const box = await page.locator('#nav button[data-page="production"]').boundingBox();
     assert.ok(box.y >= 0 && box.y + box.height <= 820, JSON.stringify(box));
+    await closeClean(page);
+  });
+});
+
+describe("each build saved into the output folder as it is made", () => {
+  const prefix = "Sample Cabinet Shop - Smith Kitchen";
+  const dxfFolder = `/out/Sample Cabinet Shop/Smith Kitchen/DXF`;
+  const time = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d";
+  const calls = (page, name) =>
+    page.evaluate(
+      (wanted) => globalThis.__bridgeCalls.filter((call) => call.name === wanted),
+      name,
+    );
+  const line = (page) => page.textContent("#package-saved-folder");
+
+  test("writes every file, moves the sheets the new build no longer makes aside, says which build is on disk", async () => {
+    const page = await open(sampleJob({ outputFolder: "/out" }));
+    await action(page, "Build CNC Files").click();
+    await page.locator("#package-saved[data-kind='saved']").waitFor();
+    const first = await stored(page);
+    const firstNames = Object.keys(first.generated.dxf);
+    assert.deepEqual(
+      (await calls(page, "save_output_file")).map(({ args }) => args.fileName),
+      [...firstNames, `${prefix} - Labels.txt`, `${prefix} - Report.txt`],
+    );
+    assert.match(
+      await line(page),
+      new RegExp(`^Saved to ${dxfFolder} at ${time}, from the build of ${time}\\.$`),
+    );
+    assert.equal(await calls(page, "set_aside_output_files").then((list) => list.length), 0);
+
+    // Fewer upper doors: White Melamine goes from three sheets to two, and every one of the
+    // earlier three is renamed ("of 3" to "of 2") or no longer made.
+    await page.click('#nav button[data-page="production"]');
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("1");
+    await page.click('#nav button[data-page="package"]');
+    await page.click("#package-regenerate");
+    await page.locator("#toast", { hasText: "3 files of an earlier build moved to" }).waitFor();
+    const [aside] = await calls(page, "set_aside_output_files");
+    // Into a folder named by the time of the build the files came from.
+    const folderName = aside.args.build;
+    assert.match(folderName, /^\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d$/);
+    assert.deepEqual(aside.args.files, [
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 1 of 3.dxf` },
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 2 of 3.dxf` },
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 3 of 3.dxf` },
+    ]);
+    assert.match(
+      await page.textContent("#toast"),
+      new RegExp(
+        `3 files of an earlier build moved to ${dxfFolder}/Earlier builds/${folderName}\\.`,
+      ),
+    );
+    const second = await stored(page);
+    assert.deepEqual(second.generated.written.dxf, Object.keys(second.generated.dxf));
+
+    // Saving each build turned off: the next build writes nothing and the screen says the
+    // folder holds the build before it, after a restart too.
+    await page.click('#nav button[data-page="settings"]');
+    await page.click('[data-tab="dxf"]');
+    await page.click('[data-toggle="saveEachBuild"]');
+    await page.click('#nav button[data-page="package"]');
+    const saves = (await calls(page, "save_output_file")).length;
+    await page.click("#package-regenerate");
+    await page.locator('#package-state[data-state="current"]').waitFor();
+    await page.locator("#package-saved[data-kind='unsaved']").waitFor();
+    assert.equal((await calls(page, "save_output_file")).length, saves);
+    const unsaved = new RegExp(
+      "^Not saved: saving each build into the output folder is off \\(Settings, DXF Output\\)\\. " +
+        `The files in ${dxfFolder} are from the build of ${time}\\.$`,
+    );
+    assert.match(await line(page), unsaved);
+    await page.reload();
+    await page.locator("#package-saved[data-kind='unsaved']").waitFor();
+    assert.match(await line(page), unsaved);
+
+    // Back to three sheets, delivered by Download DXFs: the two-sheet build's files go aside.
+    await page.click('#nav button[data-page="production"]');
+    await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("4");
+    await page.click('#nav button[data-page="package"]');
+    await page.click("#package-regenerate");
+    await page.locator('#package-state[data-state="current"]').waitFor();
+    await page.locator(".sheet-caption", { hasText: "of 3" }).first().waitFor();
+    await page.click("#download-dxfs");
+    await page.locator("#toast", { hasText: "2 files of an earlier build moved to" }).waitFor();
+    const downloaded = (await calls(page, "set_aside_output_files")).at(-1);
+    assert.deepEqual(downloaded.args.files, [
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 1 of 2.dxf` },
+      { category: "DXF", fileName: `${prefix} - White Melamine - Sheet 2 of 2.dxf` },
+    ]);
+    await page.locator("#package-saved[data-kind='saved']").waitFor();
     await closeClean(page);
   });
 });

@@ -9,7 +9,8 @@
 // of strings is several paths. The host reports each dialog it shows as an event
 // ({ event: "dialog", kind, title, filters }); others: "page-loaded", "notice", "file-manager",
 // "dialog-answered" (with the dialog's title, and a file dialog's starting folder),
-// "context-menu" (the labels of the menu a right-click showed) and "window-state". JavaScript
+// "context-menu" (the labels of the menu a right-click showed), "window-state" and
+// "window-place". JavaScript
 // confirm and prompt show real Qt dialogs, answered with app.answerDialog (Playwright's own
 // dialog handling does not reach them in this engine).
 import { spawn } from "node:child_process";
@@ -256,6 +257,13 @@ export async function startApp({ home = freshHome(), dialogAnswers = [] } = {}) 
         const after = events.length;
         child.stdin.write("window state\n");
         return waitFor((event) => event.event === "window-state", 20_000, after);
+      },
+      // { maximized, x, y, width, height, screen: [x, y, width, height] } of the window: its
+      // frame's position, its inner size and its screen's available area.
+      windowPlace: async () => {
+        const after = events.length;
+        child.stdin.write("window place\n");
+        return waitFor((event) => event.event === "window-place", 20_000, after);
       },
       // Closes the window as its close button does; answers { code, signal }.
       close: () => finish(() => child.stdin.write("close\n"), "closing its window"),

@@ -1,6 +1,7 @@
 // The main path in the real window: first-run setup with the output folder chosen in the
 // native dialog, the sample job, "Build CNC Files", "Download DXFs"; the three DXFs land in
-// the output folder tree exactly as the page generated them, and the package screen says where.
+// the output folder tree exactly as the page generated them, and the package screen says where,
+// when and from which build.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, readFileSync, readdirSync } from "node:fs";
@@ -53,7 +54,11 @@ test("sample job, Build CNC Files, Download DXFs: three DXFs in the output folde
     // After the per-file notices, one counts the files and names their folder, and the
     // package screen keeps the folder with a button that opens it.
     await page.locator("#toast", { hasText: `Saved 3 files to ${folder}` }).waitFor();
-    assert.equal(await page.textContent("#package-saved-folder"), `Saved to ${folder}`);
+    const time = String.raw`\d{4}-\d\d-\d\d \d\d:\d\d:\d\d`;
+    assert.match(
+      await page.textContent("#package-saved-folder"),
+      new RegExp(`^Saved to ${folder} at ${time}, from the build of ${time}\\.$`),
+    );
     await page.click("#package-open-folder");
     const opened = await app.waitFor((event) => event.event === "file-manager", 20_000);
     assert.equal(opened.folder, folder);

@@ -5,11 +5,11 @@ import json
 import sys
 
 import ezdxf
-from ezdxf import bbox
 
-# The same measurements with or without matplotlib installed (FreeCAD brings it): ezdxf's
-# own font metrics, and no font warnings on standard error.
+# Text boxes measured with ezdxf's own font metrics, whether or not matplotlib is installed,
+# so what a test reads does not depend on the machine's Python packages.
 ezdxf.options.use_matplotlib = False
+from ezdxf import bbox
 
 LEFT_OUT = {"HATCH", "DIMENSION", "LEADER", "MULTILEADER", "VIEWPORT", "ATTRIB", "ATTDEF"}
 

@@ -1,6 +1,7 @@
 // Printed label sheets as a printer would get them: the page printed to PDF by Chromium, the
-// PDF's page sizes read by pdfinfo, a page turned into PNG by pdftoppm and its QR codes read
-// back by zbarimg (poppler-utils and zbar-tools, installed by scripts/install-deps).
+// PDF's page sizes read by pdfinfo, its text by pdftotext, a page turned into PNG by pdftoppm
+// and its QR codes read back by zbarimg (poppler-utils and zbar-tools, installed by
+// scripts/install-deps).
 import { execFileSync } from "node:child_process";
 
 // Prints the page (with its print styles and @page size) into a PDF file.
@@ -15,6 +16,11 @@ export function pdfPageSizes(pdfPath) {
     Number(w),
     Number(h),
   ]);
+}
+
+// The text of every page, as pdftotext reads it (poppler-utils).
+export function pdfText(pdfPath) {
+  return execFileSync("pdftotext", ["-layout", pdfPath, "-"]).toString();
 }
 
 // One page of the PDF as a PNG file at `dpi`; answers the PNG's path.

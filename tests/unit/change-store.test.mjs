@@ -58,21 +58,41 @@ test("an unknown topic is refused before anything changes", () => {
   assert.deepEqual(drawn, []);
 });
 
-test("a large document is written once after a burst of changes, at once when it is needed", async () => {
+test("a large document is written once after a burst of changes, at once when it is needed", (t) => {
+  t.mock.timers.enable({ apis: ["setTimeout", "Date"] });
   const notes = "n".repeat(70_000);
   replaceDocument({ rows: [{ part: "" }], activePage: "home", notes });
   writes.splice(0);
   drawn.splice(0);
+  const typed = () => writes.splice(0).map((doc) => doc.rows[0]?.part ?? "none");
   for (const part of ["S", "Si", "Side"]) change("cells", (doc) => (doc.rows[0].part = part));
-  // Drawn at once, written later: the store still holds the document before the typing.
+  // Drawn at once, written once the typing pauses: the store still holds the document before
+  // the typing, after the next frame too.
   assert.deepEqual(drawn.splice(0), ["stats 1", "stats 1", "stats 1"]);
+  t.mock.timers.tick(200);
   assert.equal(stored().rows[0].part, "");
-  await new Promise((done) => setTimeout(done, 20));
-  assert.deepEqual(
-    writes.splice(0).map((doc) => doc.rows[0].part),
-    ["Side"],
-  );
-  assert.equal(stored().rows[0].part, "Side");
+  change("cells", (doc) => (doc.rows[0].part = "Sides"));
+  t.mock.timers.tick(200);
+  assert.deepEqual(typed(), []);
+  t.mock.timers.tick(100);
+  assert.deepEqual(typed(), ["Sides"]);
+  assert.equal(stored().rows[0].part, "Sides");
+
+  // Typing that never pauses is still written, once its first unwritten key is old enough.
+  for (let key = 1; key <= 40; key += 1) {
+    change("cells", (doc) => (doc.rows[0].part = `Side ${key}`));
+    t.mock.timers.tick(100);
+  }
+  assert.deepEqual(typed(), ["Side 31"]);
+  t.mock.timers.tick(300);
+  assert.deepEqual(typed(), ["Side 40"]);
+
+  // Another change than typing is written after the next frame, with the typing before it.
+  change("cells", (doc) => (doc.rows[0].part = "Top"));
+  change("rows", (doc) => doc.rows.push({ part: "Shelf" }));
+  t.mock.timers.tick(0);
+  assert.deepEqual(typed(), ["Top"]);
+  assert.equal(stored().rows.length, 2);
 
   // Asking for the last write's sequence number writes what is waiting first.
   const before = writtenSequence();
@@ -84,12 +104,11 @@ test("a large document is written once after a burst of changes, at once when it
   // document is written at once again.
   change("cells", (doc) => (doc.rows[0].part = "Back"));
   replaceDocument({ rows: [], activePage: "home" });
-  assert.deepEqual(
-    writes.splice(0).map((doc) => doc.rows[0]?.part ?? "none"),
-    ["Top", "Back", "none"],
-  );
+  assert.deepEqual(typed(), ["Top", "Back", "none"]);
   change("rows", (doc) => doc.rows.push({ part: "Shelf" }));
   assert.equal(stored().rows[0].part, "Shelf");
+  assert.equal(writes.length, 1);
+  t.mock.timers.tick(1000);
   assert.equal(writes.length, 1);
 });
 

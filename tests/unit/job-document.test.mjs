@@ -10,7 +10,11 @@ import {
   snapshotText,
   storedSequence,
 } from "../../src/engine/job/persistence.js";
-import { addRecentJob } from "../../src/engine/job/recent-jobs.js";
+import {
+  addRecentJob,
+  recentJobOpening,
+  rememberJobFile,
+} from "../../src/engine/job/recent-jobs.js";
 import { defaultSettings, defaults, freshDocument } from "../../src/engine/job/defaults.js";
 import {
   jobFileName,
@@ -103,6 +107,20 @@ test("loadState gives a fresh document when nothing usable is stored", () => {
     assert.equal(doc.rows[0].material, "White Melamine", name);
     assert.deepEqual(doc.settings, defaultSettings(), name);
   }
+});
+
+test("saving each build is on for new documents and stays off for those kept before it", () => {
+  const fresh = loadState(memoryStorage(), clock);
+  assert.equal(fresh.settings.saveEachBuild, true, "a first run");
+  const kept = (settings) =>
+    loadState(memoryStorage({ [STORAGE_KEY]: JSON.stringify({ settings }) }), clock);
+  assert.equal(kept({ outputFolder: "D:/CNC" }).settings.saveEachBuild, false, "kept before");
+  assert.equal(kept({ units: "mm" }).settings.saveEachBuild, false, "metric, kept before");
+  assert.equal(kept({ saveEachBuild: true }).settings.saveEachBuild, true, "turned on");
+  // Written and read back, a new document keeps it on.
+  const storage = memoryStorage();
+  persist(fresh, storage);
+  assert.equal(loadState(storage, clock).settings.saveEachBuild, true);
 });
 
 test("loadState merges a stored document over the defaults", () => {
@@ -240,6 +258,30 @@ test("addRecentJob keeps one entry per label, newest first, at most six", () => 
   assert.equal(doc.recentJobs.at(-1).label, "C2 - J");
 });
 
+test("a recent job opens as the job in use, from its known job file, or by choosing its file", () => {
+  const doc = freshDocument(clock);
+  const path = "/out/Acme/Bath/Jobs/Acme - Bath.json";
+  for (const customer of ["Acme", "Brown"]) {
+    doc.job.customer = customer;
+    doc.job.name = "Bath";
+    addRecentJob(doc, clock);
+  }
+  rememberJobFile(doc, "Acme - Bath", path);
+  // Built again later: the entry keeps naming its file.
+  doc.job.customer = "Acme";
+  addRecentJob(doc, clock);
+  assert.equal(doc.recentJobs[0].file, path);
+  doc.job.customer = "Carter";
+  const cases = [
+    [0, { open: "file", label: "Acme - Bath", path }],
+    [1, { open: "choose", label: "Brown - Bath" }],
+    [2, null],
+  ];
+  for (const [index, want] of cases) assert.deepEqual(recentJobOpening(doc, index), want);
+  doc.job.customer = "Brown";
+  assert.deepEqual(recentJobOpening(doc, 1), { open: "current" });
+});
+
 test("Save Job names the file and records the job even without names", () => {
   const doc = freshDocument(clock);
   const file = saveJobFile(doc, clock);
@@ -311,7 +353,8 @@ test("opening a job file replaces the document and lays settings over the defaul
   assert.equal(sparse.state.rows[1].material, "White Melamine");
 
   const bare = openJobFile(JSON.stringify({ job: { customer: "A", name: "B", material: "MDF" } }));
-  assert.deepEqual(bare.state.settings, defaultSettings());
+  // A file from before builds were saved as they were made keeps them unsaved.
+  assert.deepEqual(bare.state.settings, { ...defaultSettings(), saveEachBuild: false });
   assert.equal(bare.state.rows.length, 28);
   assert.equal(bare.state.rows[0].material, "MDF");
 });
@@ -347,6 +390,7 @@ test("a job file from another computer brings the job and its output settings on
     ["setupComplete", false, "here"],
     ["defaultUser", "Sam", "here"],
     ["outputFolder", "C:/Users/sam/Jobs", "here"],
+    ["saveEachBuild", false, "here"],
     ["theme", "Shop Green", "here"],
     ["accent", "#0f766e", "here"],
     ["fontScale", 0.9, "here"],

@@ -319,5 +319,5 @@ test("a metric job file or stored document missing settings takes the metric def
   assert.equal(restored.job.sheet, "1220 x 2440");
   // Without units, an older file is in inches with the inch defaults.
   const older = openJobFile(JSON.stringify({ rows: [], settings: {} })).state;
-  assert.deepEqual(older.settings, defaultSettings());
+  assert.deepEqual(older.settings, { ...defaultSettings(), saveEachBuild: false });
 });

@@ -21,6 +21,7 @@
 #include "qt_path_text.h"
 #include "quit_on_signal.h"
 #include "single_instance.h"
+#include "window_place.h"
 
 namespace kerfwise::host {
 namespace {
@@ -161,10 +162,14 @@ int run_host(int argc, char** argv, const HostSetup& setup) {
                            QStringLiteral("the page's process ended (code %1)").arg(code)));
                      });
 
+    const std::filesystem::path place_file = window_place_path(platform->app_data_folder());
     window.view().load(setup.start_url.value_or(page_start_url()));
-    window.show();
+    window.show_at(read_window_place(place_file));
     const std::unique_ptr<QObject> extension = setup.on_window ? setup.on_window(window) : nullptr;
     exit_code = app.exec();
+    // Closed, or ended by a signal (a logout): either way the next start opens it here.
+    if (const auto failure = write_window_place(place_file, window.place()))
+      std::fprintf(stderr, "The window's place could not be kept: %s\n", failure->c_str());
     platform->set_dialog_parent(nullptr);
   }
   return exit_code;

@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -67,6 +69,7 @@ void MainWindow::keep_job_before_close(std::function<void(const QString&)> keep)
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (close_ready_ || !keep_job_) {
+    closed_at_ = place();
     QWidget::closeEvent(event);
     return;
   }
@@ -92,6 +95,38 @@ void MainWindow::bring_to_front() {
   raise();
   activateWindow();
   view_.setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void MainWindow::show_at(const std::optional<WindowPlace>& place) {
+  if (!place) {
+    show();
+    return;
+  }
+  QList<QRect> screens;
+  if (const QScreen* primary = QGuiApplication::primaryScreen())
+    screens.push_back(primary->availableGeometry());
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen != QGuiApplication::primaryScreen()) screens.push_back(screen->availableGeometry());
+  }
+  const WindowPlace fitted = fit_to_screens(*place, screens, minimumSize());
+  move(fitted.position);
+  resize(fitted.size);
+  if (fitted.maximized)
+    showMaximized();
+  else
+    show();
+}
+
+WindowPlace MainWindow::place() const {
+  if (closed_at_) return *closed_at_;
+  const Qt::WindowStates state = windowState();
+  const bool normal = !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+  // The normal place of a maximised window is known by its inner area only; the frame around
+  // it is as thick as the one around the window now.
+  const QRect inner = normal || normalGeometry().isEmpty() ? geometry() : normalGeometry();
+  const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
+  return {normal ? pos() : inner.topLeft() - frame, inner.size(),
+          state.testFlag(Qt::WindowMaximized)};
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "host_web_view.h"
+#include "window_place.h"
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -34,6 +36,11 @@ class MainWindow : public QWidget {
   // A later start of the program asked for the window: restore it if minimised, raise it and
   // give it the keyboard.
   void bring_to_front();
+  // Shows the window where it was when it last closed (`place`, fitted to the screens there
+  // are now), or at its first size where the system puts it.
+  void show_at(const std::optional<WindowPlace>& place);
+  // Where the window is, or was when it closed: its normal place, and whether it is maximised.
+  WindowPlace place() const;
 
  signals:
   void notice_shown(const QString& text);
@@ -50,6 +57,7 @@ class MainWindow : public QWidget {
   QLabel notice_;
   QTimer notice_timer_;
   std::function<void(const QString&)> keep_job_;
+  std::optional<WindowPlace> closed_at_;
   bool close_asked_ = false;
   bool close_ready_ = false;
 };

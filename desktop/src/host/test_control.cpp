@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -73,6 +74,26 @@ void TestControl::run_command(const QString& line) {
                        {"active", window_.isActiveWindow()},
                        {"visible", window_.isVisible()},
                        {"minimized", window_.isMinimized()}});
+  } else if (line == QStringLiteral("window place")) {
+    const QRect screen = window_.screen() ? window_.screen()->availableGeometry() : QRect();
+    report_test_event({{"event", "window-place"},
+                       {"maximized", window_.isMaximized()},
+                       {"x", window_.pos().x()},
+                       {"y", window_.pos().y()},
+                       {"width", window_.width()},
+                       {"height", window_.height()},
+                       {"screen", {screen.x(), screen.y(), screen.width(), screen.height()}}});
+  } else if (line.startsWith(QStringLiteral("window place "))) {
+    const QStringList numbers = line.mid(13).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (numbers.size() == 4) {
+      window_.showNormal();
+      window_.move(numbers[0].toInt(), numbers[1].toInt());
+      window_.resize(numbers[2].toInt(), numbers[3].toInt());
+    }
+    report_test_event({{"event", "window-placed"}});
+  } else if (line == QStringLiteral("window maximize")) {
+    window_.showMaximized();
+    report_test_event({{"event", "window-placed"}});
   } else {
     report_test_event({{"event", "unknown-command"}, {"line", line.toStdString()}});
   }

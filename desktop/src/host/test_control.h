@@ -6,6 +6,10 @@
 //   dialog dismiss         answers the next modal dialog with Cancel
 //   focus elsewhere        gives the keyboard to another window of the program
 //   window state           reports whether the window is active, visible and minimised
+//   window place           reports whether the window is maximised, its place (frame position,
+//                          inner size) and its screen's available area
+//   window place X Y W H   puts the window's frame at X, Y with an inner size of W by H
+//   window maximize        maximises the window
 // Each answered dialog is reported with its title (and a file dialog with its folder); each
 // right-click with the labels of the menu shown, after which the menu is closed.
 #pragma once

@@ -4,6 +4,7 @@
 import { sheetCaption } from "../../engine/layout/sheet-layout.js";
 import { filePrefix, packageCustomer, packageJobName } from "../../engine/names.js";
 import { STALE_PACKAGE_NOTICE } from "../../engine/package.js";
+import { buildStamp } from "../../engine/package-state.js";
 import { unitSystem } from "../../engine/units.js";
 import { fmt } from "../../engine/values.js";
 import { GRAIN_NOTE, sheetPicture, smallLabelsMarkup } from "../dxf-picture.js";
@@ -28,9 +29,12 @@ export function diagramsPdfName(state) {
 function pageMarkup(doc, file, layout) {
   const { sheet } = file;
   const title = `${packageCustomer(doc)} - ${packageJobName(doc)} · ${file.name}`;
+  const stamp = buildStamp(doc.generated);
   const facts = `${sheetCaption(sheet)} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"} · sheet ${fmt(sheet.width)} x ${fmt(sheet.length)} ${unitSystem(doc.settings).key}${sheet.grain ? GRAIN_NOTE : ""}`;
+  // The stamp never wraps, so a print names its build in one piece however long the facts run.
+  const built = stamp === "" ? "" : html` · <span class="diagram-page-built">${stamp}</span>`;
   const picture = sheetPicture(file, layout);
-  return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}</span></div><div class="diagram-page-body"><div class="diagram-page-picture">${picture.svg}</div>${smallLabelsMarkup(picture.listed)}</div></div>`;
+  return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}${built}</span></div><div class="diagram-page-body"><div class="diagram-page-picture">${picture.svg}</div>${smallLabelsMarkup(picture.listed)}</div></div>`;
 }
 
 export function closeDiagramPrint() {

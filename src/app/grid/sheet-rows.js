@@ -60,8 +60,11 @@ function renderHead(head, table) {
   setMarkup(head, html`<tr><th class="row-number">#</th>${headings}</tr>`);
 }
 
-// Lines kept above and below the visible ones, so a short scroll finds them drawn.
-const overscan = 20;
+// Lines kept above and below the visible ones, so a short scroll finds them drawn. Every drawn
+// line is painted again at each keystroke, so a long list keeps few; a list up to this many
+// lines longer than the visible part is drawn whole and never re-bound while scrolling.
+const overscan = 10;
+const drawnWholeUpTo = 40;
 const stateClasses = ["selected", "active", "fill-preview", "handle-cell"];
 
 // `settings()` gives the settings whose materials the material drop-downs offer;
@@ -161,7 +164,8 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
 
   function visibleWindow(count) {
     const visible = Math.ceil(wrap.clientHeight / rowHeight) + 1;
-    const size = Math.min(count, visible + 2 * overscan);
+    if (count <= visible + drawnWholeUpTo) return { start: 0, size: count };
+    const size = visible + 2 * overscan;
     const top = Math.floor(wrap.scrollTop / rowHeight) - overscan;
     return { start: Math.max(0, Math.min(top, count - size)), size };
   }

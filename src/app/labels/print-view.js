@@ -29,6 +29,10 @@ export function closeLabelPrint() {
   shownStock = null;
 }
 
+// `buildOf(doc)`: the build the labels print from, { stamp }, or { notice } saying why there
+// is none to print from (no package, or one that no longer matches the job).
+let buildOf = () => ({ stamp: "" });
+
 export function openLabelPrint() {
   const doc = jobDocument();
   const refusal = packageRules.packageRefusal(doc);
@@ -36,8 +40,14 @@ export function openLabelPrint() {
     toast(refusal);
     return false;
   }
+  const build = buildOf(doc);
+  if (build.notice) {
+    toast(build.notice);
+    return false;
+  }
   const stock = labelStock(doc.settings?.labelStock);
-  const labels = partLabels(doc);
+  // Each label names its build, so a sheet printed from an earlier one can be told apart.
+  const labels = partLabels(doc).map((label) => ({ ...label, built: build.stamp }));
   const sheets = Math.ceil(labels.length / labelsPerPage(stock));
   byId("label-print-facts").textContent =
     `${labels.length} ${labels.length === 1 ? "label" : "labels"} on ${stock.name}: ` +
@@ -58,7 +68,8 @@ function printLabels() {
   printShownPage(doc, { fileName: labelsPdfName(doc), page: shownStock.page, what: "the labels" });
 }
 
-export function initLabelPrint() {
+export function initLabelPrint(buildToPrint) {
+  buildOf = buildToPrint;
   byId("print-labels").addEventListener("click", openLabelPrint);
   byId("label-print-go").addEventListener("click", printLabels);
   byId("label-print-close").addEventListener("click", closeLabelPrint);

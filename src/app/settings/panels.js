@@ -97,6 +97,7 @@ export function renderMaterialSettings(settings) {
 
 export function renderDxfSettings(settings) {
   return html`${panelHeading("DXF Output")}
+    ${switchRow("Save each build into the output folder", "Build CNC Files and Regenerate write the DXFs, labels and report into the output folder, and move sheet files the new build no longer makes into DXF / Earlier builds.", "saveEachBuild", settings)}
     ${switchRow("Group DXFs by material", "Creates one DXF for each material.", "groupDxfByMaterial", settings)}
     ${switchRow("Include text inside rectangles", "Part name, size, edge banding, and notes.", "includeDxfText", settings)}
     ${switchRow("DXF for CAM", `${jobUnits(settings) === MILLIMETRES ? "Millimetre" : "Inch"} units, named layers, each part one closed outline, labels kept inside their parts.`, "dxfForCam", settings)}

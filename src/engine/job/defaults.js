@@ -51,6 +51,8 @@ function inchSettings() {
     defaultSheet: DEFAULT_SHEET_TEXT,
     defaultUser: "User",
     outputFolder: "",
+    // On: "Build CNC Files" and "Regenerate" write the package into the output folder.
+    saveEachBuild: true,
     theme: "Kerfwise Blue",
     accent: "#2563eb",
     accent2: "#0f766e",
@@ -135,6 +137,17 @@ export function defaults() {
     partJob: emptyPartJob(),
     settings: defaultSettings(),
   };
+}
+
+// Settings that came after documents were first kept, with the value a document kept without
+// them takes, so it goes on behaving as it did: a build is written into the output folder only
+// once the user turns that on.
+export const laterSettings = Object.freeze({ saveEachBuild: false });
+
+// The defaults a stored document or a job file is laid over: those of its units, the later
+// settings as they were before they existed.
+export function storedSettingsDefaults(storedSettings) {
+  return { ...defaultSettings(jobUnits(storedSettings ?? {})), ...laterSettings };
 }
 
 export const documentMembers = Object.freeze(Object.keys(defaults()));

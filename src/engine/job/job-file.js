@@ -1,14 +1,13 @@
 // The job file: writing the whole document as a file, and opening one as a new document.
 import { DEFAULT_CUSTOMER, DEFAULT_JOB_FILE_NAME } from "../names.js";
-import { jobUnits } from "../units.js";
 import { fileSafe, orDefault } from "../values.js";
 import { systemClock } from "./clock.js";
 import {
-  defaultSettings,
   defaults,
   documentMembers,
   jobHeaderMembers,
   settingsKeys,
+  storedSettingsDefaults,
 } from "./defaults.js";
 import { isPlainObject, overlay, setMember, settleShapes } from "./document-shape.js";
 import { keepComputerSettings, openedNotice } from "./local-settings.js";
@@ -71,7 +70,7 @@ export function openJobFile(text, current = null) {
   }
   const doc = overlay(defaults(), file);
   // A metric job's missing settings take the metric defaults.
-  doc.settings = overlay(defaultSettings(jobUnits(fileSettings)), fileSettings);
+  doc.settings = overlay(storedSettingsDefaults(fileSettings), fileSettings);
   // The file's header replaces the default one whole; members it lacks read as empty text.
   for (const key of jobHeaderMembers) {
     if (!(key in doc.job)) doc.job[key] = "";

@@ -15,6 +15,7 @@ export const settingHomes = Object.freeze({
   defaultSheet: job("default sheet"),
   defaultUser: computer("user name"),
   outputFolder: computer("output folder"),
+  saveEachBuild: computer("output folder"),
   theme: computer("appearance"),
   accent: computer("appearance"),
   accent2: computer("appearance"),
@@ -62,7 +63,8 @@ export function isLocalSetting(key) {
   return Object.prototype.hasOwnProperty.call(settingHomes, key) && settingHomes[key].local;
 }
 
-function nameOf(key) {
+// The name a setting goes by in notices ("sheet layouts"); "other" for a key the table lacks.
+export function settingName(key) {
   return Object.prototype.hasOwnProperty.call(settingHomes, key) ? settingHomes[key].name : "other";
 }
 
@@ -78,7 +80,7 @@ function has(record, key) {
 function namesOf(keys) {
   const order = Object.keys(settingHomes);
   const rank = (key) => (order.includes(key) ? order.indexOf(key) : order.length);
-  return [...new Set([...keys].sort((a, b) => rank(a) - rank(b)).map(nameOf))];
+  return [...new Set([...keys].sort((a, b) => rank(a) - rank(b)).map(settingName))];
 }
 
 function copy(value) {

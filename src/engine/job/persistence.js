@@ -5,9 +5,9 @@ import {
   freshDocument,
   defaultJobHeader,
   defaultMaterials,
-  defaultSettings,
   defaults,
   emptyPackage,
+  storedSettingsDefaults,
 } from "./defaults.js";
 import { systemClock } from "./clock.js";
 import { isPlainObject, overlay, settleShapes } from "./document-shape.js";
@@ -24,7 +24,7 @@ export function restoreDocument(stored) {
   const storedSettings = isPlainObject(stored.settings) ? stored.settings : {};
   // A metric document's missing settings take the metric defaults.
   const units = jobUnits(storedSettings);
-  const settings = overlay(defaultSettings(units), storedSettings);
+  const settings = overlay(storedSettingsDefaults(storedSettings), storedSettings);
   if (!Array.isArray(settings.materials)) settings.materials = defaultMaterials(units);
   if (!Array.isArray(settings.quotes)) settings.quotes = defaultQuotes();
   doc.settings = settings;

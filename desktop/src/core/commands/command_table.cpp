@@ -24,9 +24,11 @@ constexpr Command kCommands[] = {
     {"delete_library_part_file", delete_library_part_file_command},
     {"preview_library_part", preview_library_part_command},
     {"build_part_library_job", build_part_library_job_command},
+    {"read_job_file", read_job_file_command},
     {"save_job_snapshot", save_job_snapshot_command},
     {"read_job_snapshot", read_job_snapshot_command},
     {"lay_out_sheets", lay_out_sheets_command},
+    {"set_aside_output_files", set_aside_output_files_command},
 };
 
 }  // namespace

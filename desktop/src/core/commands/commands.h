@@ -16,6 +16,10 @@ CommandAnswer save_output_file_command(CommandArgs& args, Platform& platform);
 CommandAnswer pick_output_folder_command(CommandArgs& args, Platform& platform);
 CommandAnswer open_containing_folder_command(CommandArgs& args, Platform& platform);
 CommandAnswer pick_production_list_file_command(CommandArgs& args, Platform& platform);
+CommandAnswer set_aside_output_files_command(CommandArgs& args, Platform& platform);
+
+// A job file read again by its path.
+CommandAnswer read_job_file_command(CommandArgs& args, Platform& platform);
 
 // The durable copy of the page's job document.
 CommandAnswer save_job_snapshot_command(CommandArgs& args, Platform& platform);

@@ -84,6 +84,14 @@ std::error_code replace_file(const fs::path& from, const fs::path& to) {
   return last_os_error();
 }
 
+std::error_code move_file(const fs::path& from, const fs::path& to) {
+  if (std::error_code error = nul_name_error(from)) return error;
+  if (std::error_code error = nul_name_error(to)) return error;
+  // Without MOVEFILE_REPLACE_EXISTING the system refuses a target that exists.
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+  return last_os_error();
+}
+
 #else
 
 std::error_code last_os_error() { return std::error_code(errno, std::generic_category()); }
@@ -118,6 +126,28 @@ std::error_code remove_file(const fs::path& path) {
 std::error_code replace_file(const fs::path& from, const fs::path& to) {
   if (std::error_code error = nul_name_error(from)) return error;
   if (std::error_code error = nul_name_error(to)) return error;
+  std::error_code error;
+  fs::rename(from, to, error);
+  return error;
+}
+
+std::error_code move_file(const fs::path& from, const fs::path& to) {
+  if (std::error_code error = nul_name_error(from)) return error;
+  if (std::error_code error = nul_name_error(to)) return error;
+  // rename() would replace the target; a hard link cannot, and is as quick. File systems
+  // without hard links (FAT, some shares) fall back to a check before the rename.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return {};
+    const std::error_code error = last_os_error();
+    ::unlink(to.c_str());
+    return error;
+  }
+  const int link_error = errno;
+  if (link_error != EPERM && link_error != ENOTSUP && link_error != EOPNOTSUPP) {
+    return std::error_code(link_error, std::generic_category());
+  }
+  struct stat info;
+  if (::lstat(to.c_str(), &info) == 0) return std::error_code(EEXIST, std::generic_category());
   std::error_code error;
   fs::rename(from, to, error);
   return error;

@@ -37,4 +37,8 @@ std::error_code remove_file(const std::filesystem::path& path);
 // Moves `from` over `to`, replacing a file already there in one step.
 std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Moves `from` to `to` on the same volume; a file or folder already at `to` is the system's
+// "file exists" error and both stay as they were.
+std::error_code move_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace kerfwise
