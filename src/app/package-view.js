@@ -43,6 +43,7 @@ import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
+import { sheetOutlineSetting } from "../engine/layout/package-layout.js";
 import { dxfFormNote, tooSmallForLabelNote } from "../engine/screen-status.js";
 import { go } from "./shell.js";
 import { commit, jobDocument, onChange } from "./store.js";
@@ -285,7 +286,12 @@ let tooSmall = { layout: null, count: 0 };
 function drawDxfNotes(doc, shown) {
   const formOfFiles = packageRules.packageDxfForm(doc.generated);
   const form = document.getElementById("package-dxf-form");
-  form.textContent = dxfFormNote(formOfFiles, unitSystem(doc.settings).name);
+  const onSheets = doc.generated?.sheetLayouts !== undefined;
+  form.textContent = dxfFormNote(
+    formOfFiles,
+    unitSystem(doc.settings).name,
+    onSheets ? sheetOutlineSetting(doc.settings) : null,
+  );
   form.className = formOfFiles === "plain" ? "status waiting" : "muted";
   form.hidden = form.textContent === "";
   // Only the CAM form leaves labels out, so only its layout is counted.

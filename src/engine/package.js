@@ -6,7 +6,7 @@ import { edgeBandingTotals, edgeText, pieceRuns, sheetEstimate } from "./cut-lis
 import { camLabel, writeCamDxf } from "./dxf/cam-writer.js";
 import { dxfReadBackProblem } from "./dxf/read-back.js";
 import { labelPlacement, writeDxf } from "./dxf/writer.js";
-import { labelPartNumber, packageLayout } from "./layout/package-layout.js";
+import { labelPartNumber, packageLayout, sheetOutlineSetting } from "./layout/package-layout.js";
 import { sheetLayoutsOn, sheetPackageLayout, sheetsUsed } from "./layout/sheet-layout.js";
 import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
 import { buildRecord } from "./package-state.js";
@@ -271,7 +271,8 @@ export function checkedPackage(state, answers) {
   if (assembled === null) return { ok: false, notice: SHEETS_UNMATCHED_NOTICE };
   const { generated, pieceCounts } = assembled;
   const cam = truthy(state.settings?.dxfForCam);
-  const sheets = generated.sheetLayouts ? 1 : 0;
+  // A sheet's file draws its outline only when the form's setting asks for it.
+  const sheets = generated.sheetLayouts && sheetOutlineSetting(state.settings) ? 1 : 0;
   for (const [name, text] of Object.entries(generated.dxf)) {
     const problem = dxfReadBackProblem(text, pieceCounts.get(name), cam, sheets);
     if (problem !== "") {

@@ -33,9 +33,13 @@ export function homeStatus(ready) {
 
 // The package screen's line on the form of its DXFs, for a job in `unitsName` (inches or
 // millimetres): a plain file in inches is the one a CAM program may misread.
-export function dxfFormNote(form, unitsName = "inches") {
+// `sheetOutline`: for files of sheets, whether they draw the sheet's outline; null otherwise.
+export function dxfFormNote(form, unitsName = "inches", sheetOutline = null) {
   if (form === "cam") {
-    return `DXF for CAM: ${unitsName} declared, named layers, every part one closed outline.`;
+    return (
+      `DXF for CAM: ${unitsName} declared, named layers, every part one closed outline.` +
+      camSheetOutlineNote(sheetOutline)
+    );
   }
   if (form !== "plain") return "";
   if (unitsName !== "inches") {
@@ -48,6 +52,13 @@ export function dxfFormNote(form, unitsName = "inches") {
     "Plain DXF: the files declare no units, so CAM programs may read them as millimetres. " +
     "Settings > DXF Output > DXF for CAM declares inches."
   );
+}
+
+// CAM programs cut every layer, whatever its state, so the outline is left out unless asked for.
+function camSheetOutlineNote(sheetOutline) {
+  if (sheetOutline === null) return "";
+  if (!sheetOutline) return " No sheet outline, so no CAM program cuts the sheet's edge.";
+  return " The sheet outline is on the layer SHEET: CAM programs cut it unless that layer is left out.";
 }
 
 // Pieces whose label was left out because even the part name does not fit them.

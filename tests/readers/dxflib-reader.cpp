@@ -4,6 +4,7 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -22,8 +23,9 @@ class Printer : public DL_CreationAdapter {
     std::printf("VERTEX\t%.4f\t%.4f\n", data.x, data.y);
   }
   void addText(const DL_TextData& data) override {
-    std::printf("TEXT\t%s\t%.4f\t%.4f\t%.4f\t%s\n", layer().c_str(), data.ipx, data.ipy,
-                data.height, data.text.c_str());
+    // dxflib keeps the rotation in radians.
+    std::printf("TEXT\t%s\t%.4f\t%.4f\t%.4f\t%.4f\t%s\n", layer().c_str(), data.ipx, data.ipy,
+                data.height, data.angle * 180 / M_PI, data.text.c_str());
   }
   void setVariableInt(const std::string& name, int value, int) override {
     std::printf("VAR\t%s\t%d\n", name.c_str(), value);

@@ -20,6 +20,9 @@ for e in doc.modelspace():
         entity["closed"] = e.closed
     if e.dxftype() == "SPLINE":
         entity["degree"] = e.dxf.degree
+    if e.dxftype() in ("TEXT", "MTEXT"):
+        entity["style"] = e.dxf.style
+        entity["insert"] = [round(e.dxf.insert.x, 6), round(e.dxf.insert.y, 6)]
     if e.dxf.hasattr("linetype"):
         entity["linetype"] = e.dxf.linetype
     entities.append(entity)
@@ -35,6 +38,7 @@ print(
         {
             "version": doc.dxfversion,
             "insunits": doc.header.get("$INSUNITS"),
+            "measurement": doc.header.get("$MEASUREMENT"),
             "extmin": point("$EXTMIN"),
             "extmax": point("$EXTMAX"),
             "measured": [[round(box.extmin.x, 6), round(box.extmin.y, 6)],

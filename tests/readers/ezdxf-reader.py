@@ -32,6 +32,7 @@ def read(path):
                     "x": round(e.dxf.insert.x, 4),
                     "y": round(e.dxf.insert.y, 4),
                     "height": round(e.dxf.height, 4),
+                    "rotation": round(e.dxf.rotation, 4),
                 }
             )
     return {

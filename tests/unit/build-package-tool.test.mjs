@@ -233,16 +233,19 @@ test("a job file in inches, with the units named or not, builds the same files",
 
 test("with sheet layouts on, the tool lays the sample job out through kerfwise-cli", () => {
   const parts = { "Upper Door": 4, "Base Shelf": 6, "End Panel": 2, "Toe Kick": 3 };
+  const cam = { dxfForCam: true, layoutCuts: "guillotine", layoutSpacing: "0.375" };
   const cases = [
-    // settings, spacing, margin
-    [{}, 0.25, 0.5],
+    // settings, spacing, margin, the sheet outlines drawn
+    [{}, 0.25, 0.5, [[0, 0, 97, 49]]],
+    [{ ...cam, layoutMargin: "0.375" }, 0.375, 0.375, []],
     [
-      { dxfForCam: true, layoutCuts: "guillotine", layoutSpacing: "0.375", layoutMargin: "0.375" },
+      { ...cam, layoutMargin: "0.375", drawSheetOutlineForCam: true },
       0.375,
       0.375,
+      [[0, 0, 97, 49]],
     ],
   ];
-  for (const [settings, spacing, margin] of cases) {
+  for (const [settings, spacing, margin, outlines] of cases) {
     withFolder((folder) => {
       const out = join(folder, "out");
       const result = run(sheetJobFile(folder, settings), out);
@@ -260,7 +263,7 @@ test("with sheet layouts on, the tool lays the sample job out through kerfwise-c
       const seen = {};
       for (const file of files) {
         assert.deepEqual(file.problems, []);
-        assert.deepEqual(file.sheets, [[0, 0, 97, 49]]);
+        assert.deepEqual(file.sheets, outlines);
         for (const [index, box] of file.pieces.entries()) {
           // Inside the sheet less its trim, and never closer to another than the spacing.
           assert.ok(box[0] >= margin - 1e-6 && box[1] >= margin - 1e-6, String(box));

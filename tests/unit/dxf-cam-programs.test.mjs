@@ -152,7 +152,9 @@ test("LibreCAD renders every CAM file of the sample job", () => {
 // A drawing of one TEXT per line, framed, so two drawings of texts drawn alike are the same
 // picture.
 function textDrawing(values) {
-  const pairs = ["0", "SECTION", "2", "ENTITIES"];
+  // UTF-8, as the CAM form is.
+  const pairs = ["0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "0", "ENDSEC"];
+  pairs.push("0", "SECTION", "2", "ENTITIES");
   values.forEach((value, index) => {
     pairs.push("0", "TEXT", "8", "TEXT", "10", "1", "20", String(-2 * index), "30", "0");
     pairs.push("40", "1", "1", value);
@@ -181,16 +183,82 @@ function picture(name, values) {
   writeFileSync(dxf, textDrawing(values));
   const out = join(folder, `pictures-${name}`);
   const pdf = librecadPdf(dxf, out);
-  run("pdftoppm", ["-png", "-r", "4", pdf, join(out, "page")]);
+  run("pdftoppm", ["-png", "-r", "30", pdf, join(out, "page")]);
   return readFileSync(join(out, "page-1.png"));
 }
 
 test("LibreCAD draws label texts as the CAM form says they are shown", () => {
-  const typed = ["100% oak", "%%c as typed", "100%%", "%Ø", "45° bevel", "Ø8 holes ± 0.5"];
+  const typed = [
+    "100% oak",
+    "%%c as typed",
+    "100%%",
+    "%Ø",
+    "45° bevel",
+    "Ø8 holes ± 0.5",
+    "Café ⌀6",
+    "x^2 a ^ b",
+  ];
   const written = typed.map((text) => camText(text).text);
   const shown = typed.map((text) => spelledOut(camText(text).shown).join(""));
   assert.ok(picture("written", written).equals(picture("shown", shown)));
   // The check tells texts apart: AutoCAD's own escape is drawn otherwise.
   const escaped = written.map((text, index) => (index === 0 ? "100%%% oak" : text));
   assert.ok(!picture("escaped", escaped).equals(picture("shown-again", shown)));
+});
+
+// dxf2gcode cuts every layer it is given, whatever the layer's state, so a sheet's outline in a
+// CAM file would be cut along the sheet's edge; the CAM form leaves it out unless asked.
+test("dxf2gcode cuts no sheet outline from the CAM form's sheet files unless it is asked for", () => {
+  const sheetBox = [0, 0, 97, 49].map((v) => v.toFixed(3)).join(" ");
+  const cases = [
+    [{}, false],
+    [{ drawSheetOutlineForCam: true }, true],
+  ];
+  for (const [settings, cut] of cases) {
+    const doc = sampleJob(true);
+    Object.assign(doc.settings, { sheetLayouts: true, ...settings });
+    const files = Object.values(writtenPackage(doc, `cam-sheets-${cut}`));
+    assert.ok(files.length > 0);
+    for (const file of files) {
+      const boxes = cutBoxes(gcodeOf(file));
+      assert.ok(boxes.length > 0, file);
+      assert.equal(boxes.includes(sheetBox), cut, `${file}: ${boxes.join(", ")}`);
+    }
+  }
+});
+
+// Inkscape's importer takes the scale from $MEASUREMENT alone ("Read from file"); FreeCAD's skips
+// the pair after "LAYER" and then wants the layer's name. Both read every file of the sample
+// job, in either form and unit, and find its labels.
+test("Inkscape and FreeCAD import every file of the sample job at its scale, labels and layers included", () => {
+  const cases = [
+    // DXF for CAM, units, the scale Inkscape reads from the file
+    [false, "in", "25.400000"],
+    [true, "in", "25.400000"],
+    [true, "mm", "1.000000"],
+  ];
+  for (const [cam, units, scale] of cases) {
+    const files = Object.values(writtenPackage(sampleJob(cam, units), `readers-${cam}-${units}`));
+    for (const file of files) {
+      const svg = run(PYTHON, [
+        "-c",
+        "import runpy, sys; sys.path.insert(0, '/usr/share/inkscape/extensions'); " +
+          "sys.argv = ['dxf_input.py', '--scalemethod=file', sys.argv[1]]; " +
+          "runpy.run_path('/usr/share/inkscape/extensions/dxf_input.py', run_name='__main__')",
+        file,
+      ]).stdout;
+      assert.match(svg, new RegExp(`scale = ${scale}\\b`), `${file}: ${svg.slice(0, 400)}`);
+      assert.match(svg, /<text/, file);
+      const freecad = spawnSync("freecadcmd", [here("../readers/freecad-texts.py")], {
+        encoding: "utf8",
+        env: { ...programEnv, KERFWISE_DXF: file },
+        timeout: 120000,
+      });
+      assert.equal(freecad.status, 0, `freecadcmd (freecad): ${freecad.error ?? freecad.stderr}`);
+      const out = freecad.stdout + freecad.stderr;
+      assert.doesNotMatch(out, /layer/i, file);
+      const texts = JSON.parse(out.match(/TEXTS (\[.*\])$/m)?.[1] ?? "[]");
+      assert.ok(texts.length > 0, `${file}: FreeCAD finds the labels`);
+    }
+  }
 });

@@ -94,6 +94,12 @@ function piecesOf(file) {
   return piecesByFile.get(file);
 }
 
+// The box a text covers, from its insertion point, height, rotation (0 or 90) and drawn length.
+function textBox({ x, y, height, rotation }, length) {
+  if (rotation === 90) return { left: x - height, right: x, bottom: y, top: y + length };
+  return { left: x, right: x + length, bottom: y, top: y + height };
+}
+
 function boxOf(points) {
   const xs = points.map(([x]) => x);
   const ys = points.map(([, y]) => y);
@@ -121,11 +127,18 @@ function assertPiecesAndLabels(file, polylines, texts, scale) {
   for (const text of texts) {
     const box = boxOf(polylines[text.owner].points);
     const where = `${file}: ${text.raw}`;
-    assert.ok(text.x > box.left && text.y > box.bottom, where);
-    assert.ok(text.y + text.height < box.top, where);
     const inset = labelInset(box.top - box.bottom, box.right - box.left, scale);
-    const end = text.x + strokeTextWidth(text.drawn) * text.height;
-    assert.ok(end <= box.right - inset + 1e-6, `${where} runs past the inset`);
+    const drawn = textBox(text, strokeTextWidth(text.drawn) * text.height);
+    // Turned labels run up a piece taller than wide; others along it.
+    assert.equal(text.rotation, box.top - box.bottom > box.right - box.left ? 90 : 0, where);
+    assert.ok(drawn.left > box.left && drawn.bottom > box.bottom, where);
+    if (text.rotation === 90) {
+      assert.ok(drawn.right < box.right, where);
+      assert.ok(drawn.top <= box.top - inset + 1e-6, `${where} runs past the inset`);
+    } else {
+      assert.ok(drawn.top < box.top, where);
+      assert.ok(drawn.right <= box.right - inset + 1e-6, `${where} runs past the inset`);
+    }
   }
 }
 
@@ -147,7 +160,7 @@ for (const { units, insunits, measurement } of HEADERS) {
     assert.equal(Object.keys(read).length, 4);
     for (const file of files) {
       const view = read[file];
-      assert.equal(view.version, "AC1009", file);
+      assert.equal(view.version, "AC1021", file);
       assert.equal(view.insunits, insunits, file);
       assert.equal(view.measurement, measurement, file);
       assert.deepEqual(view.problems, [], file);
@@ -170,7 +183,8 @@ for (const { units, insunits, measurement } of HEADERS) {
     const awkward = read[files.find((file) => file.endsWith(" - Awkward.dxf"))];
     const awkwardTexts = awkward.entities.filter((entity) => entity.kind === "TEXT");
     const plain = awkwardTexts.map((text) => text.plain);
-    for (const expected of ["Shelf 23 1/2", 'say "hi" at 45°', "Ø8 holes, cafe", "braces"]) {
+    // Written as themselves in the UTF-8 file, which ezdxf reads as UTF-8.
+    for (const expected of ["Shelf 23½", 'say "hi" at 45°', "Ø8 holes, café", "braces"]) {
       assert.ok(plain.includes(expected), `${expected} in ${plain.join(" | ")}`);
     }
     assert.ok(awkwardTexts.some((text) => text.raw === "100% oak % %c"));
@@ -198,7 +212,7 @@ test("dxflib reads every CAM file with its header, layers, closed polylines and 
         .map((line) => line.split("\t"));
       const variables = records.filter(([kind]) => kind === "VAR").map((r) => r.slice(1).join("="));
       assert.deepEqual(variables.slice(0, 3), [
-        "$ACADVER=AC1009",
+        "$ACADVER=AC1021",
         `$INSUNITS=${insunits}`,
         `$MEASUREMENT=${measurement}`,
       ]);
@@ -215,13 +229,14 @@ test("dxflib reads every CAM file with its header, layers, closed polylines and 
         } else if (kind === "VERTEX") {
           polylines.at(-1).points.push(values.map(Number));
         } else if (kind === "TEXT") {
-          const [layer, x, y, height, raw] = values;
+          const [layer, x, y, height, rotation, raw] = values;
           assert.equal(layer, "TEXT");
           texts.push({
             raw,
             x: Number(x),
             y: Number(y),
             height: Number(height),
+            rotation: Number(rotation),
             drawn: drawnText(raw),
             owner: polylines.length - 1,
           });

@@ -28,23 +28,27 @@ const ALL_EDGES = { front: "X", back: "X", left: "X", right: "X" };
 // Typed text, its value in the file, and the text readers draw for it. The drawn text was
 // checked with LibreCAD's dxf2pdf and ezdxf's plain_text; AutoCAD's rules ("%%" followed by
 // anything is a control sequence, "%%c" the diameter sign) give the same.
-test("label text keeps what a shop wrote, in printable ASCII and DXF escapes", () => {
+test("label text keeps what a shop wrote: what a stroke font draws as itself, the rest spelled in it", () => {
   const cases = [
-    ["Shelf 23½", "Shelf 23 1/2", "Shelf 23 1/2"],
-    ["½ inch", "1/2 inch", "1/2 inch"],
-    ["45° bevel", "45%%d bevel", "45° bevel"],
-    ["Ø8 holes ± 0.5", "%%c8 holes %%p 0.5", "Ø8 holes ± 0.5"],
+    // typed, written, drawn by a reader without caret notation
+    ["Shelf 23½", "Shelf 23½", "Shelf 23½"],
+    ["45° bevel", "45° bevel", "45° bevel"],
+    ["Ø8 holes ± 0.5 ⌀6", "Ø8 holes ± 0.5 ⌀6", "Ø8 holes ± 0.5 ⌀6"],
+    ["Café naïve Façade", "Café naïve Façade", "Café naïve Façade"],
+    // Outside the font: spelled in it.
+    ["23⅜ and ⅝", "23 3/8 and 5/8", "23 3/8 and 5/8"],
+    ["“Œuvre” – ½€", '"OEuvre" - ½EUR', '"OEuvre" - ½EUR'],
     ["100% oak", "100% oak", "100% oak"],
     ["50%", "50%", "50%"],
     ["%c stays", "%c stays", "%c stays"],
     ["%%c as typed", "% %c as typed", "% %c as typed"],
     ["100%%", "100% %", "100% %"],
     ["%%%d", "% % %d", "% % %d"],
-    ["%Ø", "% %%c", "% Ø"],
-    ["%°", "% %%d", "% °"],
-    ["Café naïve Façade", "Cafe naive Facade", "Cafe naive Facade"],
-    // AutoCAD and ezdxf draw "^ " as a caret; LibreCAD draws the space as well.
-    ["x^2", "x^ 2", "x^2"],
+    ["%Ø", "%Ø", "%Ø"],
+    // "^ " is a caret where caret notation is read; elsewhere its space is drawn, so it stands
+    // for the space after the caret when there is one.
+    ["x^2", "x^ 2", "x^ 2"],
+    ["a ^ b", "a ^ b", "a ^ b"],
     ['say "hi" 😀', 'say "hi"', 'say "hi"'],
     ["  two\r\nlines {x} ", "two lines x", "two lines x"],
     ["😀😀", "", ""],
@@ -75,7 +79,9 @@ test("labels stay inside their rectangles, shedding lines and then the label", (
       ["Filler", "1.5 x 3", "EB: All 4"],
     ],
     [piece({ part: "Tiny", notes: "x" }), 1.2, 2, ["Tiny", "1.2 x 2"]],
-    [piece({ part: "N".repeat(80), front: "x" }), 24, 3, []],
+    // Taller than wide: turned, the long name fits along the piece; a longer one fits no way.
+    [piece({ part: "N".repeat(80), front: "x" }), 24, 3, ["N".repeat(80), "24 x 3", "EB: Front"]],
+    [piece({ part: "N".repeat(200) }), 24, 3, []],
     [piece({ part: "Tiny" }), 1, 1, []],
     [piece({ part: "Strip" }), 0.25, 96, []],
     [piece({ part: "Backwards" }), -5, 10, []],
@@ -87,21 +93,89 @@ test("labels stay inside their rectangles, shedding lines and then the label", (
   for (const [p, w, l, expected] of cases) {
     const full = { ...p, width: w, length: l };
     const lines = camLabel(full, 10, 20, w, l, layout);
-    const right = 10 + l - labelInset(w, l);
     assert.deepEqual(
       lines.map((line) => line.text),
       expected,
       `${w} x ${l}`,
     );
-    lines.forEach((line, index) => {
-      const where = `${w} x ${l}: ${line.text}`;
-      assert.ok(line.height >= layout.minHeight && line.height <= layout.maxHeight, where);
-      assert.ok(line.x > 10 && line.y > 20 && line.y + line.height < 20 + w, where);
-      const drawn = strokeTextWidth(camText(line.text).shown) * line.height;
-      assert.ok(line.x + drawn <= right + 1e-9, `${where} runs past the inset`);
-      if (index > 0) assert.ok(line.y + line.height <= lines[index - 1].y, `${where} overlaps`);
-    });
+    assertInside(lines, 10, 20, w, l, layout);
   }
+});
+
+// The box a placed line covers, whether it runs along x or, turned, up along y.
+function textBox({ x, y, height, rotation }, length) {
+  if (rotation === 90) return { left: x - height, right: x, bottom: y, top: y + length };
+  return { left: x, right: x + length, bottom: y, top: y + height };
+}
+
+// Every line of a label inside its rectangle at (x, y), short of the inset along the lines'
+// direction, none overlapping the one before.
+function assertInside(lines, x, y, w, l, layout) {
+  const inset = labelInset(w, l);
+  lines.forEach((line, index) => {
+    const where = `${w} x ${l}: ${line.text}`;
+    assert.ok(line.height >= layout.minHeight && line.height <= layout.maxHeight, where);
+    const box = textBox(line, strokeTextWidth(camText(line.text).shown) * line.height);
+    assert.ok(box.left > x && box.bottom > y && box.right < x + l && box.top < y + w, where);
+    const end = line.rotation === 90 ? box.top - (y + w - inset) : box.right - (x + l - inset);
+    assert.ok(end <= 1e-9, `${where} runs past the inset`);
+    if (index === 0) return;
+    const before = textBox(lines[index - 1], 0);
+    const apart = line.rotation === 90 ? box.left >= before.right : box.top <= before.bottom;
+    assert.ok(apart, `${where} overlaps`);
+  });
+}
+
+// A piece labelled when it lies flat is labelled alike when it stands upright: the same lines
+// at the same heights, turned to run up along it.
+test("a piece taller than wide gets its label turned along it", () => {
+  const layout = dxfLayoutSettings(defaultSettings());
+  const cases = [
+    // part, the short and the long side
+    [piece({ part: "Nailer", notes: "Back rail" }), 2.5, 48],
+    [piece({ part: "Block" }), 2, 3.5],
+    [piece({ part: "Stile", ...ALL_EDGES }), 3, 30],
+    [piece({ part: "WWWWWWW" }), 1, 6],
+  ];
+  for (const [p, short, long] of cases) {
+    const flat = camLabel({ ...p, width: short, length: long }, 0, 0, short, long, layout);
+    const upright = camLabel({ ...p, width: long, length: short }, 5, 7, long, short, layout);
+    assert.ok(flat.length > 0, p.part);
+    // Its size line names its width first, so reads the other way round.
+    const asFlat = (text) => text.replace(`${long} x ${short}`, `${short} x ${long}`);
+    assert.deepEqual(
+      upright.map(({ text, height }) => [asFlat(text), height]),
+      flat.map(({ text, height }) => [text, height]),
+      p.part,
+    );
+    assert.ok(flat.every((line) => line.rotation === 0));
+    assert.ok(upright.every((line) => line.rotation === 90));
+    assertInside(upright, 5, 7, long, short, layout);
+  }
+  // The file writes the turn only for turned text.
+  const text = buildCamDxf(
+    [
+      { ...piece({ part: "Flat" }), width: 2.5, length: 48 },
+      { ...piece({ part: "Upright" }), width: 48, length: 2.5 },
+    ],
+    defaultSettings(),
+  );
+  const lines = text.split("\n");
+  const rotations = [];
+  let inText = false;
+  for (let at = 0; at + 1 < lines.length; at += 2) {
+    const [code, value] = [lines[at], lines[at + 1]];
+    if (code === "0") inText = value === "TEXT";
+    if (code === "0" && inText) rotations.push(["", "none"]);
+    else if (code === "1" && inText) rotations.at(-1)[0] = value;
+    else if (code === "50" && inText) rotations.at(-1)[1] = value;
+  }
+  assert.deepEqual(rotations, [
+    ["Flat", "none"],
+    ["2.5 x 48", "none"],
+    ["Upright", "90"],
+    ["48 x 2.5", "90"],
+  ]);
 });
 
 function samplePackage(cam) {
@@ -127,7 +201,7 @@ test("the setting chooses the form; off, the package holds the default form's by
     groups.map((group) => buildCamDxf(group.pieces, on.settings)),
   );
   assert.ok(
-    texts.every((text) => text.startsWith("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n")),
+    texts.every((text) => text.startsWith("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n")),
   );
   assert.ok(texts.every((text) => !text.includes("\nLINE\n")));
 });
@@ -168,7 +242,7 @@ test("the read-back finds a broken file in either form", () => {
     [cam.slice(0, firstVertex) + cam.slice(secondVertex), true, "a POLYLINE has not four VERTEX"],
     [cam.replace("0\nSEQEND\n8\nCUT\n", ""), true, "a POLYLINE has no SEQEND"],
     [cam.replace("ENDSEC\n0\nEOF\n", "ENDSEC\n"), true, "there is no EOF"],
-    [cam.replace("\nA\n", "\nÅ\n"), true, "a value holds characters outside printable ASCII"],
+    [cam.replace("\nA\n", "\nA\u0007\n"), true, "a value holds a control character"],
     [cam, false, "the sections are HEADER TABLES ENTITIES, not ENTITIES"],
     [plain.replace("\n10\n", "\nX\n"), false, "line 9 is no group code: X"],
     [plain.replace("0\nLINE\n8\nCUT\n", "0\nLINE\n8\nTEXT\n"), false, "a LINE is off CUT"],

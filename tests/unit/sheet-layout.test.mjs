@@ -174,7 +174,7 @@ describe("bad input refuses the build with one notice", () => {
 describe("the package laid out on sheets", () => {
   test("one DXF per sheet in either form, each reading back with its outline and pieces", () => {
     for (const dxfForCam of [false, true]) {
-      const doc = sampleJob({ dxfForCam });
+      const doc = sampleJob({ dxfForCam, drawSheetOutlineForCam: true });
       const checked = checkedPackage(doc, answersFor(doc));
       assert.ok(checked.ok, checked.notice);
       const { dxf } = checked.generated;
@@ -205,6 +205,32 @@ describe("the package laid out on sheets", () => {
         dxfReadBackProblem(text, counts[name], dxfForCam, 0),
         "1 sheet outlines for 0 sheets",
       );
+    }
+  });
+
+  // CAM programs cut every layer whatever its state, so only the switch brings the outline in.
+  test("the sheet outline is drawn by default in the plain form only, and either way on request", () => {
+    const cases = [
+      [{}, true],
+      [{ drawSheetOutline: false }, false],
+      [{ dxfForCam: true }, false],
+      [{ dxfForCam: true, drawSheetOutlineForCam: true }, true],
+      // A plain form's switch does not reach the CAM form.
+      [{ dxfForCam: true, drawSheetOutline: true }, false],
+    ];
+    for (const [settings, drawn] of cases) {
+      const doc = sampleJob(settings);
+      const checked = checkedPackage(doc, answersFor(doc));
+      assert.ok(checked.ok, checked.notice);
+      for (const text of Object.values(checked.generated.dxf)) {
+        assert.equal(/\n8\nSHEET\n/.test(text), drawn, JSON.stringify(settings));
+        // The CAM form names the layer SHEET in its table only when something is on it, and
+        // does not plot it.
+        assert.equal(
+          /\n2\nSHEET\n62\n8\n6\nCONTINUOUS\n290\n0\n/.test(text),
+          drawn && settings.dxfForCam === true,
+        );
+      }
     }
   });
 

@@ -106,11 +106,21 @@ const std::string kLayerTableHead =
     "70\n0\n3\nSolid line\n72\n65\n73\n0\n40\n0\n0\nENDTAB\n"
     "0\nTABLE\n2\nLAYER\n5\n3\n100\nAcDbSymbolTable\n";
 
+// Handle and flags come before the name: a reader that skips the pair after "LAYER" would
+// otherwise find no name.
 std::string layer(std::string_view handle, std::string_view name, int colour) {
   return "0\nLAYER\n5\n" + std::string(handle) +
-         "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\n" + std::string(name) +
-         "\n70\n0\n62\n" + std::to_string(colour) + "\n6\nCONTINUOUS\n";
+         "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n70\n0\n2\n" + std::string(name) +
+         "\n62\n" + std::to_string(colour) + "\n6\nCONTINUOUS\n";
 }
+
+const std::string kStandardStyleTable =
+    "0\nTABLE\n2\nSTYLE\n5\n8\n100\nAcDbSymbolTable\n70\n1\n"
+    "0\nSTYLE\n5\n9\n100\nAcDbSymbolTableRecord\n100\nAcDbTextStyleTableRecord\n2\nSTANDARD\n"
+    "70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n0.2\n3\ntxt\n4\n\n0\nENDTAB\n";
+
+// The head a plain job gets when its copies hold entity types R12 does not have.
+const std::string kPlainR2000Head = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
 
 TEST_F(PartLibraryCamJob, HeadDeclaresVersionUnitsAndLayersBeforeTheSameEntities) {
   store("curve", r2000_drawing("AC1012", "1"));
@@ -118,14 +128,21 @@ TEST_F(PartLibraryCamJob, HeadDeclaresVersionUnitsAndLayersBeforeTheSameEntities
   const std::vector<std::string> keys{"curve", "plate"};
   const std::string plain = content(keys, Json(false));
   EXPECT_EQ(content(keys, Json(Json::value_t::discarded)), plain);
+  // The plain job declares only the version its LWPOLYLINE and SPLINE need.
+  ASSERT_TRUE(plain.starts_with(kPlainR2000Head + "0\nSECTION\n2\nENTITIES\n")) << plain;
+  const std::string entities = plain.substr(kPlainR2000Head.size());
   const std::string cam = content(keys, Json(true));
   // Two copies of each, 3 apart: 10 x 5, 10 x 5, 4 x 1, 4 x 1.
   EXPECT_EQ(cam,
             "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n"
+            "9\n$MEASUREMENT\n70\n0\n"
             "9\n$EXTMIN\n10\n0\n20\n0\n30\n0\n9\n$EXTMAX\n10\n37\n20\n5\n30\n0\n"
             "0\nENDSEC\n" +
                 kLayerTableHead + "70\n4\n" + layer("4", "Outline", 3) + layer("5", "Curves", 7) +
-                layer("6", "Holes", 1) + layer("7", "0", 7) + "0\nENDTAB\n0\nENDSEC\n" + plain);
+                layer("6", "Holes", 1) + layer("7", "0", 7) + "0\nENDTAB\n" + kStandardStyleTable +
+                "0\nENDSEC\n" + entities);
+  // R12 copies alone leave the plain job as it always was.
+  EXPECT_TRUE(content({"plate"}, Json(false)).starts_with("0\nSECTION\n2\nENTITIES\n"));
 }
 
 TEST_F(PartLibraryCamJob, VersionAndUnitsFollowTheSources) {
@@ -136,19 +153,21 @@ TEST_F(PartLibraryCamJob, VersionAndUnitsFollowTheSources) {
   } cases[] = {
       // R12 sources stay R12; agreeing units are declared.
       {r12_drawing("", "4"), r12_drawing("AC1009", "4"),
-       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"},
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n9\n$MEASUREMENT\n70\n1\n"},
       // The highest stated version wins; the first declared unit is the file's.
       {r12_drawing("AC1018", "1"), r2000_drawing("AC1015", "4"),
-       "9\n$ACADVER\n1\nAC1018\n9\n$INSUNITS\n70\n1\n"},
+       "9\n$ACADVER\n1\nAC1018\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"},
       // R2000 entities raise an unstated version; a source without units takes the file's.
       {r2000_drawing("", "1"), r12_drawing("AC1009", ""),
-       "9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n"},
+       "9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"},
       // A version that is no version counts as unstated.
       {r12_drawing("R12", "1"), r12_drawing("", "1"),
-       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n"},
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"},
       // Nothing declared, or only unitless: inches. A later declared unit is the file's.
-      {r12_drawing("", ""), r12_drawing("", ""), "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n"},
-      {r12_drawing("", "0"), r12_drawing("", "4"), "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n"},
+      {r12_drawing("", ""), r12_drawing("", ""),
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n9\n$MEASUREMENT\n70\n0\n"},
+      {r12_drawing("", "0"), r12_drawing("", "4"),
+       "9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n9\n$MEASUREMENT\n70\n1\n"},
   };
   for (const auto& c : cases) {
     store("a", c.first);
@@ -182,7 +201,7 @@ TEST_F(PartLibraryCamJob, DrawingsOfOtherUnitsAreScaledToTheFilesUnitAndNamed) {
   } cases[] = {
       {"1", "4", 1,
        Json::array({{{"partNumber", "metric"}, {"fromUnits", "mm"}, {"toUnits", "in"}}}),
-       "40\n0.393701\n", "11\n17.937008\n"},
+       "40\n0.39370078740157477\n", "11\n17.937007874015748\n"},
       {"4", "1", 4,
        Json::array({{{"partNumber", "metric"}, {"fromUnits", "in"}, {"toUnits", "mm"}}}),
        "40\n254\n", "11\n2554\n"},
@@ -216,6 +235,30 @@ TEST_F(PartLibraryCamJob, DrawingsOfOtherUnitsAreScaledToTheFilesUnitAndNamed) {
   const std::string text = plain.result[0]["content"];
   EXPECT_NE(text.find("11\n114\n"), std::string::npos) << text;
   EXPECT_NE(text.find("40\n10\n"), std::string::npos);
+}
+
+// The CAM form writes a moved coordinate with every digit it has, so a copy keeps its geometry
+// however far it moves; six decimals would close a drawing smaller than a millionth to a point.
+TEST_F(PartLibraryCamJob, MovedCoordinatesKeepTheirPrecisionInTheCamForm) {
+  store("speck", section("ENTITIES",
+                         "0\nLINE\n8\n0\n10\n360.0001481\n20\n-272.5057512\n"
+                         "11\n360.0001484\n21\n-272.5057509\n") +
+                     "0\nEOF\n");
+  const auto line_of = [](const std::string& text) {
+    std::vector<double> values;
+    for (const char* code : {"\n10\n", "\n20\n", "\n11\n", "\n21\n"}) {
+      const std::size_t at = text.find(code, text.find("\nLINE\n"));
+      values.push_back(std::stod(text.substr(at + 4)));
+    }
+    return values;
+  };
+  const std::vector<double> cam = line_of(content({"speck"}, Json(true)));
+  EXPECT_EQ(cam[0], 0);
+  EXPECT_EQ(cam[1], 0);
+  EXPECT_NEAR(cam[2], 360.0001484 - 360.0001481, 1e-9 * 3e-7);
+  EXPECT_NEAR(cam[3], -272.5057509 - -272.5057512, 1e-9 * 3e-7);
+  // The plain form keeps its six decimals.
+  EXPECT_EQ(line_of(content({"speck"}, Json(false))), std::vector<double>({0, 0, 0, 0}));
 }
 
 TEST_F(PartLibraryCamJob, ASwitchThatIsNotTrueOrFalseIsRefused) {
@@ -278,6 +321,38 @@ TEST_F(PartLibraryCamJob, EzdxfReadsR2000CopiesAsTheyAre) {
   EXPECT_EQ(read["extmax"], read["measured"][1]);
 }
 
+// A drawing's texts name styles its STYLE table defined; the job has no such entries, so it
+// defines each style the copies name. Its MTEXT needs a version after R12, which the plain job
+// declares too, or a reader takes it for R12 and puts the MTEXT at the origin.
+TEST_F(PartLibraryCamJob, EzdxfFindsEveryStyleTheCopiesNameAndTheirTextsWherePlaced) {
+  store("titled",
+        header("AC1015", "4") +
+            section("ENTITIES",
+                    "0\nLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n11\n40\n21\n20\n"
+                    "0\nTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n5\n20\n5\n40\n2\n1\nA1\n"
+                    "7\ntblock\n100\nAcDbText\n"
+                    "0\nMTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n10\n20\n20\n10\n40\n2\n"
+                    "1\nNote\n7\nSLDTEXTSTYLE0\n") +
+            "0\nEOF\n");
+  for (const bool cam : {false, true}) {
+    const Json read = read_with_ezdxf(root_ / "job.dxf", content({"titled"}, Json(cam)));
+    ASSERT_FALSE(read.is_discarded());
+    EXPECT_EQ(read["version"], "AC1015") << cam;
+    // The second copy lies 43 further along: 40 wide and 3 apart.
+    const Json expected = Json::array(
+        {Json::array({5, 5}), Json::array({20, 10}), Json::array({48, 5}), Json::array({63, 10})});
+    Json inserts = Json::array();
+    for (const Json& entity : read["entities"]) {
+      if (entity.contains("insert")) inserts.push_back(entity["insert"]);
+    }
+    EXPECT_EQ(inserts, expected) << cam << read["entities"].dump();
+    if (!cam) continue;
+    EXPECT_EQ(read["problems"], Json::array()) << read["problems"].dump();
+    EXPECT_EQ(read["insunits"], 4);
+    EXPECT_EQ(read["measurement"], 1);
+  }
+}
+
 // A drawing's own linetype reaches the job with its definition, so the audit keeps it on its
 // entities; the declared extents are what ezdxf measures, scaled copies included, in R12 and
 // R2000 jobs alike.
@@ -336,6 +411,47 @@ TEST_F(PartLibraryCamJob, Dxf2gcodeCutsMixedUnitsInInchesAtTrueSize) {
     farthest = std::max(farthest, std::strtod(out.c_str() + at, nullptr));
   }
   EXPECT_NEAR(farthest, 4 + 3 + 4 + 3 + 100 / 25.4 + 3 + 100 / 25.4, 0.001) << out;
+}
+
+// What a command prints, standard error included.
+std::string output_of(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  return out;
+}
+
+// A millimetre job in both forms through the importers of a drawing program, a CAD program and
+// LibreCAD: Inkscape takes the scale from $MEASUREMENT alone, FreeCAD skips the pair after
+// "LAYER" and then wants the layer's name.
+TEST_F(PartLibraryCamJob, InkscapeFreecadAndLibrecadReadTheJobInBothForms) {
+  // An R12 drawing, so the CAM head is R12 too: its entries carry no handles.
+  store("metric", metric_drawing("4"));
+  const std::string qt = "QT_QPA_PLATFORM=offscreen HOME='" + root_.path().string() + "' ";
+  for (const bool cam : {false, true}) {
+    const fs::path job = root_ / (cam ? "cam.dxf" : "plain.dxf");
+    write_bytes(job, content({"metric"}, Json(cam)));
+    const std::string svg = output_of(
+        "PYTHONPATH=/usr/share/inkscape/extensions /usr/bin/python3 "
+        "/usr/share/inkscape/extensions/dxf_input.py --scalemethod=file '" +
+        job.string() + "'");
+    // Millimetres are read at a scale of 1 once the file says so; the plain form says nothing,
+    // which Inkscape takes for inches.
+    EXPECT_NE(svg.find(cam ? "scale = 1.000000" : "scale = 25.400000"), std::string::npos)
+        << cam << svg.substr(0, 2000);
+    const std::string freecad =
+        output_of(qt + "KERFWISE_DXF='" + job.string() +
+                  "' freecadcmd '" KERFWISE_TEST_READERS "/freecad-texts.py'");
+    EXPECT_NE(freecad.find("TEXTS ["), std::string::npos) << freecad;
+    EXPECT_EQ(freecad.find("layer"), std::string::npos) << cam << freecad;
+    const fs::path pdf_folder = root_ / (cam ? "pdf-cam" : "pdf-plain");
+    const std::string librecad = output_of(qt + "librecad dxf2pdf -a -m -t '" +
+                                           pdf_folder.string() + "' '" + job.string() + "'");
+    const std::string pdf = read_bytes(pdf_folder / (cam ? "cam.pdf" : "plain.pdf"));
+    EXPECT_TRUE(pdf.starts_with("%PDF-")) << cam << librecad;
+  }
 }
 #endif
 

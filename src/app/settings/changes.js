@@ -1,5 +1,6 @@
 // Operations that change one setting from the settings screen. Each ends in one change of the
 // settings, which persists the document and redraws every view that shows a setting.
+import { defaultSettings } from "../../engine/job/defaults.js";
 import { truthy } from "../../engine/values.js";
 import { toast } from "../notices.js";
 import { change, commit } from "../store.js";
@@ -16,7 +17,8 @@ export function settingInput(key, value) {
 
 export function toggleSetting(key) {
   change("settings", (doc) => {
-    doc.settings[key] = !truthy(doc.settings[key]);
+    // A switch a document from before it does not hold shows, and flips, its default.
+    doc.settings[key] = !truthy(doc.settings[key] ?? defaultSettings()[key]);
   });
 }
 

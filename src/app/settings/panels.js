@@ -3,7 +3,9 @@ import { lengthSettingReading, sheetTextReading } from "../../engine/length-read
 import { LABEL_STOCKS, labelStock } from "../../engine/labels/label-stock.js";
 import { materialNames } from "../../engine/material-choices.js";
 import { FRACTION_SWITCH_LABEL } from "../../engine/number-reading.js";
+import { sheetOutlineKey, sheetOutlineSetting } from "../../engine/layout/package-layout.js";
 import { MILLIMETRES, jobUnits, unitChoices } from "../../engine/units.js";
+import { truthy } from "../../engine/values.js";
 import { html } from "../markup.js";
 import { defaultAccent, defaultAccent2, displayScales, themes } from "./appearance.js";
 import { materialsPanel } from "./materials-panel.js";
@@ -110,6 +112,7 @@ export function renderDxfSettings(settings) {
     ${caption("VCarve sheet-size behavior is intentionally unchanged. Kerfwise still sends one parts dump for nesting; these settings only make the text inside each rectangle easier to read on printed job sheets.")}
     <h3 class="settings-subheading">Sheet Layouts</h3>
     ${switchRow("Lay pieces out on sheets", "Each material's pieces placed on its sheets: one DXF per sheet, cutting diagrams, sheet counts, and the material, sheet and part number (row and copy) on every label. Needs the desktop program.", "sheetLayouts", settings)}
+    ${switchRow("Draw the sheet outline", truthy(settings.dxfForCam) ? "In DXF for CAM, off by default: CAM programs cut every line they are given, the sheet's edge too." : "Each sheet's edge on its own layer, SHEET.", sheetOutlineKey(settings), { ...settings, [sheetOutlineKey(settings)]: sheetOutlineSetting(settings) })}
     ${switchRow("Pieces may be turned", "Materials marked as having grain keep every piece's length along the sheet's length.", "layoutRotation", settings)}
     <div class="settings-grid">
       ${selectField("Cuts", { id: "setting-layoutCuts", "data-setting": "layoutCuts" }, layoutCutChoices, settings.layoutCuts === "guillotine" ? "guillotine" : "free")}

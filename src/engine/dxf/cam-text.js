@@ -1,12 +1,11 @@
-// Text for the TEXT entities of the CAM form: printable ASCII only, with the DXF control codes
-// for the symbols a shop writes (degree, diameter, plus-minus), percent signs kept out of
-// control sequences, and common non-ASCII characters spelled in ASCII instead of dropped.
+// Text for the TEXT entities of the CAM form, a UTF-8 file: the characters a stroke font draws
+// (ASCII, the Latin-1 letters and signs such as °, ± and Ø, and a few more) written as
+// themselves, which every reader shows; other characters spelled in them instead of dropped;
+// percent signs kept out of control sequences and carets out of caret notation.
 
-// Characters that decomposition does not reduce to ASCII, spelled the way a shop reads them.
+// Characters outside the stroke font that decomposition does not reduce to it, spelled the way
+// a shop reads them.
 const SPELLED = new Map([
-  ["½", "1/2"],
-  ["¼", "1/4"],
-  ["¾", "3/4"],
   ["⅛", "1/8"],
   ["⅜", "3/8"],
   ["⅝", "5/8"],
@@ -16,8 +15,6 @@ const SPELLED = new Map([
   ["⅙", "1/6"],
   ["⅚", "5/6"],
   ["⅕", "1/5"],
-  ["×", "x"],
-  ["÷", "/"],
   ["⁄", "/"],
   ["″", '"'],
   ["“", '"'],
@@ -36,39 +33,42 @@ const SPELLED = new Map([
   ["−", "-"],
   ["…", "..."],
   ["•", "*"],
-  ["·", "."],
-  ["©", "(C)"],
-  ["®", "(R)"],
   ["™", "(TM)"],
-  ["µ", "u"],
-  ["ß", "ss"],
-  ["Æ", "AE"],
-  ["æ", "ae"],
   ["Œ", "OE"],
-  ["œ", "oe"],
-  ["ø", "o"],
-  ["Ł", "L"],
-  ["ł", "l"],
   ["Đ", "D"],
   ["đ", "d"],
-  ["Þ", "Th"],
-  ["þ", "th"],
   ["ı", "i"],
   ["€", "EUR"],
-  ["£", "GBP"],
 ]);
 
 const FRACTIONS = /^[½¼¾⅛⅜⅝⅞⅓⅔⅙⅚⅕]$/u;
 
-// Symbols with a DXF control code; the reader draws the symbol itself.
-const CONTROL_CODES = new Map([
-  ["°", "d"],
-  ["Ø", "c"],
-  ["⌀", "c"],
-  ["±", "p"],
-]);
+// The characters of LibreCAD's standard.lff (Debian package librecad-data) beyond ASCII, as code
+// point ranges: a stroke font that has them, so CAD readers draw them rather than a blank.
+const STROKE_FONT_RANGES = [
+  [0xa1, 0xae],
+  [0xb0, 0x100],
+  [0x102, 0x102],
+  [0x104, 0x107],
+  [0x118, 0x119],
+  [0x141, 0x144],
+  [0x153, 0x153],
+  [0x15a, 0x15b],
+  [0x160, 0x160],
+  [0x168, 0x168],
+  [0x179, 0x17e],
+  [0x2205, 0x2205],
+  [0x2264, 0x2265],
+  [0x2300, 0x2300],
+];
 
-// Longest DXF value written: readers of the R12 form keep at most 255 characters of a string.
+function inStrokeFont(character) {
+  if (character >= " " && character <= "~") return character !== "{" && character !== "}";
+  const code = character.codePointAt(0);
+  return STROKE_FONT_RANGES.some(([first, last]) => code >= first && code <= last);
+}
+
+// Longest DXF value written: some readers keep at most 255 characters of a TEXT's string.
 export const CAM_TEXT_LIMIT = 250;
 
 function spelled(character) {
@@ -92,24 +92,30 @@ function separatePercentSigns(list) {
   return result;
 }
 
-// One cleaned unit: its text in the file and the character a reader draws for it.
+// One cleaned unit: its text in the file and the characters a reader draws for it.
 function units(value) {
+  const characters = [...value];
   const result = [];
-  for (const character of value) {
-    // 23½ is twenty-three and a half: "23 1/2", never "231/2".
+  for (let index = 0; index < characters.length; index += 1) {
+    const character = characters[index];
+    if (character === "^") {
+      // A caret followed by a character reads as a control character, so it is written "^ ".
+      // Readers without caret notation draw that space too; it stands for the space that
+      // follows the caret, if any, so none of them draws two.
+      if (characters[index + 1] === " ") index += 1;
+      result.push({ text: "^ ", shown: "^ " });
+      continue;
+    }
+    if (inStrokeFont(character)) {
+      result.push({ text: character, shown: character });
+      continue;
+    }
+    // 23⅜ is twenty-three and three eighths: "23 3/8", never "233/8".
     if (FRACTIONS.test(character) && /[0-9]/.test(result.at(-1)?.text ?? "")) {
       result.push({ text: " ", shown: " " });
     }
-    if (CONTROL_CODES.has(character)) {
-      result.push({ text: `%%${CONTROL_CODES.get(character)}`, shown: character });
-      continue;
-    }
     for (const plain of spelled(character)) {
-      // A caret followed by a character reads as a control character; "^ " is a caret.
-      if (plain === "^") result.push({ text: "^ ", shown: "^" });
-      else if (plain >= " " && plain <= "~" && plain !== "{" && plain !== "}") {
-        result.push({ text: plain, shown: plain });
-      }
+      if (plain !== "^" && inStrokeFont(plain)) result.push({ text: plain, shown: plain });
     }
   }
   return separatePercentSigns(result);

@@ -1,4 +1,4 @@
-// The cut-list DXF in the form CAM programs take without clean-up: an R12 file that declares
+// The cut-list DXF in the form CAM programs take without clean-up: a file that declares
 // the job's units (inches or millimetres), names its layers with colours, draws every piece as
 // one closed POLYLINE and keeps each label inside its rectangle. Same layout and label lines
 // as the default form.
@@ -46,7 +46,8 @@ function header(extents, units) {
     "9",
     "$ACADVER",
     "1",
-    "AC1009",
+    // R2007: the file's text is UTF-8, so labels keep their ° ± Ø and accented letters.
+    "AC1021",
     "9",
     "$INSUNITS",
     "70",
@@ -66,66 +67,59 @@ function header(extents, units) {
   );
 }
 
-function table(name, entries) {
-  return pairs("0", "TABLE", "2", name, "70", String(entries.length), ...entries, "0", "ENDTAB");
+// From R13 on, tables and their entries carry handles and subclass markers; the entities carry
+// none, so numbering the tables' from 1 cannot collide.
+function handles() {
+  let next = 1;
+  return () => (next++).toString(16).toUpperCase();
 }
 
-// The layer of a sheet's outline, grey, written only into files that draw a sheet.
-const SHEET_LAYER = Object.freeze({ name: "SHEET", colour: 8 });
+// A table names itself before its handle; an entry gives its handle first, then its flags
+// before its name, so a reader that skips the pair after the entry's type still finds the name.
+function table(handle, name, entries) {
+  const head = pairs("0", "TABLE", "2", name, "5", handle(), "100", "AcDbSymbolTable");
+  return pairs(head, "70", String(entries.length), ...entries, "0", "ENDTAB");
+}
+
+function entry(handle, type, subclass, name, ...rest) {
+  const head = pairs("0", type, "5", handle(), "100", "AcDbSymbolTableRecord", "100", subclass);
+  return pairs(head, "70", "0", "2", name, ...rest);
+}
+
+// The layer of a sheet's outline, grey, written only into files that draw a sheet: an aid,
+// not plotted (some CAM programs cut it all the same, which is why it is drawn only on request).
+const SHEET_LAYER = Object.freeze({ name: "SHEET", colour: 8, plotted: false });
+
+const CONTINUOUS = Object.freeze(["3", "Solid line", "72", "65", "73", "0", "40", "0"]);
+const STANDARD = Object.freeze(["40", "0", "41", "1", "50", "0", "71", "0", "42", "0.2"]);
+const STANDARD_FONT = Object.freeze(["3", "txt", "4", ""]);
 
 function tables(withSheet) {
-  const continuous = pairs(
-    "0",
-    "LTYPE",
-    "2",
-    "CONTINUOUS",
-    "70",
-    "0",
-    "3",
-    "Solid line",
-    "72",
-    "65",
-    "73",
-    "0",
-    "40",
-    "0",
+  const handle = handles();
+  const linetypes = table(handle, "LTYPE", [
+    entry(handle, "LTYPE", "AcDbLinetypeTableRecord", "CONTINUOUS", ...CONTINUOUS),
+  ]);
+  const layers = table(
+    handle,
+    "LAYER",
+    (withSheet ? [...CAM_LAYERS, SHEET_LAYER] : CAM_LAYERS).map((layer) =>
+      entry(
+        handle,
+        "LAYER",
+        "AcDbLayerTableRecord",
+        layer.name,
+        "62",
+        String(layer.colour),
+        "6",
+        "CONTINUOUS",
+        ...(layer.plotted === false ? ["290", "0"] : []),
+      ),
+    ),
   );
-  const layers = (withSheet ? [...CAM_LAYERS, SHEET_LAYER] : CAM_LAYERS).map((layer) =>
-    pairs("0", "LAYER", "2", layer.name, "70", "0", "62", String(layer.colour), "6", "CONTINUOUS"),
-  );
-  const standard = pairs(
-    "0",
-    "STYLE",
-    "2",
-    "STANDARD",
-    "70",
-    "0",
-    "40",
-    "0",
-    "41",
-    "1",
-    "50",
-    "0",
-    "71",
-    "0",
-    "42",
-    "0.2",
-    "3",
-    "txt",
-    "4",
-    "",
-  );
-  return pairs(
-    "0",
-    "SECTION",
-    "2",
-    "TABLES",
-    table("LTYPE", [continuous]),
-    table("LAYER", layers),
-    table("STYLE", [standard]),
-    "0",
-    "ENDSEC",
-  );
+  const styles = table(handle, "STYLE", [
+    entry(handle, "STYLE", "AcDbTextStyleTableRecord", "STANDARD", ...STANDARD, ...STANDARD_FONT),
+  ]);
+  return pairs("0", "SECTION", "2", "TABLES", linetypes, layers, styles, "0", "ENDSEC");
 }
 
 // One closed POLYLINE on CUT: the corners in the default form's order (bottom left, bottom
@@ -156,8 +150,10 @@ export function rectanglePolyline(x, y, w, l, layer = "CUT") {
   );
 }
 
-function camTextEntity(text, x, y, height) {
-  return pairs("0", "TEXT", "8", "TEXT", point(x, y), "40", fmt(height), "1", text);
+// `rotation`: degrees counter-clockwise, written only when the text is turned.
+function camTextEntity(text, x, y, height, rotation = 0) {
+  const entity = pairs("0", "TEXT", "8", "TEXT", point(x, y), "40", fmt(height), "1", text);
+  return rotation === 0 ? entity : pairs(entity, "50", fmt(rotation));
 }
 
 // The largest height at which every line fits the box, the first line drawn 1.12 times as
@@ -198,13 +194,15 @@ function fittedLines(lines, W, H, layout) {
 // The label of one piece: lines leave from the end (notes, banding, size) while even the
 // smallest height does not fit, and the whole label goes when the part name alone does not
 // (the piece is too small for a label), leaving the part number `number` alone when it has
-// one and that fits.
-// Answers the placed lines, { text, x, y, height } each, all inside the rectangle.
+// one and that fits. A piece taller than wide has its label turned to run up along it.
+// Answers the placed lines, { text, x, y, height, rotation } each, all inside the rectangle.
 export function camLabel(piece, x, y, w, l, layout, number = "") {
   if (w <= 0 || l <= 0) return [];
   const inset = labelInset(w, l, layout.scale ?? 1);
-  const W = l - inset * 2;
-  const H = w - inset * 2;
+  const turned = w > l;
+  // The box along the lines and across them.
+  const W = (turned ? w : l) - inset * 2;
+  const H = (turned ? l : w) - inset * 2;
   if (W <= 0 || H <= 0) return [];
   let { lines, h } = fittedLines(labelLines(piece, number).map(camText), W, H, layout);
   if (lines.length === 0 && number !== "") {
@@ -215,15 +213,17 @@ export function camLabel(piece, x, y, w, l, layout, number = "") {
   const firstHeight = Math.min(layout.maxHeight, FIRST_LINE_SCALE * h);
   // The block from the top of the first line to the baseline of the last, centred in the box.
   const block = firstHeight + (lines.length - 1) * h * s;
-  let baseline = y + w / 2 + block / 2 - firstHeight;
+  // Turned a quarter left, a line's top faces -x, so the lines follow one another towards +x.
+  let baseline = turned ? x + l / 2 - block / 2 + firstHeight : y + w / 2 + block / 2 - firstHeight;
   return lines.map((line, index) => {
     const placed = {
       text: line.text,
-      x: x + inset,
-      y: baseline,
+      x: turned ? baseline : x + inset,
+      y: turned ? y + inset : baseline,
       height: index === 0 ? firstHeight : h,
+      rotation: turned ? 90 : 0,
     };
-    baseline -= h * s;
+    baseline += turned ? h * s : -h * s;
     return placed;
   });
 }
@@ -269,10 +269,12 @@ export function writeCamDxf(placed, layout, sheet = null) {
   }
   const parts = [
     header(extents, units),
-    tables(sheet !== null),
+    tables(sheet !== null && layout.sheetOutline === true),
     pairs("0", "SECTION", "2", "ENTITIES"),
   ];
-  if (sheet) parts.push(rectanglePolyline(0, 0, sheet.width, sheet.length, "SHEET"));
+  // CAM programs cut every layer whatever its state, so the outline is drawn only when asked.
+  const outline = sheet !== null && layout.sheetOutline === true;
+  if (outline) parts.push(rectanglePolyline(0, 0, sheet.width, sheet.length, "SHEET"));
   if (sheet && layout.includeText) {
     // The sheet named in its trim, which lies inside the sheet and so inside the extents.
     const named = camText(sheetTitleText(sheet));
@@ -287,7 +289,7 @@ export function writeCamDxf(placed, layout, sheet = null) {
     if (!layout.includeText) return;
     const number = labelPartNumber(entry);
     for (const line of camLabel(piece, x, y, piece.width, piece.length, layout, number)) {
-      parts.push(camTextEntity(line.text, line.x, line.y, line.height));
+      parts.push(camTextEntity(line.text, line.x, line.y, line.height, line.rotation));
     }
   });
   parts.push(pairs("0", "ENDSEC", "0", "EOF"));

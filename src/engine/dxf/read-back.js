@@ -3,7 +3,8 @@
 // SEQEND) and nothing after EOF. Answers what is wrong, or "" when the file is sound.
 
 const CODE = /^-?\d{1,6}$/;
-const PRINTABLE = /^[\x20-\x7e]*$/;
+// The CAM form's text is UTF-8: any character but control characters and lone surrogates.
+const PRINTABLE = /^[^\p{Cc}\p{Cs}]*$/u;
 
 // Follows the entities of the ENTITIES section one at a time, counting outlines.
 class OutlineCounter {
@@ -102,7 +103,7 @@ export function dxfReadBackProblem(value, pieces, cam, sheets = 0) {
     if (ended) return "EOF is not the last pair";
     if (!CODE.test(codeText)) return `line ${lineNumber - 2} is no group code: ${codeText}`;
     if (cam && !PRINTABLE.test(pairValue)) {
-      return "a value holds characters outside printable ASCII";
+      return "a value holds a control character";
     }
     const code = Number(codeText);
     let problem = "";

@@ -182,7 +182,7 @@ function sheetTitleEntity(sheet, layout) {
 export function writeDxf(placed, layout, sheet = null) {
   const out = new LineJoiner();
   out.add("0\nSECTION\n2\nENTITIES");
-  if (sheet) out.add(sheetOutlineLines(sheet));
+  if (sheet && layout.sheetOutline !== false) out.add(sheetOutlineLines(sheet));
   if (sheet && layout.includeText) {
     const title = sheetTitleEntity(sheet, layout);
     if (title !== "") out.add(title);

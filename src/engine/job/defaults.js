@@ -79,6 +79,10 @@ function inchSettings() {
     layoutSpacing: 0.25,
     layoutMargin: 0.5,
     layoutRotation: true,
+    // A sheet's outline in its DXF: drawn in the plain form, left out of the CAM form, whose
+    // programs cut every layer they are given, the outline's too.
+    drawSheetOutline: true,
+    drawSheetOutlineForCam: false,
     prepareDrawings: false,
     labelFormat: "width x length",
     includeNotesOnLabels: true,

@@ -39,6 +39,8 @@ export const settingHomes = Object.freeze({
   layoutSpacing: job("sheet layouts"),
   layoutMargin: job("sheet layouts"),
   layoutRotation: job("sheet layouts"),
+  drawSheetOutline: job("sheet layouts"),
+  drawSheetOutlineForCam: job("sheet layouts"),
   labelFormat: job("labels"),
   includeNotesOnLabels: job("labels"),
   labelStock: job("labels"),

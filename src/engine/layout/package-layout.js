@@ -32,7 +32,20 @@ export function dxfLayoutSettings(settings = {}) {
     minHeight: lengthSetting(settings, "dxfLabelMin"),
     units,
     scale,
+    sheetOutline: sheetOutlineSetting(settings),
   };
+}
+
+// Whether a sheet's DXF draws the sheet's outline, in the DXF form the settings choose; a
+// document from before the setting takes the form's default.
+export function sheetOutlineSetting(settings = {}) {
+  if (truthy(settings.dxfForCam)) return truthy(settings.drawSheetOutlineForCam ?? false);
+  return truthy(settings.drawSheetOutline ?? true);
+}
+
+// The setting that holds the sheet outline's switch in the DXF form the settings choose.
+export function sheetOutlineKey(settings = {}) {
+  return truthy(settings.dxfForCam) ? "drawSheetOutlineForCam" : "drawSheetOutline";
 }
 
 // A piece's part number: its row's number in the cut list and, for a row of several pieces,

@@ -66,6 +66,15 @@ void append_coordinate_text(std::string& out, double value) {
   if (!append_quickly(out, value)) append_exactly(out, value);
 }
 
+void append_precise_coordinate_text(std::string& out, double value) {
+  // The shortest fixed form of the smallest subnormal has 324 decimals.
+  std::array<char, 400> buffer;
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  std::string_view text(buffer.data(), error == std::errc{} ? end - buffer.data() : 0);
+  out.append(text == "-0" ? std::string_view("0") : text);
+}
+
 std::string coordinate_text(double value) {
   std::string text;
   append_coordinate_text(text, value);

@@ -13,4 +13,8 @@ void append_coordinate_text(std::string& out, double value);
 
 std::string coordinate_text(double value);
 
+// Appends the shortest decimal text that reads back as exactly `value`, without an exponent,
+// "-0" written "0": a moved coordinate keeps its full precision. `value` must be finite.
+void append_precise_coordinate_text(std::string& out, double value);
+
 }  // namespace kerfwise

@@ -35,11 +35,12 @@ using Groups = std::map<std::string, std::vector<ProductionLine>>;
 
 using CamSources = std::unordered_map<const CopyTemplate*, CamSource>;
 
-// Reads and analyses one stored copy and prepares it for repeating; notes what it brings to a
-// job's head when `cam_sources` is given.
+// Reads and analyses one stored copy and prepares it for repeating (scalable and written at full
+// precision for the CAM form, `cam`); notes what it brings to a job's head.
 Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library_folder,
                                                          const PartBuildRequest& request,
-                                                         CamSources* cam_sources, bool prepare) {
+                                                         CamSources& cam_sources, bool cam,
+                                                         bool prepare) {
   const fs::path path = library_folder / sanitized_path_part(request.library_key);
   std::error_code error;
   if (path_info(path, error).kind == PathInfo::Kind::missing || error) {
@@ -67,8 +68,8 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
     for (const std::string& warning : analysis->warnings) message += " " + warning;
     return fail(std::move(message));
   }
-  auto drawing = std::make_unique<CopyTemplate>(*analysis, cam_sources != nullptr);
-  if (cam_sources) cam_sources->emplace(drawing.get(), describe_cam_source(*analysis));
+  auto drawing = std::make_unique<CopyTemplate>(*analysis, cam);
+  cam_sources.emplace(drawing.get(), describe_cam_source(*analysis));
   return drawing;
 }
 
@@ -76,14 +77,14 @@ Expected<std::unique_ptr<CopyTemplate>> load_stored_part(const fs::path& library
 Expected<Groups> load_production_lines(
     const PartLibraryJob& job, const fs::path& library_folder,
     std::unordered_map<std::string, std::unique_ptr<CopyTemplate>>& loaded,
-    CamSources* cam_sources) {
+    CamSources& cam_sources) {
   Groups groups;
   for (const PartBuildRequest& request : job.requests) {
     if (request.quantity == 0) continue;
     auto found = loaded.find(request.library_key);
     if (found == loaded.end()) {
-      Expected<std::unique_ptr<CopyTemplate>> drawing =
-          load_stored_part(library_folder, request, cam_sources, job.prepare_drawings);
+      Expected<std::unique_ptr<CopyTemplate>> drawing = load_stored_part(
+          library_folder, request, cam_sources, job.dxf_for_cam, job.prepare_drawings);
       if (!drawing) return fail(drawing.error());
       found = loaded.emplace(request.library_key, std::move(*drawing)).first;
     }
@@ -192,6 +193,18 @@ std::optional<std::string> add_cam_head(std::string& text, std::span<const Produ
   return check_cam_job_text(text, head.insunits, entity_count);
 }
 
+// A job without a head whose copies hold entities newer than R12 says which version they are,
+// or readers take them for R12 and misplace them; a job that already has a head keeps it.
+void declare_plain_job_version(std::string& text, std::span<const ProductionLine> lines,
+                               const CamSources& cam_sources) {
+  if (!text.starts_with("0\nSECTION\n2\nENTITIES\n")) return;
+  std::vector<const CamSource*> sources;
+  for (const ProductionLine& line : lines) sources.push_back(&cam_sources.at(line.drawing));
+  if (const std::optional<std::string> version = plain_job_version(sources)) {
+    declare_job_version(text, *version);
+  }
+}
+
 struct SavedFile {
   std::string path;
   std::uintmax_t size = 0;
@@ -239,8 +252,7 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
 
   std::unordered_map<std::string, std::unique_ptr<CopyTemplate>> loaded;
   CamSources cam_sources;
-  Expected<Groups> groups =
-      load_production_lines(job, *library_folder, loaded, job.dxf_for_cam ? &cam_sources : nullptr);
+  Expected<Groups> groups = load_production_lines(job, *library_folder, loaded, cam_sources);
   if (!groups) return fail(groups.error());
   if (const std::optional<std::string> too_large = check_text_size(*groups)) {
     return fail(*too_large);
@@ -279,6 +291,7 @@ Expected<std::vector<GeneratedFile>> build_part_library_job(const PartLibraryJob
       }
     }
     if (job.prepare_drawings) declare_utf8_job_text(group.text);
+    if (!job.dxf_for_cam) declare_plain_job_version(group.text, lines, cam_sources);
     text_so_far += std::min<std::uint64_t>(group.text.size(), kPartJobTextLimit);
     file.content = std::move(group.text);
     file.pieces = group.pieces;

@@ -28,17 +28,32 @@ bool is_version(std::string_view text) {
          std::all_of(text.begin() + 2, text.end(), is_ascii_digit);
 }
 
+bool has_r2000_type(const DxfEntity& entity) {
+  const std::string type = normalize_entity_type(entity.raw_type());
+  return std::find(kR2000Types.begin(), kR2000Types.end(), type) != kR2000Types.end();
+}
+
 bool needs_r2000(const DrawingAnalysis& analysis) {
-  for (std::size_t index = 0; index < analysis.drawing.entities.size(); ++index) {
-    const DxfEntity& entity = analysis.drawing.entities[index];
-    const std::string type = normalize_entity_type(entity.raw_type());
-    if (std::find(kR2000Types.begin(), kR2000Types.end(), type) != kR2000Types.end()) return true;
+  for (const DxfEntity& entity : analysis.drawing.entities) {
+    if (has_r2000_type(entity)) return true;
     // Subclass markers exist from R13 on.
     for (const GroupPair& pair : entity.pairs) {
       if (pair.code == 100) return true;
     }
   }
   return false;
+}
+
+bool has_r2000_types(const DrawingAnalysis& analysis) {
+  const auto& entities = analysis.drawing.entities;
+  return std::any_of(entities.begin(), entities.end(), has_r2000_type);
+}
+
+// Entity types whose group 7 names a text style.
+constexpr std::array<std::string_view, 4> kStyledTypes{"TEXT", "MTEXT", "ATTDEF", "ATTRIB"};
+
+bool is_styled_type(std::string_view type) {
+  return std::find(kStyledTypes.begin(), kStyledTypes.end(), type) != kStyledTypes.end();
 }
 
 // Linetypes every reader knows without a table entry, or that the head always writes.
@@ -91,34 +106,43 @@ void append_coordinate(std::string& out, std::string_view code, double value) {
   out += '\n';
 }
 
+void add_style(std::vector<std::string>& styles, std::string_view name) {
+  if (name.empty() || equals_ignoring_ascii_case(name, "STANDARD")) return;
+  const bool known = std::any_of(styles.begin(), styles.end(), [name](const std::string& style) {
+    return equals_ignoring_ascii_case(style, name);
+  });
+  if (!known) styles.emplace_back(name);
+}
+
 struct UnitLength {
   std::int32_t code;
   double metres;
   std::string_view name;
+  bool imperial;
 };
 
 // The $INSUNITS codes of lengths; 0 is unitless.
 constexpr std::array<UnitLength, 20> kUnitLengths{{
-    {1, 0.0254, "in"},
-    {2, 0.3048, "ft"},
-    {3, 1609.344, "mi"},
-    {4, 0.001, "mm"},
-    {5, 0.01, "cm"},
-    {6, 1, "m"},
-    {7, 1000, "km"},
-    {8, 0.0254e-6, "microinches"},
-    {9, 0.0254e-3, "mils"},
-    {10, 0.9144, "yd"},
-    {11, 1e-10, "angstroms"},
-    {12, 1e-9, "nm"},
-    {13, 1e-6, "microns"},
-    {14, 0.1, "dm"},
-    {15, 10, "dam"},
-    {16, 100, "hm"},
-    {17, 1e9, "Gm"},
-    {18, 149597870700.0, "astronomical units"},
-    {19, 9460730472580800.0, "light years"},
-    {20, 30856775814913673.0, "parsecs"},
+    {1, 0.0254, "in", true},
+    {2, 0.3048, "ft", true},
+    {3, 1609.344, "mi", true},
+    {4, 0.001, "mm", false},
+    {5, 0.01, "cm", false},
+    {6, 1, "m", false},
+    {7, 1000, "km", false},
+    {8, 0.0254e-6, "microinches", true},
+    {9, 0.0254e-3, "mils", true},
+    {10, 0.9144, "yd", true},
+    {11, 1e-10, "angstroms", false},
+    {12, 1e-9, "nm", false},
+    {13, 1e-6, "microns", false},
+    {14, 0.1, "dm", false},
+    {15, 10, "dam", false},
+    {16, 100, "hm", false},
+    {17, 1e9, "Gm", false},
+    {18, 149597870700.0, "astronomical units", false},
+    {19, 9460730472580800.0, "light years", false},
+    {20, 30856775814913673.0, "parsecs", false},
 }};
 
 const UnitLength* find_unit(std::int32_t insunits) {
@@ -145,13 +169,16 @@ CamSource describe_cam_source(const DrawingAnalysis& analysis) {
   const std::string_view stated = analysis.drawing.acadver;
   source.version = is_version(stated) ? std::string(stated) : std::string(kR12);
   if (needs_r2000(analysis) && source.version < kR2000) source.version = kR2000;
+  source.has_r2000_types = has_r2000_types(analysis);
   source.insunits = analysis.drawing.insunits;
   source.entity_count = analysis.drawing.entities.size();
   for (const DxfEntity& entity : analysis.drawing.entities) {
     std::string_view name = "0";  // an entity without a layer is on layer 0
+    const bool styled = is_styled_type(normalize_entity_type(entity.raw_type()));
     for (const GroupPair& pair : entity.pairs) {
       if (pair.code == 8) name = trim_white_space(pair.value);
       if (pair.code == 6) add_linetype(source, analysis, trim_white_space(pair.value));
+      if (pair.code == 7 && styled) add_style(source.styles, trim_white_space(pair.value));
     }
     if (find_layer(source.layers, name) != source.layers.end()) continue;
     CamSource::Layer& layer = source.layers.emplace_back();
@@ -167,8 +194,10 @@ CamJobHead cam_job_head(std::span<const CamSource* const> sources, std::int32_t 
   std::string version(kR12);
   std::vector<CamSource::Layer> layers;
   std::vector<const CamSource::Linetype*> linetypes;
+  std::vector<std::string> styles;
   for (const CamSource* source : sources) {
     version = std::max(version, source->version);
+    for (const std::string& style : source->styles) add_style(styles, style);
     for (const CamSource::Linetype& linetype : source->linetypes) {
       const bool known = std::any_of(linetypes.begin(), linetypes.end(), [&](const auto* other) {
         return equals_ignoring_ascii_case(other->name, linetype.name);
@@ -192,6 +221,10 @@ CamJobHead cam_job_head(std::span<const CamSource* const> sources, std::int32_t 
   append_pair(head, "1", version);
   append_pair(head, "9", "$INSUNITS");
   append_pair(head, "70", std::to_string(insunits));
+  // Some readers take the scale from $MEASUREMENT alone: 0 imperial, 1 metric.
+  const UnitLength* unit = find_unit(insunits);
+  append_pair(head, "9", "$MEASUREMENT");
+  append_pair(head, "70", unit && !unit->imperial ? "1" : "0");
   append_pair(head, "9", "$EXTMIN");
   append_coordinate(head, "10", extents.min_x);
   append_coordinate(head, "20", extents.min_y);
@@ -244,14 +277,53 @@ CamJobHead cam_job_head(std::span<const CamSource* const> sources, std::int32_t 
   table_start("LAYER", layers.size());
   for (const CamSource::Layer& layer : layers) {
     entry_start("LAYER", "AcDbLayerTableRecord");
-    append_pair(head, "2", layer.name);
+    // Flags before the name: a reader that skips the pair after "LAYER" still finds the name.
     append_pair(head, "70", "0");
+    append_pair(head, "2", layer.name);
     append_pair(head, "62", std::to_string(layer.colour.value_or(kDefaultColour)));
     append_pair(head, "6", "CONTINUOUS");
   }
   append_pair(head, "0", "ENDTAB");
+  // The drawings' own style entries are not kept with their copies, so every style the copies
+  // name is drawn as STANDARD is: in the simple stroke font every reader has.
+  table_start("STYLE", 1 + styles.size());
+  const auto style_entry = [&](std::string_view name) {
+    entry_start("STYLE", "AcDbTextStyleTableRecord");
+    append_pair(head, "2", name);
+    append_pair(head, "70", "0");
+    append_pair(head, "40", "0");
+    append_pair(head, "41", "1");
+    append_pair(head, "50", "0");
+    append_pair(head, "71", "0");
+    append_pair(head, "42", "0.2");
+    append_pair(head, "3", "txt");
+    append_pair(head, "4", "");
+  };
+  style_entry("STANDARD");
+  for (const std::string& style : styles) style_entry(style);
+  append_pair(head, "0", "ENDTAB");
   append_pair(head, "0", "ENDSEC");
   return {std::move(head), insunits};
+}
+
+std::optional<std::string> plain_job_version(std::span<const CamSource* const> sources) {
+  std::optional<std::string> version;
+  for (const CamSource* source : sources) {
+    if (source->has_r2000_types && (!version || *version < source->version)) {
+      version = source->version;
+    }
+  }
+  return version;
+}
+
+void declare_job_version(std::string& text, std::string_view version) {
+  std::string head;
+  append_pair(head, "0", "SECTION");
+  append_pair(head, "2", "HEADER");
+  append_pair(head, "9", "$ACADVER");
+  append_pair(head, "1", version);
+  append_pair(head, "0", "ENDSEC");
+  text.insert(0, head);
 }
 
 std::optional<std::string> check_cam_job_text(std::string_view text,

@@ -34,6 +34,12 @@ struct CamSource {
     std::vector<std::pair<std::int32_t, std::string>> pairs;
   };
   std::vector<Linetype> linetypes;
+  // Every text style its texts name (group 7), in first use order; the head defines each one
+  // as STANDARD is defined, so no reader meets a style it has no entry for.
+  std::vector<std::string> styles;
+  // It holds entity types R12 does not have (LWPOLYLINE, MTEXT, SPLINE, ELLIPSE and the like),
+  // which readers told nothing take for R12 and misplace.
+  bool has_r2000_types = false;
   std::uint64_t entity_count = 0;
 };
 
@@ -51,10 +57,20 @@ struct JobExtents {
 
 // The head of a job made of copies of `sources`, declaring `insunits` and `extents`: the
 // highest version (AC1009 when none is stated or needed), CONTINUOUS and each source linetype
-// once, and each layer once (names compared ignoring ASCII case), coloured by the first source
-// that gives it a colour, else 7.
+// once, each layer once (names compared ignoring ASCII case), coloured by the first source
+// that gives it a colour, else 7, and STANDARD and each text style the copies name once.
+// $MEASUREMENT follows the unit, for readers that take the scale from it alone.
 CamJobHead cam_job_head(std::span<const CamSource* const> sources, std::int32_t insunits,
                         const JobExtents& extents);
+
+// The $ACADVER a job without a head must declare so readers take its copies' entities for what
+// they are: the highest version of the sources holding entity types after R12, nullopt when
+// none does.
+std::optional<std::string> plain_job_version(std::span<const CamSource* const> sources);
+
+// Puts a HEADER declaring only `version` before the ENTITIES section of a job text that has no
+// head yet.
+void declare_job_version(std::string& text, std::string_view version);
 
 // The length of one drawing unit ($INSUNITS) in metres; nullopt for unitless and unknown codes.
 std::optional<double> unit_length(std::int32_t insunits);

@@ -28,7 +28,8 @@ CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis, bool scalable)
       max_x_(analysis.max_x),
       max_y_(analysis.max_y),
       width_(std::max(std::abs(analysis.max_x - analysis.min_x), 0.01)),
-      height_(std::max(std::abs(analysis.max_y - analysis.min_y), 0.01)) {
+      height_(std::max(std::abs(analysis.max_y - analysis.min_y), 0.01)),
+      precise_(scalable) {
   const std::vector<DxfEntity>& entities = analysis.drawing.entities;
   for (std::size_t index = 0; index < entities.size(); ++index) {
     // The same table row that measured the entity decides what moves.
@@ -71,7 +72,9 @@ void CopyTemplate::append_copy(std::string& out, double dx, double dy, double sc
     if (coordinate.axis == Axis::y) moved += dy;
     // An unscaled length stays exactly as stored.
     if (coordinate.axis == Axis::length && scale == 1) moved = std::nan("");
-    if (std::isfinite(moved)) {
+    if (std::isfinite(moved) && precise_) {
+      append_precise_coordinate_text(out, moved);
+    } else if (std::isfinite(moved)) {
       append_coordinate_text(out, moved);
     } else {
       out.append(stored_values_, coordinate.stored_begin, coordinate.stored_size);

@@ -17,7 +17,8 @@ namespace kerfwise {
 // One stored drawing prepared for repeating. Every kept pair is pre-written as text once; only
 // the coordinates that the coordinate-group table names stay open, to be moved per copy.
 // A scalable template also keeps open the lengths that are no coordinates (radii, heights,
-// widths, Z values), so that a copy can be drawn in another unit.
+// widths, Z values), so that a copy can be drawn in another unit, and writes what it moves at
+// full precision.
 class CopyTemplate {
  public:
   explicit CopyTemplate(const DrawingAnalysis& analysis, bool scalable = false);
@@ -53,6 +54,7 @@ class CopyTemplate {
   std::vector<Coordinate> coordinates_;
   double min_x_ = 0, min_y_ = 0, max_x_ = 0, max_y_ = 0, width_ = 0, height_ = 0;
   std::uint64_t text_size_ = 0;
+  bool precise_ = false;  // moved coordinates keep every digit (the CAM form)
 };
 
 struct ProductionLine {
