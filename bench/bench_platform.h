@@ -9,22 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/platform_without_dialogs.h"
 
 namespace kerfwise::bench {
 
-class BenchPlatform : public Platform {
+class BenchPlatform : public PlatformWithoutDialogs {
  public:
   explicit BenchPlatform(std::filesystem::path app_data,
                          std::vector<std::filesystem::path> chosen = {})
       : app_data_(std::move(app_data)), chosen_(std::move(chosen)) {}
-  std::optional<std::filesystem::path> pick_folder(std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::filesystem::path> pick_file(std::string_view,
-                                                 const std::vector<FileFilter>&) override {
-    return std::nullopt;
-  }
   std::vector<std::filesystem::path> pick_files(std::string_view,
                                                 const std::vector<FileFilter>&) override {
     return chosen_;

@@ -18,6 +18,7 @@
 
 #include "core/app_identity.h"
 #include "core/files/start_file_manager.h"
+#include "core/platform_without_dialogs.h"
 #include "host_services.h"
 
 extern char** environ;
@@ -31,19 +32,8 @@ extern "C" void note_stop_signal(int) { stop_signal = 1; }
 
 // Dialogs need a person; without scripted answers they are cancelled (the Qt window is the
 // Linux program for people).
-class PosixPlatform final : public Platform {
+class PosixPlatform final : public PlatformWithoutDialogs {
  public:
-  std::optional<std::filesystem::path> pick_folder(std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::filesystem::path> pick_file(std::string_view,
-                                                 const std::vector<FileFilter>&) override {
-    return std::nullopt;
-  }
-  std::vector<std::filesystem::path> pick_files(std::string_view,
-                                                const std::vector<FileFilter>&) override {
-    return {};
-  }
   std::optional<std::string> open_file_manager(const std::filesystem::path& folder) override {
     return start_file_manager(folder);
   }

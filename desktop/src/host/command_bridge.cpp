@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/commands/bridge_request.h"
+#include "core/platform_without_dialogs.h"
 
 namespace kerfwise::host {
 namespace {
@@ -29,22 +30,11 @@ Answer serve(const std::string& name, const std::string& args_json, Platform& pl
 // What a worker's command may ask of the system: the data folder, read on the GUI thread
 // before the command starts, and the clock. The commands sent to a worker show no dialog and
 // start no program; should one ask, it is answered as if the user cancelled.
-class WorkerPlatform : public Platform {
+class WorkerPlatform : public PlatformWithoutDialogs {
  public:
   explicit WorkerPlatform(std::filesystem::path data_folder)
       : data_folder_(std::move(data_folder)) {}
 
-  std::optional<std::filesystem::path> pick_folder(std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::filesystem::path> pick_file(std::string_view,
-                                                 const std::vector<FileFilter>&) override {
-    return std::nullopt;
-  }
-  std::vector<std::filesystem::path> pick_files(std::string_view,
-                                                const std::vector<FileFilter>&) override {
-    return {};
-  }
   std::optional<std::string> open_file_manager(const std::filesystem::path&) override {
     return std::string("the file manager cannot be started from here");
   }
