@@ -281,7 +281,13 @@ struct Planner {
     const bool any_limited =
         std::any_of(request.sheets.begin(), request.sheets.end(),
                     [](const StockSheet& s) { return s.quantity.has_value(); });
-    if (!any_limited) return *on_unlimited(copies, work);
+    if (!any_limited) {
+      std::optional<std::vector<PlannedSheet>> all = on_unlimited(copies, work);
+      // The request's sizes were checked against the stock before planning, so this names a
+      // fault of the engine rather than of the request.
+      if (!all) return fail("a piece fits none of the unlimited sheets after all");
+      return std::move(*all);
+    }
 
     std::optional<std::vector<PlannedSheet>> plain = on_unlimited(copies, work / 2);
     // Offcuts first, each filled as full as it goes, then the rest on unlimited stock.
@@ -348,6 +354,13 @@ Expected<SheetLayout> lay_out(const SheetLayoutRequest& request, std::uint64_t w
   if (!planned) return fail(planned.error());
   // Fullest sheets first within each stock, so the emptiest sheet is the last of its kind.
   std::vector<PlannedSheet>& sheets = *planned;
+  // A layout that lost a piece would send a short cut list to the saw: refuse it instead.
+  std::size_t placed = 0;
+  for (const PlannedSheet& sheet : sheets) placed += sheet.spots.size();
+  if (placed != copies.size()) {
+    return fail("the layout placed " + std::to_string(placed) + " of " +
+                std::to_string(copies.size()) + " pieces; nothing was laid out");
+  }
   auto used = [&](const PlannedSheet& s) {
     Length area = 0;
     for (const auto& [piece, spot] : s.spots) area += units.pieces[piece].area();
