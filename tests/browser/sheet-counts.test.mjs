@@ -5,9 +5,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { fakeLayOutSheets } from "../support/fake-sheet-engine.mjs";
-import { loadSampleJob } from "../../src/engine/job/sample-job.js";
-import { freshDocument } from "../../src/engine/job/defaults.js";
-import { fixedClock } from "../support/fixtures.mjs";
+import { sampleJobWithLayouts } from "../support/fixtures.mjs";
 import {
   closeClean,
   gridCell,
@@ -17,14 +15,6 @@ import {
 } from "./support.mjs";
 
 const session = useBrowserSession();
-
-function sampleJob(settings = {}) {
-  const doc = freshDocument(fixedClock());
-  loadSampleJob(doc, fixedClock());
-  Object.assign(doc.settings, { setupComplete: true, sheetLayouts: true, ...settings });
-  doc.activePage = "production";
-  return doc;
-}
 
 // The window's bridge with the stand-in engine; each layout answers after `delayMs`.
 async function open(doc, { bridge = true, delayMs = 200 } = {}) {
@@ -86,7 +76,7 @@ async function countsShow(page, total) {
 
 describe("laid-out sheet counts", () => {
   test("counted in the background, reused by the build, kept over a reload", async () => {
-    const page = await open(sampleJob(), { delayMs: 300 });
+    const page = await open(sampleJobWithLayouts(), { delayMs: 300 });
     // At first the area estimate, marked as one while the layouts are on their way.
     assert.deepEqual(await figures(page), {
       label: "Sheets Est.",
@@ -146,7 +136,7 @@ describe("laid-out sheet counts", () => {
   });
 
   test("an estimate, marked as one, where the layouts cannot be made", async () => {
-    const noBridge = await open(sampleJob(), { bridge: false });
+    const noBridge = await open(sampleJobWithLayouts(), { bridge: false });
     assert.deepEqual(await figures(noBridge), {
       label: "Sheets Est.",
       total: "4",
@@ -160,7 +150,7 @@ describe("laid-out sheet counts", () => {
     });
     await closeClean(noBridge);
 
-    const tooLarge = sampleJob();
+    const tooLarge = sampleJobWithLayouts();
     Object.assign(tooLarge.rows[0], { width: "30", length: "96.8" });
     const refused = await open(tooLarge);
     assert.equal(
@@ -172,7 +162,7 @@ describe("laid-out sheet counts", () => {
     await closeClean(refused);
 
     // Sheet layouts off: the estimate as it always was, nothing added.
-    const off = await open(sampleJob({ sheetLayouts: false }));
+    const off = await open(sampleJobWithLayouts({ sheetLayouts: false }));
     assert.deepEqual(await figures(off), {
       label: "Sheets Est.",
       total: "4",

@@ -9,9 +9,7 @@ import { join } from "node:path";
 import { pdfPageSizes, printToPdf } from "../support/printed-sheets.mjs";
 import { fakeLayOutSheets } from "../support/fake-sheet-engine.mjs";
 import { NEEDS_DESKTOP_NOTICE } from "../../src/engine/layout/sheet-layout.js";
-import { loadSampleJob } from "../../src/engine/job/sample-job.js";
-import { freshDocument } from "../../src/engine/job/defaults.js";
-import { fixedClock } from "../support/fixtures.mjs";
+import { sampleJobWithLayouts } from "../support/fixtures.mjs";
 import {
   closeClean,
   newPage,
@@ -21,14 +19,6 @@ import {
 } from "./support.mjs";
 
 const session = useBrowserSession();
-
-function sampleJob(settings = {}) {
-  const doc = freshDocument(fixedClock());
-  loadSampleJob(doc, fixedClock());
-  Object.assign(doc.settings, { setupComplete: true, sheetLayouts: true, ...settings });
-  doc.activePage = "production";
-  return doc;
-}
 
 // The window's bridge with the stand-in engine, answering after `delayMs` (a test may change
 // `__layoutDelayMs` later); `__layoutsAnswered` counts the layouts it has answered.
@@ -90,7 +80,7 @@ async function buildAndWait(page) {
 
 describe("sheet layouts in the page", () => {
   test("laid out while the page stays usable: one DXF per sheet, diagrams, report, labels", async () => {
-    const page = await open(sampleJob(), { delayMs: 400 });
+    const page = await open(sampleJobWithLayouts(), { delayMs: 400 });
     await action(page, "Build CNC Files").click();
     await page.locator("#toast", { hasText: "Laying out sheets…" }).waitFor();
     // Still on the cut list, and it still answers while the layout runs.
@@ -148,7 +138,7 @@ describe("sheet layouts in the page", () => {
   });
 
   test("a label too small to read shows its part number, its text listed beside the sheet", async () => {
-    const doc = sampleJob();
+    const doc = sampleJobWithLayouts();
     doc.settings.materials.find((material) => material.name === "MDF").grain = true;
     const page = await open(doc);
     await buildAndWait(page);
@@ -200,7 +190,7 @@ describe("sheet layouts in the page", () => {
   });
 
   test("identical sheets are drawn once with how many they stand for", async () => {
-    const doc = sampleJob();
+    const doc = sampleJobWithLayouts();
     doc.rows.forEach((row) => Object.assign(row, { part: "", qty: "", width: "", length: "" }));
     Object.assign(doc.rows[0], { part: "Panel", qty: "4", width: "40", length: "90" });
     const page = await open(doc);
@@ -216,7 +206,7 @@ describe("sheet layouts in the page", () => {
   });
 
   test("an answer that arrives after the cut list changed is shown as stale", async () => {
-    const page = await open(sampleJob(), { delayMs: 1500 });
+    const page = await open(sampleJobWithLayouts(), { delayMs: 1500 });
     await action(page, "Build CNC Files").click();
     await page.locator("#toast", { hasText: "Laying out sheets…" }).waitFor();
     await page.locator('#sheet-body .cell[data-row="0"][data-col="3"]').fill("5");
@@ -230,7 +220,7 @@ describe("sheet layouts in the page", () => {
   });
 
   test("a long layout shows its progress with Cancel; a cancelled one leaves the package as it was", async () => {
-    const page = await open(sampleJob());
+    const page = await open(sampleJobWithLayouts());
     await buildAndWait(page);
     const before = (await stored(page)).generated;
     const layoutCalls = async () =>
@@ -283,7 +273,7 @@ describe("sheet layouts in the page", () => {
       ],
     ];
     for (const [cells, sheet, notice] of cases) {
-      const doc = sampleJob();
+      const doc = sampleJobWithLayouts();
       Object.assign(doc.rows[0], cells);
       if (sheet) Object.assign(doc.settings.materials[0], sheet);
       const page = await open(doc);
@@ -303,7 +293,7 @@ describe("sheet layouts in the page", () => {
   });
 
   test("without the desktop program the build makes rows and says why", async () => {
-    const page = await open(sampleJob(), { bridge: false });
+    const page = await open(sampleJobWithLayouts(), { bridge: false });
     await buildAndWait(page);
     assert.equal(await lastNotice(page), NEEDS_DESKTOP_NOTICE);
     const doc = await stored(page);
@@ -321,7 +311,7 @@ describe("sheet layouts in the page", () => {
   test("Print Cutting Diagrams prints one page per sheet; labels name their sheet", async () => {
     const folder = mkdtempSync(join(tmpdir(), "kerfwise-diagrams-"));
     try {
-      const page = await open(sampleJob());
+      const page = await open(sampleJobWithLayouts());
       await buildAndWait(page);
       await page.click("#print-diagrams");
       await page.locator("#diagram-print:not([hidden])").waitFor();
@@ -357,7 +347,7 @@ describe("sheet layouts in the page", () => {
   });
 
   test("the navigation stays in view while a long screen scrolls", async () => {
-    const page = await open(sampleJob());
+    const page = await open(sampleJobWithLayouts());
     await buildAndWait(page);
     await page.mouse.move(700, 400);
     await page.mouse.wheel(0, 2000);
@@ -380,7 +370,7 @@ describe("each build saved into the output folder as it is made", () => {
   const line = (page) => page.textContent("#package-saved-folder");
 
   test("writes every file, moves the sheets the new build no longer makes aside, says which build is on disk", async () => {
-    const page = await open(sampleJob({ outputFolder: "/out" }));
+    const page = await open(sampleJobWithLayouts({ outputFolder: "/out" }));
     await action(page, "Build CNC Files").click();
     await page.locator("#package-saved[data-kind='saved']").waitFor();
     const first = await stored(page);

@@ -29,20 +29,25 @@ async function waitUntil(check, what, timeoutMs = 30_000) {
   }
 }
 
+// First-run setup with the output folder, sheet layouts switched on, the sample job built.
+async function buildSampleOnSheets(page) {
+  await setUpWithOutputFolder(page);
+  await page.click('#nav button[data-page="settings"]');
+  await page.click('[data-tab="dxf"]');
+  await page.click('[data-toggle="sheetLayouts"]');
+  await page.click('#nav button[data-page="job"]');
+  await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
+  await page.locator("#page-production.current").waitFor();
+  await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+  await page.locator("#page-package.current").waitFor({ timeout: 30_000 });
+}
+
 test("sample job laid out on sheets: per-sheet DXFs, the report's counts, the diagram PDF", async () => {
   const outputFolder = mkdtempSync(join(tmpdir(), "kerfwise-output-"));
   const app = await startApp({ dialogAnswers: [outputFolder] });
   try {
     const { page } = app;
-    await setUpWithOutputFolder(page);
-    await page.click('#nav button[data-page="settings"]');
-    await page.click('[data-tab="dxf"]');
-    await page.click('[data-toggle="sheetLayouts"]');
-    await page.click('#nav button[data-page="job"]');
-    await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
-    await page.locator("#page-production.current").waitFor();
-    await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
-    await page.locator("#page-package.current").waitFor({ timeout: 30_000 });
+    await buildSampleOnSheets(page);
 
     const generated = await page.evaluate(
       () => JSON.parse(localStorage.getItem("kerfwise-v07")).generated,
@@ -126,15 +131,7 @@ test("a long layout runs while the window answers; answers keep their order; Can
   const app = await startApp({ dialogAnswers: [tmpdir()] });
   try {
     const { page } = app;
-    await setUpWithOutputFolder(page);
-    await page.click('#nav button[data-page="settings"]');
-    await page.click('[data-tab="dxf"]');
-    await page.click('[data-toggle="sheetLayouts"]');
-    await page.click('#nav button[data-page="job"]');
-    await page.locator("#page-actions button", { hasText: "Open Sample" }).click();
-    await page.locator("#page-production.current").waitFor();
-    await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
-    await page.locator("#page-package.current").waitFor({ timeout: 30_000 });
+    await buildSampleOnSheets(page);
     const storedPackage = () =>
       page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")).generated);
     const before = await storedPackage();

@@ -1,4 +1,6 @@
-// Shared test fixtures: a fixed clock, a Map-backed store and a cut-list row.
+// Shared test fixtures: a fixed clock, a Map-backed store, a cut-list row and the sample job.
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 
 export function fixedClock(isoLocal = "2026-03-07T10:30:00", shortDate = "3/7/2026") {
   return { now: () => new Date(isoLocal), shortDate: () => shortDate };
@@ -29,4 +31,14 @@ export function cutListRow(cells = {}) {
     notes: "",
     ...cells,
   };
+}
+
+// The sample job, set up and on the production screen, with sheet layouts on and any settings
+// replaced.
+export function sampleJobWithLayouts(settings = {}) {
+  const doc = freshDocument(fixedClock());
+  loadSampleJob(doc, fixedClock());
+  Object.assign(doc.settings, { setupComplete: true, sheetLayouts: true, ...settings });
+  doc.activePage = "production";
+  return doc;
 }
