@@ -225,3 +225,16 @@ export function sheetCutFigures(sheet, cuts) {
   }
   return { count, length };
 }
+
+// A sheet's saw cuts as a DXF draws them ({ x1, y1, x2, y2 } each, the sheet's length along x):
+// every alike cut, each along the middle of its kerf, where the blade runs.
+export function sawCutDrawing(sheet) {
+  if (!sheet?.cuts) return [];
+  const kerf = sheet.spacing ?? 0;
+  return sheet.cuts.flatMap((cut) =>
+    cutSegments(cut, kerf).map(({ from, to }) => {
+      const [dx, dy] = cut.along === "length" ? [kerf / 2, 0] : [0, kerf / 2];
+      return { x1: from[1] + dy, y1: from[0] + dx, x2: to[1] + dy, y2: to[0] + dx };
+    }),
+  );
+}
