@@ -4,7 +4,13 @@
 // diagrams and the labels name them.
 import { materialName } from "./names.js";
 import { distinctSheets } from "./layout/sheet-layout.js";
-import { alikeText, fenceText, sheetCutLines, sheetPieceNumber } from "./layout/sheet-cuts.js";
+import {
+  alikeText,
+  fenceText,
+  sheetCutLines,
+  sheetPieceNumber,
+  yieldsText,
+} from "./layout/sheet-cuts.js";
 import { unitSystem } from "./units.js";
 
 // A field as spreadsheets read it: quoted when it holds a separator, a quote or a line break.
@@ -54,7 +60,7 @@ export function cuttingListCsv(layout, settings) {
           line.number,
           fenceText(line),
           alikeText(line),
-          line.yields.join(" "),
+          yieldsText(line),
         ]),
       );
     }
