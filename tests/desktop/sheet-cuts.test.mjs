@@ -1,0 +1,65 @@
+// The sample kitchen laid out for a panel saw by the window's own engine, in two and in three
+// stages: every diagram's cuts and cutting list are those of the engine's answer, no sheet needs
+// more turns of the panel than the saw makes, and each piece comes off under one cut.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { startApp, testOutput } from "./harness.mjs";
+import { sampleJobWithLayouts } from "../support/fixtures.mjs";
+import { expectedSawSheets, shownCutLines } from "../support/saw-cut-lists.mjs";
+
+const PIECES = 15;
+
+test("the sample kitchen cut in two and in three stages: lists as the answers say", async () => {
+  const app = await startApp();
+  try {
+    const { page } = app;
+    for (const stages of [2, 3]) {
+      const doc = sampleJobWithLayouts({ layoutCuts: "guillotine", layoutStages: stages });
+      await page.evaluate((text) => {
+        const sequence = Number(localStorage.getItem("kerfwise-v07-sequence") ?? 0) + 1000;
+        localStorage.setItem("kerfwise-v07", text);
+        localStorage.setItem("kerfwise-v07-sequence", String(sequence));
+      }, JSON.stringify(doc));
+      await page.reload();
+      await page.locator("#page-production.current").waitFor();
+      await page.locator("#page-actions button", { hasText: "Build CNC Files" }).click();
+      await page.locator("#page-package.current").waitFor({ timeout: 30_000 });
+      const built = await page.evaluate(() => JSON.parse(localStorage.getItem("kerfwise-v07")));
+
+      // The answers: no sheet deeper than the saw's stages, a last trim cut aside.
+      for (const kept of built.generated.sheetLayouts) {
+        for (const sheet of kept.sheets) {
+          assert.ok(sheet.stages <= stages, `${sheet.stages} stages`);
+          for (const cut of sheet.cuts)
+            assert.ok(cut.stage <= stages || cut.trim, JSON.stringify(cut));
+        }
+      }
+      const sheets = expectedSawSheets(built);
+      let yielded = 0;
+      for (const sheet of sheets) {
+        const card = page.locator(`.dxf-preview[data-file="${sheet.fileName}"]`);
+        await card.locator(".cut-list").waitFor();
+        assert.deepEqual(await card.locator(".sheet-cut-number").allTextContents(), sheet.drawn);
+        const shown = await shownCutLines(card.locator(".cut-list"));
+        assert.deepEqual(shown, sheet.lines, `${stages} stages, ${sheet.fileName}`);
+        // Every piece under exactly one cut: the pieces named across a sheet's list are its own.
+        const named = shown.flatMap(([, , , , yields]) =>
+          ["trim", "strip", "waste"].includes(yields) ? [] : yields.split(", "),
+        );
+        // (A sheet that stands for identical ones names its pieces by their rows alone.)
+        if (sheet.repeats === 1) assert.equal(new Set(named).size, named.length, sheet.fileName);
+        yielded += named.length * sheet.repeats;
+      }
+      assert.equal(yielded, PIECES);
+      assert.match(built.generated.report, /\nTotal Cuts: \d+\nTotal Cut Length: [\d.]+ LF/);
+      if (stages === 3) {
+        const card = page.locator(`.dxf-preview[data-file="${sheets[0].fileName}"]`);
+        await card.scrollIntoViewIfNeeded();
+        await card.screenshot({ path: join(testOutput, "cutting-list-window.png") });
+      }
+    }
+  } finally {
+    await app.close();
+  }
+});
