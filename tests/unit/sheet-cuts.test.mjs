@@ -188,6 +188,32 @@ describe("where the saw's cuts lie", () => {
   });
 });
 
+describe("what the saw asks of the engine", () => {
+  test("stages and first cut only with guillotine cuts, and only when the job has them", () => {
+    const cases = [
+      // settings, the request's stages and firstCut (undefined: not asked)
+      [{}, undefined, undefined],
+      [{ layoutStages: 2, layoutFirstCut: "length" }, 2, "length"],
+      [{ layoutStages: 0, layoutFirstCut: "width" }, 0, "width"],
+      [{ layoutStages: "3", layoutFirstCut: "either" }, 3, "either"],
+      [{ layoutStages: 5, layoutFirstCut: "across" }, 3, "either"],
+      [{ layoutCuts: "free", layoutStages: 2, layoutFirstCut: "length" }, undefined, undefined],
+    ];
+    for (const [settings, stages, firstCut] of cases) {
+      const doc = job([{ part: "Side", material: "Birch, Baltic", width: "23", length: "30" }]);
+      for (const key of ["layoutStages", "layoutFirstCut"]) delete doc.settings[key];
+      Object.assign(doc.settings, settings);
+      const [{ request }] = sheetLayoutRequests(doc, pieceRuns(doc)).requests;
+      assert.deepEqual(
+        [request.stages, request.firstCut],
+        [stages, firstCut],
+        JSON.stringify(settings),
+      );
+      assert.equal("stages" in request, stages !== undefined);
+    }
+  });
+});
+
 describe("the job's cutting list", () => {
   test("a line per cut of each distinct sheet, fields quoted where spreadsheets need it", () => {
     const cases = [
