@@ -3,6 +3,8 @@
 // more turns of the panel than the saw makes, and each piece comes off under one cut.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startApp, testOutput } from "./harness.mjs";
 import { sampleJobWithLayouts } from "../support/fixtures.mjs";
@@ -10,12 +12,33 @@ import { expectedSawSheets, shownCutLines } from "../support/saw-cut-lists.mjs";
 
 const PIECES = 15;
 
+async function waitUntil(check, what, timeoutMs = 20_000) {
+  const end = Date.now() + timeoutMs;
+  while (!check()) {
+    if (Date.now() > end) throw new Error(`timed out waiting until ${what}`);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
 test("the sample kitchen cut in two and in three stages: lists as the answers say", async () => {
   const app = await startApp();
+  const outputFolder = mkdtempSync(join(tmpdir(), "kerfwise-saw-"));
+  const csv = join(
+    outputFolder,
+    "Sample Cabinet Shop",
+    "Smith Kitchen",
+    "Reports",
+    "Sample Cabinet Shop - Smith Kitchen - Cutting List.csv",
+  );
   try {
     const { page } = app;
     for (const stages of [2, 3]) {
-      const doc = sampleJobWithLayouts({ layoutCuts: "guillotine", layoutStages: stages });
+      const doc = sampleJobWithLayouts({
+        layoutCuts: "guillotine",
+        layoutStages: stages,
+        outputFolder,
+        saveEachBuild: true,
+      });
       await page.evaluate((text) => {
         const sequence = Number(localStorage.getItem("kerfwise-v07-sequence") ?? 0) + 1000;
         localStorage.setItem("kerfwise-v07", text);
@@ -53,6 +76,11 @@ test("the sample kitchen cut in two and in three stages: lists as the answers sa
       }
       assert.equal(yielded, PIECES);
       assert.match(built.generated.report, /\nTotal Cuts: \d+\nTotal Cut Length: [\d.]+ LF/);
+      // The build is written with its cutting list beside the report.
+      await waitUntil(
+        () => existsSync(csv) && readFileSync(csv, "utf8") === built.generated.cuttingList,
+        "the cutting list is saved",
+      );
       if (stages === 3) {
         const card = page.locator(`.dxf-preview[data-file="${sheets[0].fileName}"]`);
         await card.scrollIntoViewIfNeeded();
@@ -61,5 +89,6 @@ test("the sample kitchen cut in two and in three stages: lists as the answers sa
     }
   } finally {
     await app.close();
+    rmSync(outputFolder, { recursive: true, force: true });
   }
 });
