@@ -124,7 +124,7 @@ struct Mode {
   CutStyle cuts;
   std::uint32_t stages;
   bool rotation;
-  const char* best_file;  // none: the lower bound
+  const char* best_file;         // none: the lower bound
   const char* free_counterpart;  // the guillotine file that may know a smaller free count
 };
 
@@ -156,8 +156,7 @@ int main(int argc, char** argv) {
       {"free, turning", CutStyle::free, 0, true, "best_known_rotation.csv", "best_known_3nhr.csv"},
       {"guillotine, no turning", CutStyle::guillotine, 0, false, "best_known_3nho.csv", nullptr},
       {"guillotine, turning", CutStyle::guillotine, 0, true, "best_known_3nhr.csv", nullptr},
-      {"three stages, no turning", CutStyle::guillotine, 3, false, "best_known_3nho.csv",
-       nullptr},
+      {"three stages, no turning", CutStyle::guillotine, 3, false, "best_known_3nho.csv", nullptr},
       {"three stages, turning", CutStyle::guillotine, 3, true, "best_known_3nhr.csv", nullptr},
       {"two stages, no turning (beside the lower bound)", CutStyle::guillotine, 2, false, nullptr,
        nullptr},
@@ -229,8 +228,7 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("\n== %s ==\n%-7s %8s %8s %8s\n", mode.name, "class", "ours",
-                mode.best_file ? "best" : "bound",
-                mode.cuts == CutStyle::free ? "maxrects" : "");
+                mode.best_file ? "best" : "bound", mode.cuts == CutStyle::free ? "maxrects" : "");
     std::size_t sums[3] = {};
     for (int k = 1; k <= 10; ++k) {
       std::printf("%-7d %8zu %8zu", k, ours[k], known[k]);

@@ -196,9 +196,8 @@ inline std::vector<std::string> cut_faults(const SheetLayoutRequest& request,
     if (c.times != made.size()) fault(k, "made " + std::to_string(made.size()) + " times");
     if (pieces_in(made) != c.pieces) fault(k, "its pieces are not what it takes off");
     // A trim frees one piece of its waste on each strip it is made on.
-    const bool frees_one = std::all_of(targets.begin(), targets.end(), [&](std::size_t t) {
-      return pieces_in({t}).size() == 1;
-    });
+    const bool frees_one = std::all_of(targets.begin(), targets.end(),
+                                       [&](std::size_t t) { return pieces_in({t}).size() == 1; });
     if (c.trim && (c.repeat != 1 || !frees_one)) fault(k, "a trim that frees no single piece");
   }
   // A cut's rest is a leftover, and its pieces listed, only when it is its strips' last cut.
