@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { fakeLayOutSheets } from "../support/fake-sheet-engine.mjs";
 import { cutListRow, sampleJobWithLayouts } from "../support/fixtures.mjs";
 import { expectedSawSheets, shownCutLines } from "../support/saw-cut-lists.mjs";
-import { pdfPageSizes, pdfPageToPng, pdfText, printToPdf } from "../support/printed-sheets.mjs";
+import { pdfPageSizes, pdfText, printToPdf } from "../support/printed-sheets.mjs";
 import {
   closeClean,
   newPage,
@@ -131,7 +131,7 @@ describe("sheets laid out for the panel saw", () => {
     assert.match(await card.locator(".dxf-preview-facts").textContent(), /× 2/);
     mkdirSync(outputFolder, { recursive: true });
     await card.scrollIntoViewIfNeeded();
-    await card.screenshot({ path: join(outputFolder, "cutting-list.png") });
+    await card.screenshot({ path: join(outputFolder, "cutting-list-browser.png") });
 
     // The cutting list is among the package's files, saved with the report.
     assert.ok(doc.generated.cuttingList.startsWith("File,Material,Sheets,"));
@@ -166,7 +166,6 @@ describe("sheets laid out for the panel saw", () => {
           assert.ok(pagesText[i].includes(fence), `${sheet.fileName}: ${fence}`);
         }
       }
-      pdfPageToPng(pdf, join(outputFolder, "cutting-list-pdf"), { page: 1, dpi: 110 });
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }

@@ -1,6 +1,7 @@
 // The sample kitchen laid out for a panel saw by the window's own engine, in two and in three
 // stages: every diagram's cuts and cutting list are those of the engine's answer, no sheet needs
-// more turns of the panel than the saw makes, and each piece comes off under one cut.
+// more turns of the panel than the saw makes, each piece comes off under one cut, and the
+// printed diagrams and the cutting list are saved with the report.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -8,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startApp, testOutput } from "./harness.mjs";
 import { sampleJobWithLayouts } from "../support/fixtures.mjs";
+import { pdfPageSizes, pdfPageToPng, pdfText } from "../support/printed-sheets.mjs";
 import { expectedSawSheets, shownCutLines } from "../support/saw-cut-lists.mjs";
 
 const PIECES = 15;
@@ -84,7 +86,23 @@ test("the sample kitchen cut in two and in three stages: lists as the answers sa
       if (stages === 3) {
         const card = page.locator(`.dxf-preview[data-file="${sheets[0].fileName}"]`);
         await card.scrollIntoViewIfNeeded();
-        await card.screenshot({ path: join(testOutput, "cutting-list-window.png") });
+        await card.screenshot({ path: join(testOutput, "cutting-list.png") });
+        // The printed diagrams: a page per distinct sheet, each with its cuts' numbers and
+        // fence settings.
+        await page.click("#print-diagrams");
+        await page.click("#diagram-print-go");
+        const pdfName = "Sample Cabinet Shop - Smith Kitchen - Cutting Diagrams.pdf";
+        await page.locator("#toast", { hasText: `Saved ${pdfName}` }).waitFor({ timeout: 30_000 });
+        const pdf = join(outputFolder, "Sample Cabinet Shop", "Smith Kitchen", "Reports", pdfName);
+        const pages = pdfText(pdf).split("\f");
+        assert.equal(pdfPageSizes(pdf).length, sheets.length);
+        sheets.forEach((sheet, index) => {
+          for (const [, number, fence] of sheet.lines) {
+            assert.match(pages[index], new RegExp(`(^|\\s)${number}(\\s|$)`, "m"), sheet.fileName);
+            assert.ok(pages[index].includes(fence), `${sheet.fileName}: ${fence}`);
+          }
+        });
+        pdfPageToPng(pdf, join(testOutput, "cutting-list-pdf"), { page: 1, dpi: 110 });
       }
     }
   } finally {
