@@ -10,6 +10,7 @@ export function outputCategoryForName(fileName) {
   if (name.endsWith(".dxf")) return "DXF";
   if (name.endsWith(" - labels.txt")) return "Labels";
   if (name.endsWith(" - report.txt")) return "Reports";
+  if (name.endsWith(" - cutting list.csv")) return "Reports";
   if (name.endsWith(".json")) return "Jobs";
   if (name.includes("label")) return "Labels";
   if (name.includes("report")) return "Reports";
