@@ -1,0 +1,460 @@
+// Cut lists from and to spreadsheet files: workbooks made by LibreOffice read to the right
+// cells, the files written read back (by this reader and by LibreOffice) as the same cells,
+// and hostile files refused, each with its own message, before they take much work.
+import { describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+import { pieceRuns } from "../../src/engine/cut-list.js";
+import { freshDocument } from "../../src/engine/job/defaults.js";
+import {
+  keptAnswer,
+  sheetLayoutRequests,
+  sheetPackageLayout,
+} from "../../src/engine/layout/sheet-layout.js";
+import { readProductionListFile } from "../../src/engine/parts/production-list-file.js";
+import { base64OfBytes, bytesOfBase64 } from "../../src/engine/sheets/base64.js";
+import { numberText, readCutListFile } from "../../src/engine/sheets/read-cut-list.js";
+import {
+  cutListCsv,
+  partsListCsv,
+  writeCutListXlsx,
+} from "../../src/engine/sheets/write-cut-list.js";
+import { fakeLayOutSheets } from "../support/fake-sheet-engine.mjs";
+import { cutListRow, fixedClock } from "../support/fixtures.mjs";
+
+const FIXTURES = fileURLToPath(new URL("./fixtures/spreadsheets/", import.meta.url));
+const text = (value) => new TextEncoder().encode(value);
+
+function readOk(bytes, name, options) {
+  const read = readCutListFile(bytes, name, options);
+  assert.ok(read.ok, read.notice);
+  return read;
+}
+
+// What kitchen.fods holds, as the grid should get it: the merged title in its first cell, the
+// empty rows kept as empty arrays, the header in the sheet's own order, a size typed as a
+// fraction, a fraction-formatted number as it shows, formulas by their cached values (10.2*3
+// without its float noise).
+const KITCHEN_ROWS = [
+  ["Smith Kitchen, cut list"],
+  [],
+  ["Qty", "Part", "Length", "Width", "Material", "Notes"],
+  ["2", "Sink Base Side", "34.5", "23 1/2", "Maple Plywood", 'Grain "up", 3/4'],
+  [],
+  ["4", "Shelf", "30.6", "11 1/4", "White Melamine"],
+];
+
+describe("workbooks made by LibreOffice", () => {
+  for (const file of ["kitchen.xlsx", "kitchen.ods"]) {
+    test(`${file} reads to the right cells, its first sheet unless one is named`, () => {
+      const bytes = readFileSync(join(FIXTURES, file));
+      const first = readOk(bytes, file);
+      assert.deepEqual(first.sheets, ["Cut List", "Drawers"]);
+      assert.equal(first.sheet, "Cut List");
+      assert.deepEqual(first.rows, KITCHEN_ROWS);
+
+      const drawers = readOk(bytes, file, { sheet: "Drawers" });
+      assert.deepEqual(drawers.rows, [
+        ["Part", "Width", "Length"],
+        ["Drawer Front", "5.875", "14.75"],
+      ]);
+      assert.deepEqual(readCutListFile(bytes, file, { sheet: "Doors" }), {
+        ok: false,
+        notice: `"${file}" has no sheet named "Doors".`,
+      });
+    });
+  }
+
+  test("a production list kept in a workbook gives the lines its text form would", () => {
+    const bytes = writeCutListXlsx(
+      [{ part: "PN-1001", qty: " 12 ", material: "Maple Plywood" }, {}, { part: "PN-1002" }],
+      { columns: ["part", "qty", "material"], labels: ["Part Number", "Qty", "Material"] },
+    );
+    const csv = text("Part Number,Qty,Material\nPN-1001,12,Maple Plywood\nPN-1002,,\n");
+    const fromWorkbook = readProductionListFile(bytes, "Order 118.xlsx");
+    assert.ok(fromWorkbook.ok, fromWorkbook.error);
+    assert.deepEqual(fromWorkbook, readProductionListFile(csv, "Order 118.csv"));
+    assert.deepEqual(fromWorkbook.lines, [
+      { partNumber: "PN-1001", quantity: 12, material: "Maple Plywood" },
+      { partNumber: "PN-1002", quantity: 0, material: "" },
+    ]);
+    assert.deepEqual(readProductionListFile(new Uint8Array([0x50, 0xfc]), "latin1.csv"), {
+      ok: false,
+      error: "stream did not contain valid UTF-8",
+    });
+  });
+});
+
+describe("numbers and text cells", () => {
+  test("a number cell comes in as the grid would read it back", () => {
+    const cases = [
+      [10.2 * 3, "30.6"],
+      [0.1 + 0.2, "0.3"],
+      [23.5, "23.5"],
+      [0.0625, "0.0625"],
+      [-4, "-4"],
+      [1234567.125, "1234567.125"],
+    ];
+    for (const [value, expected] of cases) assert.equal(numberText(value), expected, `${value}`);
+  });
+
+  test("delimited text keeps every cell as typed, whatever the file begins with", () => {
+    const cases = [
+      {
+        name: "quoted.csv",
+        text: 'Part,Width,Notes\r\n"Side, left",23 1/2,"say ""hi""\nthen go"\r\n\r\nTop,0030,=1+2\r\n',
+        rows: [
+          ["Part", "Width", "Notes"],
+          ["Side, left", "23 1/2", 'say "hi"\nthen go'],
+          [],
+          ["Top", "0030", "=1+2"],
+        ],
+      },
+      {
+        name: "bom.csv",
+        text: "\uFEFFPart,Qty\nDoor,2\n",
+        rows: [
+          ["Part", "Qty"],
+          ["Door", "2"],
+        ],
+      },
+      {
+        name: "tabs.tsv",
+        text: "Part\tWidth\nA, B\t1/2\n",
+        rows: [
+          ["Part", "Width"],
+          ["A, B", "1/2"],
+        ],
+      },
+      {
+        name: "semicolons.csv",
+        text: "Part;Qty\nDoor;2\n",
+        rows: [
+          ["Part", "Qty"],
+          ["Door", "2"],
+        ],
+      },
+      // Other readers take a first line of TABLE or < for other formats.
+      { name: "table.csv", text: "TABLE LEG,2\n", rows: [["TABLE LEG", "2"]] },
+      { name: "angle.csv", text: "<b>Door</b>,2\n", rows: [["<b>Door</b>", "2"]] },
+      { name: "sep.csv", text: "sep=;\nPart;Qty\n", rows: [["Part", "Qty"]] },
+    ];
+    for (const c of cases) assert.deepEqual(readOk(text(c.text), c.name).rows, c.rows, c.name);
+
+    // Saved by a spreadsheet program in the Windows code page rather than UTF-8.
+    const latin = new Uint8Array([...text("Part\nT"), 0xfc, ...text("r\n")]);
+    assert.deepEqual(readOk(latin, "latin.csv").rows, [["Part"], ["Tür"]]);
+  });
+});
+
+// Every kind of text a grid cell may hold that a file could change on the way.
+const GRID_ROWS = [
+  cutListRow({ part: 'Side, "left"', width: "23 1/2", length: "30.60", notes: "two\nlines" }),
+  { part: "", material: "" },
+  cutListRow({ part: "Côté =1+2", qty: "1e3", width: "0030", length: "1/2", front: "X" }),
+  cutListRow({ part: "  padded ", material: "Oak/Maple", type: "Door", notes: "TRUE" }),
+];
+// The rows as read back: the heading, then every row that holds text, cell by cell.
+const GRID_TABLE = [
+  ["Part", "Material", "Type", "Qty", "Width", "Length", "Front", "Back", "Left", "Right", "Notes"],
+  ['Side, "left"', "MDF", "", "1", "23 1/2", "30.60", "", "", "", "", "two\nlines"],
+  ["Côté =1+2", "MDF", "", "1e3", "0030", "1/2", "X"],
+  ["  padded ", "Oak/Maple", "Door", "1", "10", "20", "", "", "", "", "TRUE"],
+];
+
+describe("files written", () => {
+  test("the cut list as .xlsx and as CSV reads back as the same cells", () => {
+    assert.deepEqual(readOk(writeCutListXlsx(GRID_ROWS), "out.xlsx").rows, GRID_TABLE);
+    assert.deepEqual(readOk(text(cutListCsv(GRID_ROWS)), "out.csv").rows, GRID_TABLE);
+  });
+
+  test("bytes go through base64 unchanged", () => {
+    const bytes = writeCutListXlsx(GRID_ROWS);
+    assert.deepEqual(bytesOfBase64(base64OfBytes(bytes)), bytes);
+    assert.equal(bytesOfBase64("not base64!"), null);
+  });
+
+  test("the parts list names each piece's sheet, part number, size, place and turn", () => {
+    const doc = freshDocument(fixedClock());
+    Object.assign(doc.job, { customer: "Acme", name: "Kitchen" });
+    Object.assign(doc.settings, { sheetLayouts: true });
+    doc.rows = [
+      cutListRow({ part: 'Shelf, 3/4"', qty: "2", width: "11 1/4", length: "30" }),
+      cutListRow({ part: "Back", width: "30", length: "34.5" }),
+    ];
+    // The stand-in engine places pieces upright; this answer says the back was turned.
+    const turnBack = (request) => {
+      const answer = fakeLayOutSheets(request);
+      for (const sheet of answer.sheets) {
+        for (const p of sheet.placements) if (String(p.id) === "1") p.rotated = true;
+      }
+      return answer;
+    };
+    const asked = sheetLayoutRequests(doc, pieceRuns(doc));
+    const answers = asked.requests.map(({ request }) => keptAnswer(request, turnBack(request)));
+    const layout = sheetPackageLayout(doc, pieceRuns(doc), answers);
+    const rows = readOk(text(partsListCsv(layout)), "parts.csv").rows;
+    assert.deepEqual(rows[0], ["Sheet", "Part Number", "Part", "Size", "X", "Y", "Rotated"]);
+    const byNumber = new Map(rows.slice(1).map((row) => [row[1], row]));
+    assert.deepEqual([...byNumber.keys()].sort(), ["1-1", "1-2", "2"]);
+    for (const number of ["1-1", "1-2"]) {
+      const [sheet, , part, size, , , rotated] = byNumber.get(number);
+      assert.deepEqual(
+        [sheet, part, size, rotated],
+        ["MDF · Sheet 1 of 1", 'Shelf, 3/4"', "11 1/4 x 30", "No"],
+      );
+    }
+    const back = byNumber.get("2");
+    assert.deepEqual([back[2], back[3], back[6]], ["Back", "30 x 34.5", "Yes"]);
+    const placed = layout.files[0].placed.find((entry) => entry.row === 1);
+    assert.deepEqual([back[4], back[5]], [String(placed.x), String(placed.y)]);
+  });
+});
+
+function soffice() {
+  const found = spawnSync("soffice", ["--version"], { encoding: "utf8" });
+  return found.status === 0;
+}
+
+// CSV as LibreOffice writes it: UTF-8, commas, quotes where needed.
+const LO_CSV = "csv:Text - txt - csv (StarCalc):44,34,76,1";
+// Read back with every column as text, as a user opening the file keeps sizes as typed.
+const LO_TEXT_COLUMNS = `Text - txt - csv (StarCalc):44,34,76,1,${Array.from(
+  { length: 11 },
+  (_, i) => `${i + 1}/2`,
+).join("/")}`;
+
+describe(
+  "files written, opened by LibreOffice",
+  { skip: !soffice() && "soffice is missing" },
+  () => {
+    test("the .xlsx and the CSV give back the same cells", () => {
+      const folder = mkdtempSync(join(tmpdir(), "kerfwise-sheets-"));
+      try {
+        const profile = `-env:UserInstallation=file://${join(folder, "profile")}`;
+        const convert = (file, ...options) => {
+          const run = spawnSync(
+            "soffice",
+            [
+              profile,
+              "--headless",
+              ...options,
+              "--convert-to",
+              LO_CSV,
+              "--outdir",
+              join(folder, "lo"),
+              file,
+            ],
+            { encoding: "utf8", timeout: 120000 },
+          );
+          assert.equal(run.status, 0, run.stderr);
+        };
+        writeFileSync(join(folder, "cut list.xlsx"), writeCutListXlsx(GRID_ROWS));
+        writeFileSync(join(folder, "cut list text.csv"), cutListCsv(GRID_ROWS));
+        convert(join(folder, "cut list.xlsx"));
+        convert(join(folder, "cut list text.csv"), `--infilter=${LO_TEXT_COLUMNS}`);
+        for (const name of ["cut list.csv", "cut list text.csv"]) {
+          const bytes = readFileSync(join(folder, "lo", name));
+          assert.deepEqual(readOk(bytes, name).rows, GRID_TABLE, name);
+        }
+      } finally {
+        rmSync(folder, { recursive: true, force: true });
+      }
+    });
+  },
+);
+
+// A zip of the given entries: { name, data, deflate, declared (the unpacked size the
+// directory states, the real one unless given), descriptor (sizes left out of the local header
+// as LibreOffice writes them) }.
+function zipOf(entries) {
+  const locals = [];
+  const centrals = [];
+  let offset = 0;
+  for (const entry of entries) {
+    const data = Buffer.from(entry.data);
+    const packed = entry.deflate ? zlib.deflateRawSync(data) : data;
+    const unpacked = entry.declared ?? data.length;
+    const name = Buffer.from(entry.name);
+    const crc = zlib.crc32 ? zlib.crc32(data) : 0;
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0);
+    local.writeUInt16LE(20, 4);
+    local.writeUInt16LE(entry.descriptor ? 8 : 0, 6);
+    local.writeUInt16LE(entry.deflate ? 8 : 0, 8);
+    local.writeUInt32LE(entry.descriptor ? 0 : crc, 14);
+    local.writeUInt32LE(entry.descriptor ? 0 : packed.length, 18);
+    local.writeUInt32LE(entry.descriptor ? 0 : unpacked, 22);
+    local.writeUInt16LE(name.length, 26);
+    const trailer = Buffer.alloc(entry.descriptor ? 16 : 0);
+    if (entry.descriptor) {
+      trailer.writeUInt32LE(0x08074b50, 0);
+      trailer.writeUInt32LE(crc, 4);
+      trailer.writeUInt32LE(packed.length, 8);
+      trailer.writeUInt32LE(unpacked, 12);
+    }
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt16LE(entry.descriptor ? 8 : 0, 8);
+    central.writeUInt16LE(entry.deflate ? 8 : 0, 10);
+    central.writeUInt32LE(crc, 16);
+    central.writeUInt32LE(packed.length, 20);
+    central.writeUInt32LE(unpacked, 24);
+    central.writeUInt16LE(name.length, 28);
+    central.writeUInt32LE(offset, 42);
+    locals.push(local, name, packed, trailer);
+    centrals.push(central, name);
+    offset += local.length + name.length + packed.length + trailer.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return new Uint8Array(Buffer.concat([...locals, directory, end]));
+}
+
+// The least of an .xlsx around one sheet's XML.
+function workbookZip(sheetXml, sheetOptions = {}) {
+  const files = {
+    "[Content_Types].xml":
+      '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+    "_rels/.rels":
+      '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+    "xl/workbook.xml":
+      '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Big" sheetId="1" r:id="r1"/></sheets></workbook>',
+    "xl/_rels/workbook.xml.rels":
+      '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>',
+  };
+  return zipOf([
+    ...Object.entries(files).map(([name, data]) => ({ name, data, deflate: true })),
+    { name: "xl/worksheets/sheet1.xml", data: sheetXml, deflate: true, ...sheetOptions },
+  ]);
+}
+
+function sheetXml(rowCount, cell) {
+  const rows = Array.from({ length: rowCount }, (_, r) => `<row r="${r + 1}">${cell(r)}</row>`);
+  return `<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>${rows.join("")}</sheetData></worksheet>`;
+}
+
+describe("hostile files", () => {
+  test("each is refused with its own message naming the file", () => {
+    const million = sheetXml(1000000, (r) => `<c r="A${r + 1}"><v>${r}</v></c>`);
+    const cases = [
+      { name: "empty.xlsx", bytes: new Uint8Array(), notice: /^"empty\.xlsx" is empty\.$/ },
+      {
+        name: "cut list.xlsx",
+        bytes: text("Part,Qty\nDoor,2\n"),
+        notice: /^"cut list\.xlsx" is not a \.xlsx workbook: it does not hold one\.$/,
+      },
+      {
+        name: "locked.xlsx",
+        bytes: new Uint8Array([
+          0xd0,
+          0xcf,
+          0x11,
+          0xe0,
+          0xa1,
+          0xb1,
+          0x1a,
+          0xe1,
+          ...new Uint8Array(504),
+        ]),
+        notice: /^"locked\.xlsx" is encrypted \(saved with a password\)/,
+      },
+      {
+        name: "photos.xlsx",
+        bytes: zipOf([{ name: "photo.jpg", data: "not a sheet", deflate: true }]),
+        notice: /^"photos\.xlsx" is a zip file but not a \.xlsx workbook\.$/,
+      },
+      {
+        name: "list.csv",
+        bytes: zipOf([{ name: "a.txt", data: "x" }]),
+        notice: /^"list\.csv" is not a \.csv text file: it holds a zip file\.$/,
+      },
+      {
+        name: "broken.ods",
+        bytes: zipOf([{ name: "content.xml", data: "x" }]).subarray(0, 60),
+        notice: /^"broken\.ods" is damaged: its zip directory does not read\.$/,
+      },
+      {
+        name: "report.docx",
+        bytes: text("x"),
+        notice:
+          /^"report\.docx" is not a file Kerfwise imports: choose a \.xlsx, \.ods, \.csv or \.tsv file\.$/,
+      },
+      // A small zip declaring a 3 GB entry, and one really holding 64 MB of zeros.
+      {
+        name: "declared.xlsx",
+        bytes: workbookZip("<x/>", { declared: 3 * 1024 * 1024 * 1024 }),
+        notice: /^"declared\.xlsx" would unpack to more than 100 MB; Kerfwise does not open it\.$/,
+      },
+      {
+        name: "bomb.xlsx",
+        bytes: workbookZip(Buffer.alloc(64 * 1024 * 1024, 0x20), { descriptor: true }),
+        notice:
+          /^"bomb\.xlsx" is packed [\d,]+ to 1, tighter than any workbook \(at most 100 to 1\)/,
+      },
+      {
+        name: "million.xlsx",
+        bytes: workbookZip(million),
+        notice:
+          /^"million\.xlsx" has more than 20,000 rows in sheet "Big"; Kerfwise imports at most/,
+      },
+      {
+        name: "million.csv",
+        bytes: text("Part,Qty\n" + "Door,2\n".repeat(1000000)),
+        notice:
+          /^"million\.csv" has more than 20,000 rows; Kerfwise imports at most 20,000 rows at a time\.$/,
+      },
+      {
+        name: "wide.csv",
+        bytes: text(`${"x,".repeat(300)}x\n`),
+        notice: /^"wide\.csv" has more than 256 columns; Kerfwise imports no wider sheet\.$/,
+      },
+      {
+        name: "huge.csv",
+        bytes: new Uint8Array(20 * 1024 * 1024 + 1).fill(0x41),
+        notice: /^"huge\.csv" is larger than 20 MB; Kerfwise imports smaller files\.$/,
+      },
+    ];
+    for (const c of cases) {
+      const read = readCutListFile(c.bytes, c.name);
+      assert.equal(read.ok, false, c.name);
+      assert.match(read.notice, c.notice, c.name);
+    }
+  });
+
+  test("a sheet past the row limit is refused, one at the limit read", () => {
+    const rows = (count) => Array.from({ length: count }, (_, i) => cutListRow({ part: `P${i}` }));
+    // The heading makes one row more than the cut list's.
+    const over = readCutListFile(writeCutListXlsx(rows(20000)), "year.xlsx");
+    assert.deepEqual(over, {
+      ok: false,
+      notice:
+        '"year.xlsx" has more than 20,000 rows in sheet "Cut List"; ' +
+        "Kerfwise imports at most 20,000 rows at a time.",
+    });
+    assert.equal(readOk(writeCutListXlsx(rows(19999)), "year.xlsx").rows.length, 20000);
+  });
+
+  test("an entry whose directory understates its size is inflated no further than stated", () => {
+    // A sheet of 50 rows declared as 100 bytes, its local header leaving the size to the
+    // descriptor: inflated into a buffer of the declared size, no row is reached (so a bomb
+    // declared small takes no more memory than it declares).
+    const sheet = sheetXml(50, (r) => `<c r="A${r + 1}" t="inlineStr"><is><t>row</t></is></c>`);
+    const bytes = workbookZip(sheet, { descriptor: true, declared: 100 });
+    const read = readCutListFile(bytes, "liar.xlsx");
+    if (read.ok) assert.deepEqual(read.rows, []);
+    else assert.match(read.notice, /^"liar\.xlsx" /);
+  });
+});
