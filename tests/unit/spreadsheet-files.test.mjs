@@ -269,6 +269,18 @@ describe(
   },
 );
 
+// The manifest of an .ods saved with a password: its content is encrypted.
+const ENCRYPTED_MANIFEST =
+  '<?xml version="1.0" encoding="UTF-8"?><manifest:manifest ' +
+  'xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">' +
+  '<manifest:file-entry manifest:full-path="/" ' +
+  'manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>' +
+  '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml">' +
+  '<manifest:encryption-data manifest:checksum="x"><manifest:algorithm ' +
+  'manifest:algorithm-name="http://www.w3.org/2001/04/xmlenc#aes256-cbc" ' +
+  'manifest:initialisation-vector="x"/></manifest:encryption-data></manifest:file-entry>' +
+  "</manifest:manifest>";
+
 describe("hostile files", () => {
   test("each is refused with its own message naming the file", () => {
     const million = sheetXml(1000000, (r) => `<c r="A${r + 1}"><v>${r}</v></c>`);
@@ -293,6 +305,16 @@ describe("hostile files", () => {
           ...new Uint8Array(504),
         ]),
         notice: /^"locked\.xlsx" is encrypted \(saved with a password\)/,
+      },
+      {
+        name: "locked.ods",
+        bytes: zipOf([
+          { name: "mimetype", data: "application/vnd.oasis.opendocument.spreadsheet" },
+          { name: "META-INF/manifest.xml", data: ENCRYPTED_MANIFEST, deflate: true },
+          { name: "content.xml", data: Buffer.from([0x01, 0xfa, 0xfb, 0x07]) },
+        ]),
+        notice:
+          /^"locked\.ods" is encrypted \(saved with a password\); save it without one and import it again\.$/,
       },
       {
         name: "photos.xlsx",
