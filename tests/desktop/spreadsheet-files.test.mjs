@@ -15,7 +15,10 @@ test("a picked workbook is read in the page, and one the page writes is saved wh
     const base = join(app.home, "Output");
     const answer = await app.page.evaluate(async (baseFolder) => {
       const { invoke } = await import("./adapters/bridge.js");
-      const { base64OfBytes, bytesOfBase64 } = await import("./engine/sheets/base64.js");
+      // Base64 as the bridge carries bytes.
+      const bytesOfBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+      const base64OfBytes = (bytes) =>
+        btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(""));
       const { readCutListFile } = await import("./engine/sheets/read-cut-list.js");
       const { writeCutListXlsx } = await import("./engine/sheets/write-cut-list.js");
       const picked = await invoke("pick_spreadsheet_file", { purpose: "cutList" });

@@ -15,8 +15,6 @@ import {
   sheetLayoutRequests,
   sheetPackageLayout,
 } from "../../src/engine/layout/sheet-layout.js";
-import { readProductionListFile } from "../../src/engine/parts/production-list-file.js";
-import { base64OfBytes, bytesOfBase64 } from "../../src/engine/sheets/base64.js";
 import { numberText, readCutListFile } from "../../src/engine/sheets/read-cut-list.js";
 import {
   cutListCsv,
@@ -69,25 +67,6 @@ describe("workbooks made by LibreOffice", () => {
       });
     });
   }
-
-  test("a production list kept in a workbook gives the lines its text form would", () => {
-    const bytes = writeCutListXlsx(
-      [{ part: "PN-1001", qty: " 12 ", material: "Maple Plywood" }, {}, { part: "PN-1002" }],
-      { columns: ["part", "qty", "material"], labels: ["Part Number", "Qty", "Material"] },
-    );
-    const csv = text("Part Number,Qty,Material\nPN-1001,12,Maple Plywood\nPN-1002,,\n");
-    const fromWorkbook = readProductionListFile(bytes, "Order 118.xlsx");
-    assert.ok(fromWorkbook.ok, fromWorkbook.error);
-    assert.deepEqual(fromWorkbook, readProductionListFile(csv, "Order 118.csv"));
-    assert.deepEqual(fromWorkbook.lines, [
-      { partNumber: "PN-1001", quantity: 12, material: "Maple Plywood" },
-      { partNumber: "PN-1002", quantity: 0, material: "" },
-    ]);
-    assert.deepEqual(readProductionListFile(new Uint8Array([0x50, 0xfc]), "latin1.csv"), {
-      ok: false,
-      error: "stream did not contain valid UTF-8",
-    });
-  });
 });
 
 describe("numbers and text cells", () => {
@@ -171,12 +150,6 @@ describe("files written", () => {
   test("the cut list as .xlsx and as CSV reads back as the same cells", () => {
     assert.deepEqual(readOk(writeCutListXlsx(GRID_ROWS), "out.xlsx").rows, GRID_TABLE);
     assert.deepEqual(readOk(text(cutListCsv(GRID_ROWS)), "out.csv").rows, GRID_TABLE);
-  });
-
-  test("bytes go through base64 unchanged", () => {
-    const bytes = writeCutListXlsx(GRID_ROWS);
-    assert.deepEqual(bytesOfBase64(base64OfBytes(bytes)), bytes);
-    assert.equal(bytesOfBase64("not base64!"), null);
   });
 
   test("the parts list names each piece's sheet, part number, size, place and turn", () => {

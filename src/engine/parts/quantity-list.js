@@ -87,12 +87,7 @@ function findColumn(headings, accepted) {
 
 // The quantity-list lines: {partNumber, quantity, material}, in file order.
 export function parseProductionList(text) {
-  return productionListOfRows(parseDelimitedRows(text));
-}
-
-// The same lines from rows of trimmed cells without empty rows, as parseDelimitedRows gives
-// them (a workbook's rows come this way).
-export function productionListOfRows(rows) {
+  const rows = parseDelimitedRows(text);
   if (rows.length === 0) return [];
   const headings = rows[0].map(normalizedHeader);
   let partColumn = findColumn(headings, PART_NUMBER_HEADINGS);
