@@ -254,7 +254,8 @@ export function layoutPicture(
 // (`numbers`) names each piece by its row alone: which copy lies there differs from sheet to
 // sheet, and copies of one row are alike.
 export function sheetPicture(file, { labelsOf, layout }, numbers = [file.sheet.number]) {
-  const numberOf = numbers.length > 1 ? (entry) => String(entry.row + 1) : labelPartNumber;
+  const numberOf =
+    numbers.length > 1 ? (entry) => String(entry.row + (entry.numberFrom ?? 1)) : labelPartNumber;
   return layoutPicture(file.placed, labelsOf, file.sheet, { numberOf, layout });
 }
 
