@@ -5,6 +5,7 @@
 import { cellText, rowHasRealData } from "../../engine/row-record.js";
 import { gridColumnLabels, gridColumns } from "../../engine/cabinets.js";
 import { blankRow } from "../../engine/cut-list.js";
+import { BLANK_ROW_COUNT } from "../../engine/job/defaults.js";
 import * as selection from "../../engine/grid/selection.js";
 import { gridKeyAction, jumpTarget } from "../../engine/grid/keys.js";
 import {
@@ -267,6 +268,21 @@ export function pasteText(text, start) {
     pasteBlock(edit, block.slice(1), start, settings(), placed.targets);
     return { notice: headerPasteNotice(placed, gridColumnLabels(settings())) };
   });
+}
+
+// Rows read from a file (`block`, value j of each line in column targets[j]) written as a
+// paste writes them, in one undo step: in place of every row (`replace`), or below the last
+// row that holds more than its material. A few blank rows follow for typing on.
+export function importBlock(block, targets, replace) {
+  let start = 0;
+  runEdit((edit) => {
+    if (replace) edit.removeRows(0, edit.rows.length);
+    else start = edit.rows.findLastIndex(rowHasRealData) + 1;
+    pasteBlock(edit, block, { row: start, col: 0 }, settings(), targets);
+    edit.appendBlankRowsUntil(Math.max(start + block.length + 9, BLANK_ROW_COUNT - 1));
+    selection.selectCell(gridRuntime, { row: start, col: 0 }, false);
+  });
+  return start;
 }
 
 // Ctrl+V in a cell: one value is the cell's own paste; a block fills the grid from the cell.
