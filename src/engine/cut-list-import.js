@@ -70,7 +70,9 @@ export function cutListFromLines(lines, keys, settings) {
       skipped += 1;
       continue;
     }
-    block.push(used.map((cell, j) => withUnit(cell, unitOf[j], units)));
+    // A line that ends early leaves the cells after it to the type's preset, as a paste does.
+    const cells = line.slice(0, placed.targets.length).map((cell) => String(cell ?? ""));
+    block.push(cells.map((cell, j) => withUnit(cell, unitOf[j], units)));
   }
   if (block.length === 0) return { message: NO_ROWS_MESSAGE };
   return { block, targets: placed.targets, ignored: placed.ignored, skipped };
