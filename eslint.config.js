@@ -2,7 +2,7 @@ import js from "@eslint/js";
 import globals from "globals";
 
 export default [
-  { ignores: ["build*/**", "node_modules/**", "test-output/**", "dist/**"] },
+  { ignores: ["build*/**", "node_modules/**", "test-output/**", "dist/**", "src/vendor/**"] },
   js.configs.recommended,
   {
     files: ["src/**/*.js"],

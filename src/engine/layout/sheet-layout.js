@@ -224,8 +224,9 @@ function unitSheets(unit, kept) {
       if (!isPlacement(p)) return null;
       const entry = waiting.get(String(p.id))?.shift();
       if (!entry) return null;
-      const piece = drawnPiece(entry.piece, p.rotated === true);
-      placed.push({ ...entry, piece, x: p.y, y: p.x, onSheet: true });
+      const rotated = p.rotated === true;
+      const piece = drawnPiece(entry.piece, rotated);
+      placed.push({ ...entry, piece, x: p.y, y: p.x, onSheet: true, rotated });
       placedCount += 1;
     }
     sheets.push({
