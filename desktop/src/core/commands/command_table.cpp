@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"pick_output_folder", pick_output_folder_command},
     {"open_containing_folder", open_containing_folder_command},
     {"pick_production_list_file", pick_production_list_file_command},
+    {"pick_spreadsheet_file", pick_spreadsheet_file_command},
     {"pick_and_store_part_files", pick_and_store_part_files_command},
     {"delete_library_part_file", delete_library_part_file_command},
     {"preview_library_part", preview_library_part_command},

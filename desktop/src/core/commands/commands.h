@@ -17,6 +17,8 @@ CommandAnswer save_output_file_command(CommandArgs& args, Platform& platform);
 CommandAnswer pick_output_folder_command(CommandArgs& args, Platform& platform);
 CommandAnswer open_containing_folder_command(CommandArgs& args, Platform& platform);
 CommandAnswer pick_production_list_file_command(CommandArgs& args, Platform& platform);
+// A spreadsheet file's bytes for the page's reader.
+CommandAnswer pick_spreadsheet_file_command(CommandArgs& args, Platform& platform);
 CommandAnswer set_aside_output_files_command(CommandArgs& args, Platform& platform);
 
 // A job file read again by its path.
