@@ -6,10 +6,12 @@ import { gridColumns } from "../engine/cabinets.js";
 import { cutListFromLines, importNotice } from "../engine/cut-list-import.js";
 import {
   cutListFileName,
-  cutListTable,
   cuttingListFileName,
+  exportColumns,
+  exportedRows,
   partsListFileName,
 } from "../engine/cut-list-export.js";
+import { storedPackageLayout } from "../engine/package.js";
 import { rowHasRealData } from "../engine/row-record.js";
 import { sheetLayoutsOn } from "../engine/layout/sheet-layout.js";
 import { textOf } from "../engine/values.js";
@@ -22,6 +24,7 @@ import {
   cutListCsvText,
   cutListXlsxBytes,
   deliverBytes,
+  partsListCsvText,
   pickSpreadsheet,
   readSpreadsheet,
 } from "./spreadsheet-io.js";
@@ -134,12 +137,9 @@ export async function importCutListFile() {
   showChoice();
 }
 
-// HOOK (parts list and cutting list writers): the parts list per sheet and the guillotine
-// cutting list are written by modules merged in later; until then they say so.
-const laterWriters = {
-  parts: null,
-  cuts: null,
-};
+// HOOK (cutting list writer): the guillotine cutting list CSV is written by a module merged
+// in later; until then "Cutting List (.csv)" says so.
+const writeCuttingList = null;
 
 function exportNote(text) {
   byId("cut-list-export-note").textContent = text;
@@ -148,45 +148,56 @@ function exportNote(text) {
 
 async function exportCutList(kind) {
   const doc = jobDocument();
-  const table = cutListTable(doc);
-  if (table.length < 2) {
+  const rows = exportedRows(doc);
+  if (rows.length === 0) {
     exportNote("The cut list is empty: there is nothing to export.");
     return;
   }
+  const columns = exportColumns(doc.settings);
   if (kind === "csv") {
-    await downloadText(cutListFileName(doc, "csv"), await cutListCsvText(table));
+    await downloadText(cutListFileName(doc, "csv"), await cutListCsvText(rows, columns));
     return;
   }
-  const bytes = await cutListXlsxBytes(table);
-  if (bytes === null) {
-    exportNote("Kerfwise cannot write .xlsx files yet: export the cut list as .csv.");
-    return;
-  }
-  await deliverBytes(cutListFileName(doc, "xlsx"), bytes, XLSX_TYPE);
+  await deliverBytes(
+    cutListFileName(doc, "xlsx"),
+    await cutListXlsxBytes(rows, columns),
+    XLSX_TYPE,
+  );
+}
+
+export const NEEDS_SHEETS =
+  "The parts list per sheet comes from a package laid out on sheets: turn on Lay pieces out on sheets, then Build CNC Files.";
+export const NEEDS_GUILLOTINE =
+  "The cutting list comes from guillotine layouts: choose Guillotine (panel saw) cuts, then Build CNC Files.";
+
+// The package's layout on its sheets, or null when the stored package is not laid out on
+// sheets for this cut list.
+function sheetLayout(doc) {
+  if (!sheetLayoutsOn(doc.settings) || !Array.isArray(doc.generated?.sheetLayouts)) return null;
+  const laid = storedPackageLayout(doc);
+  return laid && laid.files.some((file) => file.sheet) ? laid : null;
 }
 
 async function exportSheetList(kind) {
   const doc = jobDocument();
-  const generated = doc.generated ?? {};
-  if (!sheetLayoutsOn(doc.settings) || !Array.isArray(generated.sheetLayouts)) {
-    exportNote(
-      "The parts list per sheet comes from a package laid out on sheets: turn on Lay pieces out on sheets and Build CNC Files first.",
-    );
+  const laid = sheetLayout(doc);
+  if (laid === null) {
+    exportNote(NEEDS_SHEETS);
     return;
   }
-  if (kind === "cuts" && doc.settings.layoutCuts !== "guillotine") {
-    exportNote(
-      "The cutting list comes from guillotine layouts: choose Guillotine (panel saw) cuts and build again.",
-    );
+  if (kind === "parts") {
+    await downloadText(partsListFileName(doc), await partsListCsvText(laid));
     return;
   }
-  const write = laterWriters[kind];
-  if (!write) {
-    exportNote("Kerfwise cannot write this list yet.");
+  if (doc.settings.layoutCuts !== "guillotine") {
+    exportNote(NEEDS_GUILLOTINE);
     return;
   }
-  const name = kind === "parts" ? partsListFileName(doc) : cuttingListFileName(doc);
-  await downloadText(name, write(doc));
+  if (!writeCuttingList) {
+    exportNote("Kerfwise cannot write the cutting list yet.");
+    return;
+  }
+  await downloadText(cuttingListFileName(doc), writeCuttingList(doc));
 }
 
 function exportChosen(kind) {

@@ -1,58 +1,47 @@
 // Spreadsheet files for the cut list and the Part Library's production list: picking one and
 // reading its bytes through the desktop program, reading its rows, and writing the cut list
-// back out. The one place the page reaches the spreadsheet reader and writers.
+// and the parts list back out. The reader and writers (and the library under them) are
+// loaded the first time a file is read or written, so the start does not carry them.
 import { bridgeAvailable, invoke } from "../adapters/bridge.js";
 import { base64ToBytes, bytesToBase64, downloadBytesFile } from "../adapters/byte-files.js";
-import { parseDelimitedRows } from "../engine/parts/quantity-list.js";
-import { saveOutputFileArgs, savedNotice } from "../engine/delivery.js";
+import { saveOutputFileArgs, savedNotice, FOLDER_SAVE_FAILED_LOG } from "../engine/delivery.js";
 import { toast } from "./notices.js";
 import { jobDocument } from "./store.js";
 
 export const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
-// HOOK (spreadsheet reader): until the workbook reader is merged in, text files are read with
-// the quantity list's splitter and workbooks are refused with a message.
-async function reader() {
-  return {
-    readCutListFile(bytes, fileName) {
-      if (!/\.(?:csv|tsv|txt)$/i.test(fileName)) {
-        return { message: `Kerfwise cannot read ${fileName} yet: save it as CSV and import that.` };
-      }
-      const text = new TextDecoder().decode(bytes);
-      return { sheets: [fileName], sheet: fileName, rows: parseDelimitedRows(text) };
-    },
-    writeCutListXlsx: null,
-    cutListCsv: (rows) => rows.map((row) => row.map(csvCell).join(",")).join("\r\n") + "\r\n",
-  };
-}
+const reading = () => import("../engine/sheets/read-cut-list.js");
+const writing = () => import("../engine/sheets/write-cut-list.js");
 
-function csvCell(text) {
-  const value = String(text ?? "");
-  return /[",\r\n]/.test(value) ? `"${value.replace(/"/g, '""')}"` : value;
-}
-
-// { fileName, bytes } of the file the user picks, or null when none is picked. Rejects with
-// the desktop program's message when the file cannot be read.
-export async function pickSpreadsheet() {
-  const picked = await invoke("pick_spreadsheet_file");
+// { fileName, bytes } of the file the user picks, or null when none is picked. `purpose`
+// ("cutList" or "productionList") names the dialog. Rejects with the desktop program's
+// message when the file cannot be read.
+export async function pickSpreadsheet(purpose = "cutList") {
+  const picked = await invoke("pick_spreadsheet_file", { purpose });
   if (!picked) return null;
-  return { fileName: String(picked.fileName ?? ""), bytes: base64ToBytes(picked.bytes) };
+  return { fileName: String(picked.fileName ?? ""), bytes: base64ToBytes(picked.contentBase64) };
 }
 
 // { sheets, sheet, rows } or { message }. `options.sheet`: the sheet to read (the first when
 // not given).
 export async function readSpreadsheet(bytes, fileName, options = {}) {
-  return (await reader()).readCutListFile(bytes, fileName, options);
+  const { readCutListFile } = await reading();
+  const read = readCutListFile(bytes, fileName, options);
+  return read.ok ? read : { message: read.notice };
 }
 
-export async function cutListCsvText(table) {
-  return (await reader()).cutListCsv(table);
+// `rows`: the cut list's rows to write; `columns`: { columns, labels } of the grid.
+export async function cutListCsvText(rows, columns) {
+  return (await writing()).cutListCsv(rows, columns);
 }
 
-// The workbook's bytes, or null while no workbook writer is at hand.
-export async function cutListXlsxBytes(table) {
-  const write = (await reader()).writeCutListXlsx;
-  return write ? write(table) : null;
+export async function cutListXlsxBytes(rows, columns) {
+  return (await writing()).writeCutListXlsx(rows, columns);
+}
+
+// `layout`: a package laid out on sheets, as the package gives it.
+export async function partsListCsvText(layout) {
+  return (await writing()).partsListCsv(layout);
 }
 
 // Saves bytes as the delivery chain saves text: into the output folder tree when one is set
@@ -71,7 +60,7 @@ export async function deliverBytes(fileName, bytes, type) {
       console.log("Saved output:", savedPath);
       return savedPath;
     } catch (error) {
-      console.warn("Desktop output save failed. Falling back to download.", error);
+      console.warn(FOLDER_SAVE_FAILED_LOG, error);
     }
   }
   downloadBytesFile(fileName, bytes, type);

@@ -1,15 +1,16 @@
-// The cut list as a table for a spreadsheet file: the grid's columns by their labels, then
-// every row that holds more than its material, cells as typed, so sizes keep their fractions and marks.
+// What the export writes: the rows of the cut list that hold more than their material, the
+// grid's columns by their labels, and the names of the exported files.
 import { gridColumnLabels, gridColumns } from "./cabinets.js";
 import { filePrefix } from "./names.js";
-import { cellText, rowHasRealData } from "./row-record.js";
+import { rowHasRealData } from "./row-record.js";
 
-export function cutListTable(state) {
-  const keys = gridColumns(state.settings);
-  const table = [[...gridColumnLabels(state.settings)]];
-  for (const row of (state.rows ?? []).filter(rowHasRealData))
-    table.push(keys.map((key) => cellText(row, key)));
-  return table;
+export function exportedRows(state) {
+  return (state.rows ?? []).filter(rowHasRealData);
+}
+
+// The columns a written cut list has: the grid's, the Cabinet column first while it shows.
+export function exportColumns(settings) {
+  return { columns: gridColumns(settings), labels: gridColumnLabels(settings) };
 }
 
 export function cutListFileName(state, extension) {

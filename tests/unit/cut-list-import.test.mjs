@@ -1,10 +1,12 @@
 // A cut list read from a sheet's lines: the header found below a title by the paste's column
 // names, the lines kept and left out, sizes under a header of the other unit, what the import
-// says, and the table the export writes.
+// says, and the export read back.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { gridColumns } from "../../src/engine/cabinets.js";
-import { cutListTable } from "../../src/engine/cut-list-export.js";
+import { exportColumns, exportedRows } from "../../src/engine/cut-list-export.js";
+import { readCutListFile } from "../../src/engine/sheets/read-cut-list.js";
+import { cutListCsv, writeCutListXlsx } from "../../src/engine/sheets/write-cut-list.js";
 import {
   NO_HEADER_MESSAGE,
   NO_ROWS_MESSAGE,
@@ -139,34 +141,35 @@ test("the notice says how many rows came in, how, and which columns were not use
   );
 });
 
-test("the export's table has the grid's columns and the rows as typed", () => {
+test("a cut list written as .xlsx and as CSV comes back to the same rows", () => {
+  const settings = { units: "in", groupByCabinet: true };
   const doc = freshDocument(fixedClock());
+  Object.assign(doc.settings, settings);
   doc.rows = [
-    cutListRow({ part: 'Side 3/4"', width: "23 1/2", cabinet: "B1" }),
+    cutListRow({ cabinet: "B3 Sink Base", part: 'Side 3/4"', width: "23 1/2", qty: "2" }),
     { ...cutListRow(), part: "", qty: "", width: "", length: "" },
-    cutListRow({ part: "Shelf", notes: "a, b" }),
+    cutListRow({ part: "Shelf", notes: 'a, b; "c"', front: "X", length: "=30" }),
+    cutListRow({ part: " 0012 ", width: "1e3", length: "600mm", type: "Door" }),
   ];
-  const table = cutListTable(doc);
-  assert.deepEqual(table, [
-    [
-      "Part",
-      "Material",
-      "Type",
-      "Qty",
-      "Width",
-      "Length",
-      "Front",
-      "Back",
-      "Left",
-      "Right",
-      "Notes",
-    ],
-    ['Side 3/4"', "MDF", "", "1", "23 1/2", "20", "", "", "", "", ""],
-    ["Shelf", "MDF", "", "1", "10", "20", "", "", "", "", "a, b"],
-  ]);
-  doc.settings.groupByCabinet = true;
-  assert.deepEqual(
-    cutListTable(doc).map((line) => line[0]),
-    ["Cabinet", "B1", ""],
-  );
+  const rows = exportedRows(doc);
+  assert.equal(rows.length, 3, "the row of nothing but its material stays out");
+  const columns = exportColumns(doc.settings);
+  assert.deepEqual(columns.labels.slice(0, 2), ["Cabinet", "Part"]);
+  const keys = gridColumns(doc.settings);
+  const files = [
+    ["kitchen.xlsx", writeCutListXlsx(rows, columns)],
+    ["kitchen.csv", new TextEncoder().encode(cutListCsv(rows, columns))],
+  ];
+  for (const [fileName, bytes] of files) {
+    const read = readCutListFile(bytes, fileName);
+    assert.equal(read.ok, true, fileName);
+    const found = cutListFromLines(read.rows, keys, doc.settings);
+    assert.deepEqual(found.ignored, [], fileName);
+    const back = imported(found, keys, { ...doc.settings, autoDoorEdges: false });
+    // Cells come back trimmed, as a paste writes them.
+    const expected = rows.map((row) =>
+      Object.fromEntries(keys.map((key) => [key, String(row[key] ?? "").trim()])),
+    );
+    assert.deepEqual(back, expected, fileName);
+  }
 });

@@ -81,10 +81,11 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
   let template = null;
   let templateMaterials = null;
   let rowHeight = 33;
-  // The columns drawn, as the settings show them; the lines and header follow a change.
-  let columns = gridColumns(settings());
-  let materialCol = columns.indexOf("material");
-  let typeCol = columns.indexOf("type");
+  // The columns drawn, as the settings show them; the lines and header follow a change. The
+  // document is there only once the first sync draws it.
+  let columns = [];
+  let materialCol = -1;
+  let typeCol = -1;
 
   function refreshColumns() {
     const current = gridColumns(settings());
