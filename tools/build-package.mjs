@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync 
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { JOB_FILE_OPEN_FAILED, openJobFile } from "../src/engine/job/job-file.js";
-import { labelsFileName, reportFileName } from "../src/engine/names.js";
+import { cuttingListFileName, labelsFileName, reportFileName } from "../src/engine/names.js";
 import {
   keptAnswer,
   sheetLayoutRequests,
@@ -96,6 +96,7 @@ const files = [
   ...Object.entries(generated.dxf),
   [labelsFileName(state), generated.labels],
   [reportFileName(state), generated.report],
+  ...(generated.cuttingList ? [[cuttingListFileName(state), generated.cuttingList]] : []),
 ];
 try {
   mkdirSync(outDir, { recursive: true });

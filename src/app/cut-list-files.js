@@ -6,11 +6,12 @@ import { gridColumns } from "../engine/cabinets.js";
 import { cutListFromLines, importNotice } from "../engine/cut-list-import.js";
 import {
   cutListFileName,
-  cuttingListFileName,
   exportColumns,
   exportedRows,
   partsListFileName,
 } from "../engine/cut-list-export.js";
+import { cuttingListCsv } from "../engine/cutting-list.js";
+import { cuttingListFileName } from "../engine/names.js";
 import { storedPackageLayout } from "../engine/package.js";
 import { rowHasRealData } from "../engine/row-record.js";
 import { sheetLayoutsOn } from "../engine/layout/sheet-layout.js";
@@ -137,10 +138,6 @@ export async function importCutListFile() {
   showChoice();
 }
 
-// HOOK (cutting list writer): the guillotine cutting list CSV is written by a module merged
-// in later; until then "Cutting List (.csv)" says so.
-const writeCuttingList = null;
-
 function exportNote(text) {
   byId("cut-list-export-note").textContent = text;
   toast(text);
@@ -189,15 +186,12 @@ async function exportSheetList(kind) {
     await downloadText(partsListFileName(doc), await partsListCsvText(laid));
     return;
   }
-  if (doc.settings.layoutCuts !== "guillotine") {
+  const cuts = cuttingListCsv(laid, doc.settings);
+  if (cuts === "") {
     exportNote(NEEDS_GUILLOTINE);
     return;
   }
-  if (!writeCuttingList) {
-    exportNote("Kerfwise cannot write the cutting list yet.");
-    return;
-  }
-  await downloadText(cuttingListFileName(doc), writeCuttingList(doc));
+  await downloadText(cuttingListFileName(doc), cuts);
 }
 
 function exportChosen(kind) {

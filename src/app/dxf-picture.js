@@ -5,8 +5,15 @@
 import { cutListPieces, readDxfShapes, shapeExtents } from "../engine/dxf/shapes-reader.js";
 import { SMALLEST_READABLE_PX, diagramLabel } from "../engine/labels/diagram-labels.js";
 import { labelPartNumber } from "../engine/layout/package-layout.js";
+import {
+  cutNumbers,
+  cutSegments,
+  sheetCutLines,
+  sheetPieceNumber,
+} from "../engine/layout/sheet-cuts.js";
 import { fmt } from "../engine/values.js";
 import { html } from "./markup.js";
+import { cutListMarkup } from "./sheet-cuts-markup.js";
 
 // Past this many texts the labels are left out: the picture stays quick with a huge package.
 export const MAX_PICTURE_TEXTS = 4000;
@@ -140,7 +147,7 @@ export function viewBoxOf(extents) {
 // pointer resting on it shows. Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg }.
 // With a `sheet` ({ width, length }), the pieces lie on it: the sheet is the frame, its waste
 // shaded around them.
-function picture({ shapes, pieces, extents, notDrawn, sheet = null }) {
+function picture({ shapes, pieces, extents, notDrawn, sheet = null, overlay = "" }) {
   const box = viewBoxOf(extents);
   const dot = Math.max(box.width, box.height) * 0.004;
   const budget = { left: MAX_PICTURE_TEXTS };
@@ -153,7 +160,7 @@ function picture({ shapes, pieces, extents, notDrawn, sheet = null }) {
   );
   const textCount = shapes.filter((shape) => shape.kind === "text" && shape.text !== "");
   const frameClass = sheet ? "sheet-waste" : "dxf-extents";
-  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><rect class="${frameClass}" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${groups}<g class="dxf-loose">${outlines(loose, dot)}${texts(loose, budget)}</g></svg>`;
+  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><rect class="${frameClass}" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${groups}<g class="dxf-loose">${outlines(loose, dot)}${texts(loose, budget)}</g>${overlay}</svg>`;
   return {
     pieces,
     extents,
@@ -192,6 +199,47 @@ function grainMarkPath({ piece, x, y }) {
       return `M ${n(left + end)} ${at} L ${n(left + l - end)} ${at}`;
     })
     .join(" ");
+}
+
+// A point of the engine's frame (x across the sheet's width, y along its length) in the
+// picture's, whose x runs along the length and whose y is negated.
+function onPicture([x, y]) {
+  return { x: n(y), y: n(-x) };
+}
+
+// Where a cut's number stands: by the start of its line, outside the kerf, on the side away
+// from what the cut takes off (above a line along the length, left of one across it).
+function cutLabelPlace(cut, start, end, kerf, size) {
+  if (cut.along === "length") {
+    return {
+      x: n(Math.min(start.x, end.x) + size * 0.3),
+      y: n(start.y - kerf - size * 0.2),
+      anchor: "start",
+    };
+  }
+  return { x: n(start.x - size * 0.2), y: n(Math.min(start.y, end.y) + size * 1.1), anchor: "end" };
+}
+
+// A sheet's saw cuts over its pieces: each cut as the kerf it takes, a hairline at its edge
+// so a thin kerf still shows, and its number by its start; alike cuts each with their own.
+function cutsOverlay(sheet) {
+  const numbers = cutNumbers(sheet.cuts);
+  const size = n(Math.max(sheet.width, sheet.length) * 0.014);
+  const kerf = sheet.spacing ?? 0;
+  const drawn = sheet.cuts.flatMap((cut, index) =>
+    cutSegments(cut, kerf).map((segment, k) => {
+      const start = onPicture(segment.from);
+      const end = onPicture(segment.to);
+      // The kerf lies on the far side of the line from what the cut takes off.
+      const [dx, dy] = cut.along === "length" ? [0, -kerf] : [kerf, 0];
+      const band = `M ${start.x} ${start.y} L ${end.x} ${end.y} L ${n(end.x + dx)} ${n(end.y + dy)} L ${n(start.x + dx)} ${n(start.y + dy)} Z`;
+      const label = cutLabelPlace(cut, start, end, kerf, size);
+      const stage = `sheet-cut stage-${Math.min(cut.stage, 4)}`;
+      const number = numbers[index].each[k];
+      return html`<g class="${stage}" data-cut="${number}"><path class="sheet-cut-kerf" d="${band}"></path><path class="sheet-cut-line" d="M ${start.x} ${start.y} L ${end.x} ${end.y}"></path><text class="sheet-cut-number" x="${label.x}" y="${label.y}" font-size="${size}" text-anchor="${label.anchor}">${number}</text></g>`;
+    }),
+  );
+  return html`<g class="sheet-cuts">${drawn}</g>`;
 }
 
 // Draws laid-out pieces ({ piece, x, y } each) as the DXF writers write them: each piece's
@@ -246,7 +294,16 @@ export function layoutPicture(
     return drawn;
   });
   const drawnExtents = extents ?? shapeExtents(shapes) ?? NO_EXTENTS;
-  return { ...picture({ shapes, pieces, extents: drawnExtents, notDrawn: {}, sheet }), listed };
+  const overlay = sheet?.cuts ? cutsOverlay(sheet) : "";
+  const drawnPicture = picture({
+    shapes,
+    pieces,
+    extents: drawnExtents,
+    notDrawn: {},
+    sheet,
+    overlay,
+  });
+  return { ...drawnPicture, listed };
 }
 
 // One sheet's cutting diagram from the package's layout (`labelsOf`, `layout` as
@@ -254,9 +311,13 @@ export function layoutPicture(
 // (`numbers`) names each piece by its row alone: which copy lies there differs from sheet to
 // sheet, and copies of one row are alike.
 export function sheetPicture(file, { labelsOf, layout }, numbers = [file.sheet.number]) {
-  const numberOf =
-    numbers.length > 1 ? (entry) => String(entry.row + (entry.numberFrom ?? 1)) : labelPartNumber;
-  return layoutPicture(file.placed, labelsOf, file.sheet, { numberOf, layout });
+  const numberOf = (entry) => sheetPieceNumber(entry, numbers);
+  const drawn = layoutPicture(file.placed, labelsOf, file.sheet, { numberOf, layout });
+  // The saw's list names the pieces as the diagram does.
+  const cutLines = file.sheet.cuts
+    ? sheetCutLines(file.sheet.cuts, (index) => numberOf(file.placed[index]))
+    : null;
+  return { ...drawn, cutLines, unit: layout?.units ?? "in" };
 }
 
 // Past this many entries the list beside a printed sheet takes two columns.
@@ -325,7 +386,8 @@ export function diagramCardMarkup(file, picture, numbers, caption) {
       : "";
   const grain = file.sheet?.grain ? GRAIN_NOTE : "";
   const facts = html`<span class="sheet-caption">${caption}</span>${also} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"}${grain}`;
-  const aside = smallLabelsMarkup(picture.listed ?? []);
+  const cuts = cutListMarkup(picture.cutLines, picture.unit, file.sheet?.cutFigures);
+  const aside = html`${cuts}${smallLabelsMarkup(picture.listed ?? [])}`;
   return pictureCardMarkup(file.fileName, picture, { facts, aside });
 }
 

@@ -13,7 +13,7 @@ import {
 } from "../engine/layout/sheet-layout.js";
 import { generatedFileLines, packageSheets } from "../engine/package-sheets.js";
 import { downloadText } from "./delivery.js";
-import { labelsFileName, reportFileName } from "../engine/names.js";
+import { cuttingListFileName, labelsFileName, reportFileName } from "../engine/names.js";
 import { buildSaving } from "../engine/package-saving.js";
 import { recordDxfDelivery, writeBuild } from "./package-saving.js";
 import { drawPackageState, openSavedFolder, stateNotice } from "./package-state-view.js";
@@ -66,6 +66,7 @@ function drawFileList(doc) {
         ...Object.keys(generated.dxf ?? {}),
         ...(generated.labels ? [labelsFileName(doc)] : []),
         ...(generated.report ? [reportFileName(doc)] : []),
+        ...(generated.cuttingList ? [cuttingListFileName(doc)] : []),
       ]
     : [];
   const list = document.getElementById("generated-files");

@@ -20,7 +20,3 @@ export function cutListFileName(state, extension) {
 export function partsListFileName(state) {
   return `${filePrefix(state)} - Parts List.csv`;
 }
-
-export function cuttingListFileName(state) {
-  return `${filePrefix(state)} - Cutting List.csv`;
-}

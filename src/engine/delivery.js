@@ -10,9 +10,10 @@ export function outputCategoryForName(fileName) {
   if (name.endsWith(".dxf")) return "DXF";
   if (name.endsWith(" - labels.txt")) return "Labels";
   if (name.endsWith(" - report.txt")) return "Reports";
+  if (name.endsWith(" - cutting list.csv")) return "Reports";
   if (name.endsWith(".json")) return "Jobs";
-  // The lists a package laid out on sheets is cut by.
-  if (name.endsWith(" - parts list.csv") || name.endsWith(" - cutting list.csv")) return "Reports";
+  // The parts list per sheet goes beside the cutting list.
+  if (name.endsWith(" - parts list.csv")) return "Reports";
   if (name.includes("label")) return "Labels";
   if (name.includes("report")) return "Reports";
   return "Jobs";

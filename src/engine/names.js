@@ -39,6 +39,11 @@ export function reportFileName(state) {
   return `${filePrefix(state)} - Report.txt`;
 }
 
+// The panel saw's cutting list of a package laid out for guillotine cuts.
+export function cuttingListFileName(state) {
+  return `${filePrefix(state)} - Cutting List.csv`;
+}
+
 // Two files whose safe names coincide (Oak/Maple and Oak_Maple, or Oak and oak on a file
 // system that ignores case) must not overwrite each other: the later one is numbered.
 export function uniqueFileName(name, taken) {

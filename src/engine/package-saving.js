@@ -4,7 +4,7 @@
 // files on disk are this build's. The record (`generated.written`) stays with the job across
 // builds that write nothing, so the next write still knows what the program left there.
 import { outputPlace } from "./delivery.js";
-import { labelsFileName, reportFileName } from "./names.js";
+import { cuttingListFileName, labelsFileName, reportFileName } from "./names.js";
 import { buildTimeText } from "./package-state.js";
 import { containingFolder } from "./saved-files.js";
 import { textOf, truthy } from "./values.js";
@@ -33,6 +33,9 @@ export function packageFiles(state) {
   }));
   if (generated.labels) files.push({ fileName: labelsFileName(state), text: generated.labels });
   if (generated.report) files.push({ fileName: reportFileName(state), text: generated.report });
+  if (generated.cuttingList) {
+    files.push({ fileName: cuttingListFileName(state), text: generated.cuttingList });
+  }
   return files;
 }
 

@@ -9,7 +9,14 @@ import { dxfReadBackProblem } from "./dxf/read-back.js";
 import { labelPlacement, writeDxf } from "./dxf/writer.js";
 import { labelPartNumber, packageLayout, sheetOutlineSetting } from "./layout/package-layout.js";
 import { sheetLayoutsOn, sheetPackageLayout, sheetsUsed } from "./layout/sheet-layout.js";
-import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
+import {
+  cuttingListFileName,
+  labelsFileName,
+  packageCustomer,
+  packageJobName,
+  reportFileName,
+} from "./names.js";
+import { cuttingListCsv } from "./cutting-list.js";
 import { buildRecord } from "./package-state.js";
 import { sameLabelCells } from "./row-record.js";
 import { bandingText } from "./units.js";
@@ -118,10 +125,22 @@ export function buildReport(state, groups) {
     `Total Pieces: ${pieces.length}`,
     `Total Edge Banding: ${bandingText(banding.inches, 2, state.settings)}`,
     `Total Edge Passes: ${banding.passes}`,
-    "",
-    "Material Summary",
   ];
-  for (const group of groups) {
+  // Sheets laid out for the panel saw: the saw's work, trims included, for the job and each
+  // material.
+  const sawn = groups.map((group) => sawFigures(group.sheets));
+  const jobCuts = sawn.reduce(
+    (sum, one) => (one ? addFigures(sum ?? { count: 0, length: 0 }, one) : sum),
+    null,
+  );
+  if (jobCuts) {
+    lines.push(
+      `Total Cuts: ${jobCuts.count}`,
+      `Total Cut Length: ${bandingText(jobCuts.length, 2, state.settings)} (trims included)`,
+    );
+  }
+  lines.push("", "Material Summary");
+  groups.forEach((group, index) => {
     const count = group.pieces.length;
     if (group.sheets) {
       // Laid out on sheets: the sheets to pull and how much of them the pieces use.
@@ -129,16 +148,31 @@ export function buildReport(state, groups) {
       lines.push(
         `${group.name}: ${count} pieces, ${used.count} sheet(s) laid out, ${used.percent}% used`,
       );
-      continue;
+      const cuts = sawn[index];
+      if (cuts) {
+        lines.push(`  ${cuts.count} cuts, ${bandingText(cuts.length, 2, state.settings)} of cuts`);
+      }
+      return;
     }
     const sheets = sheetEstimate(state, group.pieces).sheets;
     lines.push(`${group.name}: ${count} pieces, estimated ${sheets} sheet(s)`);
-  }
+  });
   if (cabinetsOn(state.settings)) {
     const sizeOf = (piece) => labelSizeText(piece, state.settings.labelFormat);
     lines.push(...cabinetReportLines(pieces, sizeOf));
   }
   return lines.join("\n") + "\n";
+}
+
+function addFigures(a, b) {
+  return { count: a.count + b.count, length: a.length + b.length };
+}
+
+// The cuts of a group's sheets and their length, or null when none is cut on the panel saw.
+function sawFigures(sheets) {
+  const cut = (sheets ?? []).filter((sheet) => sheet.cutFigures);
+  if (cut.length === 0) return null;
+  return cut.map((sheet) => sheet.cutFigures).reduce(addFigures);
 }
 
 function withThousands(number) {
@@ -216,6 +250,9 @@ function assemblePackage(state, given) {
     ),
     report: buildReport(state, laid.groups ?? files),
   };
+  // Only sheets laid out for the panel saw carry cuts to list.
+  const cuttingList = cuttingListCsv(laid, state.settings);
+  if (cuttingList !== "") generated.cuttingList = cuttingList;
   if (answers !== null) generated.sheetLayouts = answers;
   return { generated, pieceCounts };
 }
@@ -348,7 +385,8 @@ function samePackage(a, b) {
     dxfA.length === dxfB.length &&
     dxfA.every(([name, text], index) => dxfB[index][0] === name && dxfB[index][1] === text) &&
     a.labels === b.labels &&
-    a.report === b.report
+    a.report === b.report &&
+    a.cuttingList === b.cuttingList
   );
 }
 
@@ -382,6 +420,11 @@ export function generatePackage(state, clock = systemClock, answers = null, from
     notice: "Production package ready.",
     page: "package",
     caption: `${packageCustomer(from)} - ${packageJobName(from)} is ready.`,
-    fileNames: [...Object.keys(generated.dxf), labelsFileName(from), reportFileName(from)],
+    fileNames: [
+      ...Object.keys(generated.dxf),
+      labelsFileName(from),
+      reportFileName(from),
+      ...(generated.cuttingList ? [cuttingListFileName(from)] : []),
+    ],
   };
 }

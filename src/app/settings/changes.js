@@ -15,6 +15,13 @@ export function settingInput(key, value) {
   });
 }
 
+// A choice that shows or hides other fields: the panels are redrawn.
+export function chooseSetting(key, value) {
+  change("settings", (doc) => {
+    doc.settings[key] = value;
+  });
+}
+
 export function toggleSetting(key) {
   change("settings", (doc) => {
     // A switch a document from before it does not hold shows, and flips, its default.

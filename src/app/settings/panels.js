@@ -5,6 +5,7 @@ import { LABEL_STOCKS, labelStock } from "../../engine/labels/label-stock.js";
 import { materialNames } from "../../engine/material-choices.js";
 import { FRACTION_SWITCH_LABEL } from "../../engine/number-reading.js";
 import { sheetOutlineKey, sheetOutlineSetting } from "../../engine/layout/package-layout.js";
+import { FIRST_CUTS, SAW_STAGES } from "../../engine/layout/sheet-layout.js";
 import { MILLIMETRES, jobUnits, unitChoices } from "../../engine/units.js";
 import { truthy } from "../../engine/values.js";
 import { html } from "../markup.js";
@@ -25,6 +26,32 @@ const layoutCutChoices = [
   { value: "free", label: "Free (CNC router)" },
   { value: "guillotine", label: "Guillotine (panel saw)" },
 ];
+
+const sawStageChoices = [
+  { value: 2, label: "2 (rip, crosscut)" },
+  { value: 3, label: "3 (rip, crosscut, trim)" },
+  { value: 0, label: "Unlimited" },
+];
+
+const firstCutChoices = [
+  { value: "length", label: "Along the length (rip)" },
+  { value: "width", label: "Across the width" },
+  { value: "either", label: "Either" },
+];
+
+// A panel saw's stages and first cut, offered only with guillotine cuts; a job from before
+// them shows what its layouts are asked with: three stages, either way.
+function sawFields(settings) {
+  if (settings.layoutCuts !== "guillotine") return "";
+  const stages = SAW_STAGES.includes(Number(settings.layoutStages ?? 3))
+    ? Number(settings.layoutStages ?? 3)
+    : 3;
+  const firstCut = FIRST_CUTS.includes(settings.layoutFirstCut)
+    ? settings.layoutFirstCut
+    : "either";
+  return html`${selectField("Saw Stages", { id: "setting-layoutStages", "data-setting": "layoutStages", "data-number": "" }, sawStageChoices, stages)}
+      ${selectField("First Cut", { id: "setting-layoutFirstCut", "data-setting": "layoutFirstCut" }, firstCutChoices, firstCut)}`;
+}
 
 const labelStockChoices = Object.values(LABEL_STOCKS).map((stock) => ({
   value: stock.key,
@@ -116,7 +143,8 @@ export function renderDxfSettings(settings) {
     ${switchRow("Draw the sheet outline", truthy(settings.dxfForCam) ? "In DXF for CAM, off by default: CAM programs cut every line they are given, the sheet's edge too." : "Each sheet's edge on its own layer, SHEET.", sheetOutlineKey(settings), { ...settings, [sheetOutlineKey(settings)]: sheetOutlineSetting(settings) })}
     ${switchRow("Pieces may be turned", "Materials marked as having grain keep every piece's length along the sheet's length.", "layoutRotation", settings)}
     <div class="settings-grid">
-      ${selectField("Cuts", { id: "setting-layoutCuts", "data-setting": "layoutCuts" }, layoutCutChoices, settings.layoutCuts === "guillotine" ? "guillotine" : "free")}
+      ${selectField("Cuts", { id: "setting-layoutCuts", "data-setting": "layoutCuts", "data-redraw": "" }, layoutCutChoices, settings.layoutCuts === "guillotine" ? "guillotine" : "free")}
+      ${sawFields(settings)}
       ${lengthField("Bit or Kerf Width", "layoutSpacing", settings)}
       ${lengthField("Trim at Sheet Edges", "layoutMargin", settings)}
     </div>

@@ -3,7 +3,13 @@
 // applied from the start, see appearance.js).
 import { jobDocument, onChange } from "../store.js";
 import { settingFieldReading, showReading } from "./length-fields.js";
-import { settingInput, themePreset, toggleSetting, updateQuotes } from "./changes.js";
+import {
+  chooseSetting,
+  settingInput,
+  themePreset,
+  toggleSetting,
+  updateQuotes,
+} from "./changes.js";
 import {
   addMaterial,
   deleteSelectedMaterial,
@@ -59,6 +65,7 @@ function onListChange(event) {
   if (!target.matches("select")) return;
   if (target.matches("[data-theme-preset]")) themePreset(target.value);
   else if (target.matches("[data-units]")) chooseUnits(target.value);
+  else if (target.matches("[data-redraw]")) chooseSetting(target.dataset.setting, target.value);
   else if (target.matches("[data-number]"))
     settingInput(target.dataset.setting, Number(target.value));
   else if (target.dataset.setting) settingInput(target.dataset.setting, target.value);

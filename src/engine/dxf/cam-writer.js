@@ -2,6 +2,7 @@
 // the job's units (inches or millimetres), names its layers with colours, draws every piece as
 // one closed POLYLINE and keeps each label inside its rectangle. Same layout and label lines
 // as the default form.
+import { sawCutDrawing } from "../layout/sheet-cuts.js";
 import {
   dxfLayoutSettings,
   labelLines,
@@ -90,11 +91,16 @@ function entry(handle, type, subclass, name, ...rest) {
 // not plotted (some CAM programs cut it all the same, which is why it is drawn only on request).
 const SHEET_LAYER = Object.freeze({ name: "SHEET", colour: 8, plotted: false });
 
+// The layer of a panel saw's cuts, written only into files of sheets that carry them: off
+// (a negative colour number) and not plotted, so a CAM program that honours the layer state
+// does not machine them; magenta when turned on.
+export const SAW_CUTS_LAYER = Object.freeze({ name: "CUTS", colour: -6, plotted: false });
+
 const CONTINUOUS = Object.freeze(["3", "Solid line", "72", "65", "73", "0", "40", "0"]);
 const STANDARD = Object.freeze(["40", "0", "41", "1", "50", "0", "71", "0", "42", "0.2"]);
 const STANDARD_FONT = Object.freeze(["3", "txt", "4", ""]);
 
-function tables(withSheet) {
+function tables(withSheet, withCuts) {
   const handle = handles();
   const linetypes = table(handle, "LTYPE", [
     entry(handle, "LTYPE", "AcDbLinetypeTableRecord", "CONTINUOUS", ...CONTINUOUS),
@@ -102,18 +108,19 @@ function tables(withSheet) {
   const layers = table(
     handle,
     "LAYER",
-    (withSheet ? [...CAM_LAYERS, SHEET_LAYER] : CAM_LAYERS).map((layer) =>
-      entry(
-        handle,
-        "LAYER",
-        "AcDbLayerTableRecord",
-        layer.name,
-        "62",
-        String(layer.colour),
-        "6",
-        "CONTINUOUS",
-        ...(layer.plotted === false ? ["290", "0"] : []),
-      ),
+    [...CAM_LAYERS, ...(withSheet ? [SHEET_LAYER] : []), ...(withCuts ? [SAW_CUTS_LAYER] : [])].map(
+      (layer) =>
+        entry(
+          handle,
+          "LAYER",
+          "AcDbLayerTableRecord",
+          layer.name,
+          "62",
+          String(layer.colour),
+          "6",
+          "CONTINUOUS",
+          ...(layer.plotted === false ? ["290", "0"] : []),
+        ),
     ),
   );
   const styles = table(handle, "STYLE", [
@@ -261,6 +268,7 @@ export function buildCamDxf(pieces, settings) {
 export function writeCamDxf(placed, layout, sheet = null) {
   const units = unitSystem(layout.units ?? "in");
   const extents = extentsOf(placed);
+  const sawCuts = sawCutDrawing(sheet);
   if (sheet) {
     extents.minX = Math.min(extents.minX, 0);
     extents.minY = Math.min(extents.minY, 0);
@@ -269,7 +277,7 @@ export function writeCamDxf(placed, layout, sheet = null) {
   }
   const parts = [
     header(extents, units),
-    tables(sheet !== null && layout.sheetOutline === true),
+    tables(sheet !== null && layout.sheetOutline === true, sawCuts.length > 0),
     pairs("0", "SECTION", "2", "ENTITIES"),
   ];
   // CAM programs cut every layer whatever its state, so the outline is drawn only when asked.
@@ -292,6 +300,24 @@ export function writeCamDxf(placed, layout, sheet = null) {
       parts.push(camTextEntity(line.text, line.x, line.y, line.height, line.rotation));
     }
   });
+  // The saw's cuts last, on their own layer, which starts off.
+  for (const cut of sawCuts) {
+    parts.push(
+      pairs(
+        "0",
+        "LINE",
+        "8",
+        "CUTS",
+        point(cut.x1, cut.y1),
+        "11",
+        fmt(cut.x2),
+        "21",
+        fmt(cut.y2),
+        "31",
+        "0",
+      ),
+    );
+  }
   parts.push(pairs("0", "ENDSEC", "0", "EOF"));
   return parts.join("\n") + "\n";
 }

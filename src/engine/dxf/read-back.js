@@ -55,6 +55,8 @@ class OutlineCounter {
     if (!entity) return "";
     if (!this.cam && entity.type === "LINE") {
       if (entity.layer === "SHEET") this.sheetLines += 1;
+      // A panel saw's cut, on its own layer, outlines nothing.
+      else if (entity.layer === "CUTS") return "";
       else if (entity.layer !== "CUT") return "a LINE is off CUT";
       else this.lines += 1;
     }

@@ -18,6 +18,7 @@ import {
   sheetTitleText,
 } from "./label-metrics.js";
 import { LineJoiner } from "./line-joiner.js";
+import { sawCutDrawing } from "../layout/sheet-cuts.js";
 
 export function line(x1, y1, x2, y2) {
   return lineOfTexts(fmt(x1), fmt(y1), fmt(x2), fmt(y2));
@@ -240,6 +241,10 @@ export function writeDxf(placed, layout, sheet = null) {
       tails = [firstTail(fit, y, w), ...tails.slice(1)];
     }
     out.add(placedLabel(fmt(x + fit.inset), tails));
+  }
+  // A panel saw's cuts on a layer of their own, last, so the pieces' outlines read as before.
+  for (const cut of sawCutDrawing(sheet)) {
+    out.add(line(cut.x1, cut.y1, cut.x2, cut.y2).replace("\n8\nCUT\n", "\n8\nCUTS\n"));
   }
   out.add("0\nENDSEC\n0\nEOF");
   return out.text({ endWithBreak: true });

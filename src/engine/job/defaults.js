@@ -76,6 +76,10 @@ function inchSettings() {
     // Off: each material's pieces go out in rows, as a parts dump for nesting.
     sheetLayouts: false,
     layoutCuts: "free",
+    // With guillotine cuts: how many turns of the panel the saw makes (0: no limit), and which
+    // way its first cuts run ("length", "width" or "either").
+    layoutStages: 3,
+    layoutFirstCut: "either",
     layoutSpacing: 0.25,
     layoutMargin: 0.5,
     layoutRotation: true,

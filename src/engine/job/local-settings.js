@@ -36,6 +36,8 @@ export const settingHomes = Object.freeze({
   dxfForCam: job("DXF output"),
   sheetLayouts: job("sheet layouts"),
   layoutCuts: job("sheet layouts"),
+  layoutStages: job("sheet layouts"),
+  layoutFirstCut: job("sheet layouts"),
   layoutSpacing: job("sheet layouts"),
   layoutMargin: job("sheet layouts"),
   layoutRotation: job("sheet layouts"),

@@ -8,6 +8,7 @@ import { fileSafe, fmt, pieceSizeText, textOf, truthy } from "../values.js";
 import { filePrefix, materialName, uniqueFileName } from "../names.js";
 import { lengthSetting, materialSheetSize } from "../length-reading.js";
 import { dxfLayoutSettings, packageLayout, partNumber } from "./package-layout.js";
+import { sheetCutFigures, sheetCutsOf } from "./sheet-cuts.js";
 
 export const LAYING_OUT_NOTICE = "Laying out sheets…";
 export const LAYOUT_CANCELLED_NOTICE = "Sheet layout cancelled. The package is as it was.";
@@ -26,14 +27,35 @@ export function sheetLayoutsOn(settings) {
   return truthy(settings?.sheetLayouts);
 }
 
+// The saw's stages and the way its first cuts run, as the settings offer them.
+export const SAW_STAGES = Object.freeze([2, 3, 0]);
+export const FIRST_CUTS = Object.freeze(["length", "width", "either"]);
+
 export function sheetLayoutSettings(settings = {}) {
   // A blank spacing or trim takes the default of the job's units, not the inch one.
-  return {
+  const options = {
     cuts: settings.layoutCuts === "guillotine" ? "guillotine" : "free",
     spacing: lengthSetting(settings, "layoutSpacing"),
     margin: lengthSetting(settings, "layoutMargin"),
     rotation: settings.layoutRotation === undefined ? true : truthy(settings.layoutRotation),
   };
+  if (options.cuts === "guillotine") Object.assign(options, sawSettings(settings));
+  return options;
+}
+
+// What a job asks of the saw. A job from before these settings asks nothing, so the engine's
+// own defaults (three stages, either way) apply and its kept layouts still answer its requests.
+function sawSettings(settings) {
+  const saw = {};
+  if (settings.layoutStages !== undefined) {
+    const stages = Number(settings.layoutStages);
+    saw.stages = SAW_STAGES.includes(stages) ? stages : 3;
+  }
+  if (settings.layoutFirstCut !== undefined) {
+    const firstCut = settings.layoutFirstCut;
+    saw.firstCut = FIRST_CUTS.includes(firstCut) ? firstCut : "either";
+  }
+  return saw;
 }
 
 // A material's full sheet, or null when its size does not read as two positive numbers.
@@ -92,6 +114,8 @@ function requestOf(unit, timeLimitMs) {
     margin: unit.options.margin,
     cuts: unit.options.cuts,
     rotation: unit.options.rotation,
+    ...(unit.options.stages === undefined ? {} : { stages: unit.options.stages }),
+    ...(unit.options.firstCut === undefined ? {} : { firstCut: unit.options.firstCut }),
     timeLimitMs,
   };
 }
@@ -238,9 +262,18 @@ function unitSheets(unit, kept) {
       length: sheet.length,
       used: Number(sheet.usedAreaRatio) || 0,
       placed,
+      ...sawCuts(sheet, unit.options.spacing),
     });
   }
   return placedCount === unit.entries.length ? sheets : null;
+}
+
+// A guillotine sheet's cuts for the saw (null with free cuts, or when the kept cuts do not
+// read), their count and length, and the kerf that lies between alike cuts.
+function sawCuts(sheet, spacing) {
+  const cuts = sheetCutsOf(sheet);
+  if (cuts === null) return { cuts: null };
+  return { cuts, cutFigures: sheetCutFigures(sheet, cuts), spacing };
 }
 
 function sheetFileName(state, groupName, number, count) {
@@ -337,7 +370,8 @@ function sheetSignature(file) {
     x,
     y,
   ]);
-  return JSON.stringify([file.name, width, length, pieces]);
+  const cuts = file.sheet.cuts ?? null;
+  return JSON.stringify([file.name, width, length, pieces, cuts]);
 }
 
 // The sheet files with identical sheets of a group shown once: [{ file, numbers }], `numbers`

@@ -5,6 +5,23 @@ namespace kerfwise {
 
 namespace {
 
+nlohmann::ordered_json cut_json(const SheetCut& c) {
+  nlohmann::ordered_json cut;
+  cut["stage"] = c.stage;
+  cut["at"] = c.at;
+  cut["along"] = c.along_length ? "length" : "width";
+  cut["from"] = {c.x0, c.y0};
+  cut["to"] = {c.x1, c.y1};
+  cut["repeat"] = c.repeat;
+  cut["parent"] = c.parent ? nlohmann::ordered_json(*c.parent) : nlohmann::ordered_json(nullptr);
+  cut["inRest"] = c.in_rest;
+  cut["trim"] = c.trim;
+  cut["times"] = c.times;
+  cut["pieces"] = c.pieces;
+  cut["rest"] = c.rest;
+  return cut;
+}
+
 // Requests that give no limit get about a second: enough for most jobs to reach their best.
 constexpr std::uint32_t kDefaultTimeLimitMs = 1000;
 
@@ -33,6 +50,8 @@ CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform&) {
   request.spacing = args.number("spacing");
   request.margin = args.number("margin");
   const std::string cuts = args.string("cuts");
+  request.stages = args.whole_number_or_null("stages").value_or(3);
+  const std::string first_cut = args.string_or_null("firstCut").value_or("either");
   request.rotation = args.boolean_or("rotation", false);
   request.time_limit_ms = args.whole_number_or_null("timeLimitMs").value_or(kDefaultTimeLimitMs);
   args.refuse_unknown_keys();
@@ -44,6 +63,16 @@ CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform&) {
     request.cuts = CutStyle::guillotine;
   } else {
     return answer_failure("unknown cuts `" + cuts + "`: use \"free\" or \"guillotine\"");
+  }
+  if (first_cut == "either") {
+    request.first_cut = FirstCut::either;
+  } else if (first_cut == "length") {
+    request.first_cut = FirstCut::length;
+  } else if (first_cut == "width") {
+    request.first_cut = FirstCut::width;
+  } else {
+    return answer_failure("unknown firstCut `" + first_cut +
+                          "`: use \"length\", \"width\" or \"either\"");
   }
 
   const Expected<SheetLayout> layout = lay_out_sheets(request);
@@ -68,6 +97,14 @@ CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform&) {
     record["length"] = sheet.length;
     record["usedAreaRatio"] = sheet.used_area_ratio;
     record["placements"] = std::move(placements);
+    if (request.cuts == CutStyle::guillotine) {
+      nlohmann::ordered_json cuts_list = nlohmann::ordered_json::array();
+      for (const SheetCut& c : sheet.cuts) cuts_list.push_back(cut_json(c));
+      record["cuts"] = std::move(cuts_list);
+      record["stages"] = sheet.stages;
+      record["cutCount"] = sheet.cut_count;
+      record["cutLength"] = sheet.cut_length;
+    }
     sheets.push_back(std::move(record));
   }
   nlohmann::ordered_json result;

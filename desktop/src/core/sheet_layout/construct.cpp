@@ -63,6 +63,27 @@ std::vector<Rule> rules_for(Cuts cuts, bool turning) {
   return leaning;
 }
 
+std::vector<Rule> rules_for(const PackProblem& problem) {
+  const bool turning = any_turnable(problem);
+  if (!problem.staged()) return rules_for(problem.cuts, turning);
+  std::vector<Rule> rules;
+  std::vector<bool> firsts;
+  if (problem.first != FirstStage::y_lines) firsts.push_back(true);
+  if (problem.first != FirstStage::x_lines) firsts.push_back(false);
+  for (const Fit fit : {Fit::area, Fit::short_side, Fit::bottom_left}) {
+    for (const bool x_first : firsts) {
+      if (!turning) {
+        rules.push_back({fit, Split::shorter_leftover, Lean::either, x_first});
+        continue;
+      }
+      for (const Lean lean : {Lean::either, Lean::long_way, Lean::wide}) {
+        rules.push_back({fit, Split::shorter_leftover, lean, x_first});
+      }
+    }
+  }
+  return rules;
+}
+
 bool any_turnable(const PackProblem& problem) {
   return std::any_of(problem.items.begin(), problem.items.end(),
                      [](const Item& i) { return i.turnable; });
@@ -124,7 +145,7 @@ bool construct(const PackProblem& problem, const std::vector<int>& order, Rule r
 
 bool fill_bin_by_bin(const PackProblem& problem, Effort& effort, Packing& packing) {
   constexpr std::size_t kRulesPerOrder = 3;
-  const std::vector<Rule> rules = rules_for(problem.cuts, any_turnable(problem));
+  const std::vector<Rule> rules = rules_for(problem);
   std::vector<std::vector<int>> ranks;
   for (const std::vector<int>& order : decreasing_orders(problem)) {
     std::vector<int> rank(order.size());
@@ -164,6 +185,18 @@ bool fill_bin_by_bin(const PackProblem& problem, Effort& effort, Packing& packin
 }
 
 Packing shelf_packing(const PackProblem& problem, std::size_t most_bins, std::vector<int>* left) {
+  if (problem.staged() && problem.first == FirstStage::x_lines) {
+    // The same shelves on the problem turned a quarter, turned back.
+    PackProblem across = problem;
+    across.first = FirstStage::y_lines;
+    std::swap(across.bin.w, across.bin.h);
+    for (Item& item : across.items) std::swap(item.w, item.h);
+    Packing packing = shelf_packing(across, most_bins, left);
+    for (BinSpots& bin : packing.bins) {
+      for (Spot& s : bin) std::swap(s.x, s.y);
+    }
+    return packing;
+  }
   const Length W = problem.bin.w;
   const Length H = problem.bin.h;
   struct Laid {
@@ -248,9 +281,7 @@ std::size_t plain_maxrects_bins(const PackProblem& problem) {
 }
 
 SingleBinPacker::SingleBinPacker(const PackProblem& problem, std::size_t first_rule)
-    : problem_(&problem),
-      rules_(rules_for(problem.cuts, any_turnable(problem))),
-      first_rule_(first_rule) {
+    : problem_(&problem), rules_(rules_for(problem)), first_rule_(first_rule) {
   for (const std::vector<int>& order : decreasing_orders(problem)) {
     std::vector<int> rank(order.size());
     for (std::size_t at = 0; at < order.size(); ++at) rank[order[at]] = static_cast<int>(at);

@@ -17,6 +17,9 @@ enum class BinChoice {
 // The rules worth trying for a kind of cut; with turning, each also keeping items as given
 // where they fit so.
 std::vector<Rule> rules_for(Cuts cuts, bool turning);
+// The rules for a problem: as above, or with a stage limit the fits that build strips, for
+// each first-stage direction the problem allows.
+std::vector<Rule> rules_for(const PackProblem& problem);
 bool any_turnable(const PackProblem& problem);
 
 // Item orders, largest first by several measures: area, perimeter, longer side, width, length.
@@ -42,7 +45,8 @@ bool fill_bin_by_bin(const PackProblem& problem, Effort& effort, Packing& packin
 
 // The quick packing every request gets even past its deadline: items lying wide, tallest
 // first, along shelves cut across the bin. A shelf layout is also a guillotine layout. Takes
-// time in proportion to the items (after one sort), whatever their sizes. At most `most_bins`
+// time in proportion to the items (after one sort), whatever their sizes. With a stage limit
+// whose first stage cuts x = const, the shelves run the other way. At most `most_bins`
 // bins, the items they cannot take in `left` as with `construct`.
 Packing shelf_packing(const PackProblem& problem,
                       std::size_t most_bins = std::numeric_limits<std::size_t>::max(),

@@ -133,7 +133,10 @@ void FreeRectBin::place(int item, const Choice& choice, Rule rule) {
     for (std::size_t k = 0; k < spots_.size(); ++k) add_edge_lines(k);
   }
   used_area_ += placed.w * placed.h;
-  if (problem_->cuts == Cuts::guillotine) {
+  if (spots_.size() == 1) x_first_ = rule.x_first;
+  if (problem_->staged()) {
+    place_staged(placed, choice.free_index);
+  } else if (problem_->cuts == Cuts::guillotine) {
     place_guillotine(placed, choice.free_index, rule.split);
   } else {
     place_free(placed);
@@ -203,6 +206,28 @@ void FreeRectBin::place_guillotine(const Rect& placed, std::size_t free_index, S
   Rect above{r.x, r.y + placed.h, full_width_above ? r.w : placed.w, left_h};
   if (right.w > 0 && right.h > 0) free_.push_back(right);
   if (above.w > 0 && above.h > 0) free_.push_back(above);
+}
+
+void FreeRectBin::place_staged(const Rect& placed, std::size_t free_index) {
+  const Rect r = free_[free_index];
+  work_ += free_.size();
+  free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(free_index));
+  // This stage's cut takes a band as thick as the piece off the rectangle, the rest staying in
+  // this stage for more bands; the next stage's cut frees the piece from the band, whose rest
+  // takes pieces in that stage. Past the last stage the band's rest is only the trim's waste.
+  const bool x_lines = (r.stage % 2 == 1) == x_first_;
+  const bool last = r.stage >= problem_->stages;
+  Rect rest;
+  Rect band_rest;
+  if (x_lines) {
+    rest = {r.x + placed.w, r.y, r.w - placed.w, r.h, r.stage};
+    band_rest = {r.x, r.y + placed.h, placed.w, r.h - placed.h, r.stage + 1};
+  } else {
+    rest = {r.x, r.y + placed.h, r.w, r.h - placed.h, r.stage};
+    band_rest = {r.x + placed.w, r.y, r.w - placed.w, placed.h, r.stage + 1};
+  }
+  if (rest.w > 0 && rest.h > 0) free_.push_back(rest);
+  if (!last && band_rest.w > 0 && band_rest.h > 0) free_.push_back(band_rest);
 }
 
 }  // namespace kerfwise::packing

@@ -1,7 +1,8 @@
 // One bin being filled: the free rectangles left in it and the items put down so far. With free
 // cuts the free rectangles are all maximal empty rectangles (they overlap); with guillotine cuts
 // each placement splits its free rectangle in two by one straight cut, so every bin stays
-// producible by edge-to-edge cuts.
+// producible by edge-to-edge cuts. With a stage limit each free rectangle knows the stage of
+// the cut that would divide it next, and a placement cuts it that stage's way first.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct Rule {
   Fit fit = Fit::short_side;
   Split split = Split::shorter_leftover;
   Lean lean = Lean::either;
+  // Staged guillotine cuts only: the first stage's lines run x = const (else y = const).
+  bool x_first = true;
 };
 
 struct Rect {
@@ -34,6 +37,7 @@ struct Rect {
   Length y = 0;
   Length w = 0;
   Length h = 0;
+  int stage = 1;  // staged guillotine cuts: the stage of the next cut dividing it
 };
 
 // A candidate position; lower scores are better.
@@ -75,6 +79,7 @@ class FreeRectBin {
   Length contact(Length x, Length y, Length w, Length h) const;
   void place_free(const Rect& placed);
   void place_guillotine(const Rect& placed, std::size_t free_index, Split split);
+  void place_staged(const Rect& placed, std::size_t free_index);
 
   // The placed items by the line each of their edges lies on, kept once a bin holds many, so
   // that a contact score looks only at the items along the candidate's edges.
@@ -89,6 +94,7 @@ class FreeRectBin {
   std::vector<Rect> free_;
   BinSpots spots_;
   Length used_area_ = 0;
+  bool x_first_ = true;  // staged: set by the rule of the bin's first placement
   mutable std::uint64_t work_ = 0;
 };
 

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <numeric>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "core/sheet_layout/construct.h"
+#include "core/sheet_layout/cut_tree.h"
 #include "core/sheet_layout/length_scale.h"
 #include "core/sheet_layout/solve_bins.h"
 
@@ -76,6 +78,9 @@ std::optional<std::string> request_fault(const SheetLayoutRequest& r) {
   }
   if (!std::isfinite(r.margin) || r.margin < 0) {
     return "margin must be 0 or more, found " + number_text(r.margin);
+  }
+  if (r.stages != 0 && r.stages != 2 && r.stages != 3) {
+    return "stages must be 2, 3 or 0 (no limit), found " + std::to_string(r.stages);
   }
   return std::nullopt;
 }
@@ -147,7 +152,20 @@ std::optional<std::string> oversized_piece(const SheetLayoutRequest& r, const Un
 struct PlannedSheet {
   std::size_t stock;
   std::vector<std::pair<std::size_t, packing::Spot>> spots;  // request piece, spot in units
+  std::optional<packing::CutTree> cuts;                      // guillotine only
 };
+
+packing::FirstStage first_stage(FirstCut first) {
+  switch (first) {
+    case FirstCut::length:
+      return packing::FirstStage::x_lines;  // x = const runs along the length
+    case FirstCut::width:
+      return packing::FirstStage::y_lines;
+    case FirstCut::either:
+      break;
+  }
+  return packing::FirstStage::either;
+}
 
 struct Planner {
   const SheetLayoutRequest& request;
@@ -162,6 +180,8 @@ struct Planner {
     problem.bin = units.stock[stock];
     problem.cuts =
         request.cuts == CutStyle::guillotine ? packing::Cuts::guillotine : packing::Cuts::free;
+    problem.stages = static_cast<int>(request.stages);
+    problem.first = first_stage(request.first_cut);
     for (const std::size_t piece : copies) problem.items.push_back(units.pieces[piece]);
     return problem;
   }
@@ -174,7 +194,7 @@ struct Planner {
     const packing::Packing packing = packing::solve_bins(problem, {share, deadline, workers});
     std::vector<PlannedSheet> sheets;
     for (const packing::BinSpots& bin : packing.bins) {
-      PlannedSheet sheet{stock, {}};
+      PlannedSheet sheet{stock, {}, {}};
       for (const packing::Spot& s : bin) sheet.spots.emplace_back(copies[s.item], s);
       sheets.push_back(std::move(sheet));
     }
@@ -237,8 +257,7 @@ struct Planner {
       Length best_area = placed_area(best);
       bool out = false;
       for (const std::vector<int>& order : packing::decreasing_orders(problem)) {
-        for (const packing::Rule& rule :
-             packing::rules_for(problem.cuts, packing::any_turnable(problem))) {
+        for (const packing::Rule& rule : packing::rules_for(problem)) {
           packing::Packing packing;
           std::vector<int> left;
           out = out || !packing::construct(problem, order, rule, packing::BinChoice::first_fit,
@@ -254,7 +273,7 @@ struct Planner {
       }
       std::vector<bool> taken(fitting.size(), false);
       for (const packing::BinSpots& bin : best.bins) {
-        PlannedSheet sheet{s, {}};
+        PlannedSheet sheet{s, {}, {}};
         for (const packing::Spot& spot : bin) {
           sheet.spots.emplace_back(fitting[spot.item], spot);
           taken[spot.item] = true;
@@ -307,6 +326,145 @@ struct Planner {
   }
 };
 
+// One sheet's pieces as a problem of their own, spot k being item k.
+std::pair<packing::PackProblem, packing::BinSpots> sheet_problem(const Planner& planner,
+                                                                 const PlannedSheet& sheet) {
+  std::vector<std::size_t> pieces;
+  for (const auto& [piece, spot] : sheet.spots) pieces.push_back(piece);
+  std::pair<packing::PackProblem, packing::BinSpots> out{planner.problem_for(sheet.stock, pieces),
+                                                         {}};
+  for (std::size_t k = 0; k < sheet.spots.size(); ++k) {
+    packing::Spot spot = sheet.spots[k].second;
+    spot.item = static_cast<int>(k);
+    out.second.push_back(spot);
+  }
+  return out;
+}
+
+// The fewest cuts, then the fewest turns of the panel, then the shortest cutting.
+bool fewer_cuts(const packing::CutTree& a, const packing::CutTree& b) {
+  return std::tuple(a.cut_count, a.stages, a.cut_length) <
+         std::tuple(b.cut_count, b.stages, b.cut_length);
+}
+
+// The sheet's cut tree in the directions the request allows, its spots moved as the tree
+// has them; false when there is none.
+bool find_cuts(const Planner& planner, PlannedSheet& sheet) {
+  auto [problem, spots] = sheet_problem(planner, sheet);
+  std::optional<packing::CutTree> best;
+  packing::BinSpots best_spots;
+  for (const bool x_first : {true, false}) {
+    if (problem.first == (x_first ? packing::FirstStage::y_lines : packing::FirstStage::x_lines)) {
+      continue;
+    }
+    packing::BinSpots moved = spots;
+    std::optional<packing::CutTree> tree =
+        packing::cut_tree(problem, moved, planner.units.spacing, problem.stages, x_first);
+    if (tree && (!best || fewer_cuts(*tree, *best))) {
+      best = std::move(tree);
+      best_spots = std::move(moved);
+    }
+  }
+  if (!best) return false;
+  for (std::size_t k = 0; k < sheet.spots.size(); ++k) sheet.spots[k].second = best_spots[k];
+  sheet.cuts = std::move(best);
+  return true;
+}
+
+// Every sheet with its cut tree. A sheet the search left with none (it never should) is laid
+// out again by shelves, which always have one.
+std::vector<PlannedSheet> with_cuts(const Planner& planner, std::vector<PlannedSheet> sheets) {
+  std::vector<PlannedSheet> out;
+  for (PlannedSheet& sheet : sheets) {
+    if (find_cuts(planner, sheet)) {
+      out.push_back(std::move(sheet));
+      continue;
+    }
+    auto [problem, spots] = sheet_problem(planner, sheet);
+    if (problem.first == packing::FirstStage::either) problem.first = packing::FirstStage::y_lines;
+    for (const packing::BinSpots& bin : packing::shelf_packing(problem).bins) {
+      PlannedSheet shelves{sheet.stock, {}, {}};
+      for (const packing::Spot& spot : bin) {
+        shelves.spots.emplace_back(sheet.spots[static_cast<std::size_t>(spot.item)].first, spot);
+      }
+      if (find_cuts(planner, shelves)) out.push_back(std::move(shelves));
+    }
+  }
+  return out;
+}
+
+// The cuts in the request's units, the trims of the margin first.
+void add_cuts(const SheetLayoutRequest& r, const Units& u, const packing::CutTree& tree,
+              const std::vector<std::size_t>& placement_of, LaidOutSheet& sheet) {
+  const double W = sheet.width;
+  const double L = sheet.length;
+  const double m = r.margin;
+  const bool x_first = tree.cuts.empty()
+                           ? r.first_cut != FirstCut::width
+                           : (tree.cuts.front().stage % 2 == 1) == tree.cuts.front().x_line;
+  std::size_t trims = 0;
+  if (u.margin > 0) {
+    // The kerf lies in the margin, against the part kept, or fills a margin narrower than it.
+    const double at = std::max(0.0, m - r.spacing);
+    auto trim = [&](bool along_length, double x0, double y0, double x1, double y1, double length) {
+      SheetCut cut;
+      cut.stage = 0;
+      cut.along_length = along_length;
+      cut.at = at;
+      cut.x0 = x0;
+      cut.y0 = y0;
+      cut.x1 = x1;
+      cut.y1 = y1;
+      sheet.cuts.push_back(cut);
+      sheet.cut_length += length;
+    };
+    for (const bool along_length : {x_first, !x_first}) {
+      if (along_length) {
+        const double y0 = x_first ? 0 : m;
+        const double y1 = x_first ? L : L - m;
+        trim(true, at, y0, at, y1, y1 - y0);
+        trim(true, W - at, y0, W - at, y1, y1 - y0);
+      } else {
+        const double x0 = x_first ? m : 0;
+        const double x1 = x_first ? W - m : W;
+        trim(false, x0, at, x1, at, x1 - x0);
+        trim(false, x0, L - at, x1, L - at, x1 - x0);
+      }
+    }
+    trims = sheet.cuts.size();
+  }
+  auto placements = [&](const std::vector<int>& spots) {
+    std::vector<std::size_t> out;
+    for (const int k : spots) out.push_back(placement_of[static_cast<std::size_t>(k)]);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const packing::UnitCut& c : tree.cuts) {
+    SheetCut cut;
+    cut.stage = static_cast<std::uint32_t>(c.stage);
+    cut.along_length = c.x_line;
+    cut.at = u.scale.back(c.at);
+    const double line = u.scale.back(u.margin + c.start + c.at);
+    const double from = u.scale.back(u.margin + c.from);
+    const double to = u.scale.back(u.margin + c.to);
+    cut.x0 = c.x_line ? line : from;
+    cut.x1 = c.x_line ? line : to;
+    cut.y0 = c.x_line ? from : line;
+    cut.y1 = c.x_line ? to : line;
+    cut.repeat = c.repeat;
+    if (c.parent) cut.parent = *c.parent + trims;
+    cut.in_rest = c.in_rest;
+    cut.trim = c.trim;
+    cut.times = c.times;
+    cut.pieces = placements(c.spots);
+    cut.rest = placements(c.rest);
+    sheet.cut_length += static_cast<double>(c.times) * (to - from);
+    sheet.cuts.push_back(std::move(cut));
+  }
+  sheet.stages = static_cast<std::uint32_t>(tree.stages);
+  sheet.cut_count = trims + tree.cut_count;
+}
+
 SheetLayout to_layout(const SheetLayoutRequest& r, const Units& u,
                       const std::vector<PlannedSheet>& planned) {
   SheetLayout layout;
@@ -316,6 +474,8 @@ SheetLayout to_layout(const SheetLayoutRequest& r, const Units& u,
     sheet.width = r.sheets[p.stock].width;
     sheet.length = r.sheets[p.stock].length;
     double area = 0;
+    std::vector<std::size_t> order(p.spots.size());
+    std::iota(order.begin(), order.end(), 0);
     for (const auto& [piece, spot] : p.spots) {
       const SheetPiece& source = r.pieces[piece];
       PiecePlacement placement;
@@ -329,10 +489,19 @@ SheetLayout to_layout(const SheetLayoutRequest& r, const Units& u,
       sheet.placements.push_back(placement);
     }
     // Along the length, then across, as the sheet is read.
-    std::stable_sort(sheet.placements.begin(), sheet.placements.end(),
-                     [](const PiecePlacement& a, const PiecePlacement& b) {
-                       return a.y != b.y ? a.y < b.y : a.x < b.x;
-                     });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+      const PiecePlacement& a = sheet.placements[i];
+      const PiecePlacement& b = sheet.placements[j];
+      return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    std::vector<PiecePlacement> sorted;
+    std::vector<std::size_t> placement_of(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      sorted.push_back(sheet.placements[order[k]]);
+      placement_of[order[k]] = k;
+    }
+    sheet.placements = std::move(sorted);
+    if (p.cuts) add_cuts(r, u, *p.cuts, placement_of, sheet);
     sheet.used_area_ratio = area / (sheet.width * sheet.length);
     layout.sheets.push_back(std::move(sheet));
   }
@@ -354,6 +523,7 @@ Expected<SheetLayout> lay_out(const SheetLayoutRequest& request, std::uint64_t w
   if (!planned) return fail(planned.error());
   // Fullest sheets first within each stock, so the emptiest sheet is the last of its kind.
   std::vector<PlannedSheet>& sheets = *planned;
+  if (request.cuts == CutStyle::guillotine) sheets = with_cuts(planner, std::move(sheets));
   // A layout that lost a piece would send a short cut list to the saw: refuse it instead.
   std::size_t placed = 0;
   for (const PlannedSheet& sheet : sheets) placed += sheet.spots.size();

@@ -33,9 +33,18 @@ struct Spot {
   bool turned = false;
 };
 
+// Which way the first stage of a staged guillotine layout cuts: across w (lines x = const,
+// along the sheet's length) or across h (lines y = const, along its width).
+enum class FirstStage { either, x_lines, y_lines };
+
 struct PackProblem {
   BinSize bin;
   Cuts cuts = Cuts::free;
+  // Guillotine only: stages of cuts allowed (0: no limit), each alternating in direction,
+  // a piece freed of its waste by one more cut past the last (non-exact staging).
+  int stages = 0;
+  FirstStage first = FirstStage::either;
+  bool staged() const { return cuts == Cuts::guillotine && stages > 0; }
   std::vector<Item> items;
 
   Length placed_w(const Spot& s) const { return s.turned ? items[s.item].h : items[s.item].w; }

@@ -36,7 +36,7 @@ constexpr std::size_t kAllOpenItems = 2000;
 
 Packing best_constructive(const PackProblem& problem, Effort& effort) {
   const std::vector<std::vector<int>> orders = decreasing_orders(problem);
-  const std::vector<Rule> rules = rules_for(problem.cuts, any_turnable(problem));
+  const std::vector<Rule> rules = rules_for(problem);
   struct Try {
     std::size_t order;
     std::size_t rule;
