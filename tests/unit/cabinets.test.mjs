@@ -8,7 +8,14 @@ import { jobFileText, openJobFile } from "../../src/engine/job/job-file.js";
 import { loadSampleJob } from "../../src/engine/job/sample-job.js";
 import { partLabels } from "../../src/engine/labels/part-labels.js";
 import { buildPackage } from "../../src/engine/package.js";
-import { firstPartNumber, gridColumns, labelSequence } from "../../src/engine/cabinets.js";
+import {
+  firstPartNumber,
+  gridColumnLabels,
+  gridColumns,
+  labelSequence,
+} from "../../src/engine/cabinets.js";
+import { entryTarget } from "../../src/engine/build-stops.js";
+import { headerPasteNotice, pasteColumns } from "../../src/engine/grid/block-text.js";
 import { partNumber } from "../../src/engine/layout/package-layout.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
 
@@ -88,6 +95,19 @@ describe("with the setting on", () => {
       "No cabinet: 1 pieces",
       "  1 x Filler, 3 x 30, MDF",
     ]);
+  });
+
+  test("the grid's columns shift by one: pasted headers and build stops find their cells", () => {
+    const keys = gridColumns({ groupByCabinet: true });
+    assert.deepEqual(keys.slice(0, 3), ["cabinet", "part", "material"]);
+    assert.deepEqual(entryTarget({ row: 2, keys: ["width"] }, { keys }), { row: 2, col: 5 });
+    assert.deepEqual(entryTarget({ row: 2, keys: ["width"] }), { row: 2, col: 4 });
+    const placed = pasteColumns([["Part", "Cabinet", "Width"]], keys);
+    assert.deepEqual(placed.targets, [1, 0, 5]);
+    assert.equal(
+      headerPasteNotice(placed, gridColumnLabels({ groupByCabinet: true })),
+      "Pasted from Excel by column names (Part, Cabinet, Width); the name line was not pasted.",
+    );
   });
 
   test("each DXF label names its cabinet after the part", () => {
