@@ -18,6 +18,9 @@ import { entryTarget } from "../../src/engine/build-stops.js";
 import { headerPasteNotice, pasteColumns } from "../../src/engine/grid/block-text.js";
 import { partNumber } from "../../src/engine/layout/package-layout.js";
 import { cutListRow, fixedClock } from "../support/fixtures.mjs";
+import { fakeLayOutSheets } from "../support/fake-sheet-engine.mjs";
+import { pieceRuns } from "../../src/engine/cut-list.js";
+import { keptAnswer, sheetLayoutRequests } from "../../src/engine/layout/sheet-layout.js";
 
 const clock = fixedClock();
 
@@ -158,6 +161,60 @@ describe("with the setting on", () => {
     assert.deepEqual(labelSequence(5, keyOf, "sheet"), [0, 2, 3, 1, 4]);
     assert.deepEqual(labelSequence(5, keyOf, "cut list"), [0, 1, 2, 3, 4]);
   });
+});
+
+test("on sheets, labels print sheet by sheet, or cabinet by cabinet and sheet by sheet", () => {
+  // Large pieces of two materials, so each takes sheets of its own and rows share sheets.
+  const doc = kitchen({ sheetLayouts: true });
+  doc.rows = [
+    cutListRow({ cabinet: "B2", part: "A", material: "MDF", qty: "3", width: "40", length: "90" }),
+    cutListRow({
+      cabinet: "B1",
+      part: "B",
+      material: "Maple",
+      qty: "2",
+      width: "40",
+      length: "90",
+    }),
+    cutListRow({ cabinet: "B2", part: "C", material: "MDF", qty: "1", width: "40", length: "90" }),
+  ];
+  const asked = sheetLayoutRequests(doc, pieceRuns(doc));
+  const answers = asked.requests.map(({ request }) =>
+    keptAnswer(request, fakeLayOutSheets(request)),
+  );
+  doc.generated = buildPackage(doc, answers);
+  const order = (labelOrder) => {
+    doc.settings.labelOrder = labelOrder;
+    return partLabels(doc).map((label) => `${label.part} ${label.sheet.replace(/^.*Sheet /, "")}`);
+  };
+  assert.deepEqual(order("cut list"), [
+    "A 1 of 4",
+    "A 2 of 4",
+    "A 3 of 4",
+    "B 1 of 2",
+    "B 2 of 2",
+    "C 4 of 4",
+  ]);
+  assert.deepEqual(order("sheet"), [
+    "A 1 of 4",
+    "A 2 of 4",
+    "A 3 of 4",
+    "C 4 of 4",
+    "B 1 of 2",
+    "B 2 of 2",
+  ]);
+  assert.deepEqual(order("cabinet"), [
+    "B 1 of 2",
+    "B 2 of 2",
+    "A 1 of 4",
+    "A 2 of 4",
+    "A 3 of 4",
+    "C 4 of 4",
+  ]);
+  // The label sheet keeps the same order: the Maple pieces' labels come first.
+  const sheet = buildPackage(doc, answers).labels;
+  assert.ok(sheet.indexOf("\n2-1 B\n") > 0);
+  assert.ok(sheet.indexOf("\n2-1 B\n") < sheet.indexOf("\n1-1 A\n"));
 });
 
 test("part numbering starts at the chosen number, and at 1 for anything that is not one", () => {
