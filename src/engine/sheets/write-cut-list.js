@@ -12,13 +12,13 @@ function columnsOf(options) {
   return { keys, labels };
 }
 
-// The heading row and one row of cell text per row that holds any text; the grid's blank rows
-// are left out.
+// The heading row and one row of cell text per row that holds text in a cell other than its
+// material: the grid's blank rows, which carry the default material, are left out.
 export function cutListTable(rows, options = {}) {
   const { keys, labels } = columnsOf(options);
   const body = (Array.isArray(rows) ? rows : [])
-    .map((row) => keys.map((key) => cellText(row, key)))
-    .filter((cells) => cells.some((cell) => cell.trim() !== ""));
+    .filter((row) => keys.some((key) => key !== "material" && cellText(row, key).trim() !== ""))
+    .map((row) => keys.map((key) => cellText(row, key)));
   return [[...labels], ...body];
 }
 
