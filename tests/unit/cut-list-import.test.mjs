@@ -2,6 +2,7 @@
 // names, the lines kept and left out, sizes under a header of the other unit, what the import
 // says, and the export read back.
 import { test } from "node:test";
+import { readFileSync } from "node:fs";
 import assert from "node:assert/strict";
 import { gridColumns } from "../../src/engine/cabinets.js";
 import { exportColumns, exportedRows } from "../../src/engine/cut-list-export.js";
@@ -139,6 +140,37 @@ test("the notice says how many rows came in, how, and which columns were not use
     importNotice({ block: [[]], ignored: [], skipped: 0 }, "a.csv", true),
     "Imported 1 row from a.csv; replaced the cut list.",
   );
+});
+
+test("workbooks saved by LibreOffice come in to the right cells, from either sheet", () => {
+  const folder = new URL("./fixtures/spreadsheets/", import.meta.url);
+  for (const name of ["kitchen.xlsx", "kitchen.ods"]) {
+    const bytes = readFileSync(new URL(name, folder));
+    const found = cutListFromLines(readCutListFile(bytes, name).rows, columns, inches);
+    assert.deepEqual(found.ignored, [], name);
+    assert.deepEqual(
+      imported(found).map((row) => [
+        row.part,
+        row.qty,
+        row.width,
+        row.length,
+        row.material,
+        row.notes,
+      ]),
+      [
+        ["Sink Base Side", "2", "23 1/2", "34.5", "Maple Plywood", 'Grain "up", 3/4'],
+        // Its quantity and length are formulas: their cached values come in.
+        ["Shelf", "4", "11 1/4", "30.6", "White Melamine", ""],
+      ],
+      name,
+    );
+    const drawers = readCutListFile(bytes, name, { sheet: "Drawers" });
+    const second = imported(cutListFromLines(drawers.rows, columns, inches));
+    assert.deepEqual(
+      second.map((row) => [row.part, row.width, row.length]),
+      [["Drawer Front", "5.875", "14.75"]],
+    );
+  }
 });
 
 test("a cut list written as .xlsx and as CSV comes back to the same rows", () => {
