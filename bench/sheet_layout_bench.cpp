@@ -1,11 +1,15 @@
-// Sheet layouts on the 500 classic two-dimensional bin-packing instances, in the four modes
-// (free or guillotine cuts, with or without turning): per class and in total our sheet count
-// beside the best known and beside a plain MaxRects packer taking the best of five item orders,
-// the slowest instance and the time of each mode.
-//   sheet_layout_bench [data folder] [time limit ms=900] [modes=ffgg, or some like "-f"]
+// Sheet layouts on the 500 classic two-dimensional bin-packing instances, in eight modes (free
+// cuts, guillotine cuts in any number of stages, in three and in two, each with and without
+// turning): per class and in total our sheet count beside the best known (three stages: the
+// best known three-stage counts; two stages: the engine's lower bound, which holds for every
+// layout) and, for free cuts, beside a plain MaxRects packer taking the best of five item
+// orders, the slowest instance and the time of each mode.
+//   sheet_layout_bench [data folder] [time limit ms=900] [modes=ffgg3322, or some like "-f"]
 //                      [classes=all, or some like "3710"] [budget=clock, or "work"]
+//                      [first stage=width, or "length", "either"]
 // With "work" each instance runs on its work budget alone, without the wall-clock backstop, so a
-// busy machine slows the run but changes no count.
+// busy machine slows the run but changes no count. The best known staged counts cut the first
+// stage across the instance's height, which is a first cut along our sheet's width.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,7 @@
 
 #include "core/sheet_layout/construct.h"
 #include "core/sheet_layout/lay_out_sheets.h"
+#include "core/sheet_layout/lower_bound.h"
 #include "core/sheet_layout/solve_bins.h"
 
 namespace {
@@ -85,8 +90,7 @@ std::map<std::string, int> read_best(const std::string& path) {
   return best;
 }
 
-// The plain packer to beat, on an instance's whole-number sizes.
-std::size_t plain_maxrects(const SheetLayoutRequest& r) {
+packing::PackProblem whole_number_problem(const SheetLayoutRequest& r) {
   packing::PackProblem problem;
   problem.bin = {static_cast<packing::Length>(r.sheets[0].width),
                  static_cast<packing::Length>(r.sheets[0].length)};
@@ -94,7 +98,12 @@ std::size_t plain_maxrects(const SheetLayoutRequest& r) {
     problem.items.push_back({static_cast<packing::Length>(p.width),
                              static_cast<packing::Length>(p.length), r.rotation});
   }
-  return packing::plain_maxrects_bins(problem);
+  return problem;
+}
+
+// The plain packer to beat, on an instance's whole-number sizes.
+std::size_t plain_maxrects(const SheetLayoutRequest& r) {
+  return packing::plain_maxrects_bins(whole_number_problem(r));
 }
 
 // CPU seconds this process has used, all threads: on a shared machine the wall time swells
@@ -113,8 +122,9 @@ double cpu_seconds() {
 struct Mode {
   const char* name;
   CutStyle cuts;
+  std::uint32_t stages;
   bool rotation;
-  const char* best_file;
+  const char* best_file;         // none: the lower bound
   const char* free_counterpart;  // the guillotine file that may know a smaller free count
 };
 
@@ -123,9 +133,13 @@ struct Mode {
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "bench/data/bin-packing";
   const std::uint32_t limit = argc > 2 ? static_cast<std::uint32_t>(std::stoul(argv[2])) : 900;
-  const std::string wanted = argc > 3 ? argv[3] : "ffgg";
+  const std::string wanted = argc > 3 ? argv[3] : "ffgg3322";
   const std::string classes = argc > 4 ? argv[4] : "1234567890";
   const bool work_only = argc > 5 && std::string(argv[5]) == "work";
+  const std::string first = argc > 6 ? argv[6] : "width";
+  const FirstCut first_cut = first == "either"   ? FirstCut::either
+                             : first == "length" ? FirstCut::length
+                                                 : FirstCut::width;
 
   std::vector<Instance> instances;
   for (int k = 1; k <= 10; ++k) {
@@ -137,17 +151,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Mode modes[] = {
-      {"free, no turning", CutStyle::free, false, "best_known_oriented.csv", "best_known_3nho.csv"},
-      {"free, turning", CutStyle::free, true, "best_known_rotation.csv", "best_known_3nhr.csv"},
-      {"guillotine, no turning", CutStyle::guillotine, false, "best_known_3nho.csv", nullptr},
-      {"guillotine, turning", CutStyle::guillotine, true, "best_known_3nhr.csv", nullptr},
+      {"free, no turning", CutStyle::free, 0, false, "best_known_oriented.csv",
+       "best_known_3nho.csv"},
+      {"free, turning", CutStyle::free, 0, true, "best_known_rotation.csv", "best_known_3nhr.csv"},
+      {"guillotine, no turning", CutStyle::guillotine, 0, false, "best_known_3nho.csv", nullptr},
+      {"guillotine, turning", CutStyle::guillotine, 0, true, "best_known_3nhr.csv", nullptr},
+      {"three stages, no turning", CutStyle::guillotine, 3, false, "best_known_3nho.csv", nullptr},
+      {"three stages, turning", CutStyle::guillotine, 3, true, "best_known_3nhr.csv", nullptr},
+      {"two stages, no turning (beside the lower bound)", CutStyle::guillotine, 2, false, nullptr,
+       nullptr},
+      {"two stages, turning (beside the lower bound)", CutStyle::guillotine, 2, true, nullptr,
+       nullptr},
   };
-  std::printf("time limit per instance: %u ms%s\n", limit,
-              work_only ? " in work units, no wall-clock backstop" : "");
-  for (std::size_t m = 0; m < 4; ++m) {
+  std::printf("time limit per instance: %u ms%s; staged modes' first cut along the %s\n", limit,
+              work_only ? " in work units, no wall-clock backstop" : "",
+              first == "either" ? "length or the width" : first.c_str());
+  for (std::size_t m = 0; m < std::size(modes); ++m) {
     if (m >= wanted.size() || wanted[m] == '-') continue;
     const Mode& mode = modes[m];
-    std::map<std::string, int> best = read_best(folder + "/" + mode.best_file);
+    std::map<std::string, int> best;
+    if (mode.best_file) best = read_best(folder + "/" + mode.best_file);
     if (mode.free_counterpart) {
       for (const auto& [key, count] : read_best(folder + "/" + mode.free_counterpart)) {
         if (best.count(key)) best[key] = std::min(best[key], count);
@@ -165,6 +188,8 @@ int main(int argc, char** argv) {
     for (Instance& instance : instances) {
       if (classes.find(static_cast<char>('0' + instance.klass % 10)) == std::string::npos) continue;
       instance.request.cuts = mode.cuts;
+      instance.request.stages = mode.stages;
+      instance.request.first_cut = mode.stages == 0 ? FirstCut::either : first_cut;
       instance.request.rotation = mode.rotation;
       instance.request.time_limit_ms = limit;
       const auto start = std::chrono::steady_clock::now();
@@ -188,7 +213,9 @@ int main(int argc, char** argv) {
         slowest_cpu_key = instance.key;
       }
       ours[instance.klass] += layout->sheets.size();
-      known[instance.klass] += static_cast<std::size_t>(best.at(instance.key));
+      known[instance.klass] +=
+          mode.best_file ? static_cast<std::size_t>(best.at(instance.key))
+                         : packing::bins_lower_bound(whole_number_problem(instance.request));
     }
     const double total_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - mode_start).count();
@@ -200,8 +227,8 @@ int main(int argc, char** argv) {
         plain[instance.klass] += plain_maxrects(instance.request);
       }
     }
-    std::printf("\n== %s ==\n%-7s %8s %8s %8s\n", mode.name, "class", "ours", "best",
-                mode.cuts == CutStyle::free ? "maxrects" : "");
+    std::printf("\n== %s ==\n%-7s %8s %8s %8s\n", mode.name, "class", "ours",
+                mode.best_file ? "best" : "bound", mode.cuts == CutStyle::free ? "maxrects" : "");
     std::size_t sums[3] = {};
     for (int k = 1; k <= 10; ++k) {
       std::printf("%-7d %8zu %8zu", k, ours[k], known[k]);
@@ -213,7 +240,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%-7s %8zu %8zu", "total", sums[0], sums[1]);
     if (mode.cuts == CutStyle::free) std::printf(" %8zu", sums[2]);
-    std::printf("\n");
+    std::printf("  (%+.2f %%)\n", 100.0 * (static_cast<double>(sums[0]) / sums[1] - 1));
     std::printf("all 500: %.1f s (%.1f s of CPU); slowest: %s, %.2f s; most CPU: %s, %.2f s\n",
                 total_seconds, total_cpu, slowest_key.c_str(), slowest, slowest_cpu_key.c_str(),
                 slowest_cpu);

@@ -5,12 +5,7 @@
 import { cutListPieces, readDxfShapes, shapeExtents } from "../engine/dxf/shapes-reader.js";
 import { SMALLEST_READABLE_PX, diagramLabel } from "../engine/labels/diagram-labels.js";
 import { labelPartNumber } from "../engine/layout/package-layout.js";
-import {
-  cutNumbers,
-  cutSegments,
-  sheetCutLines,
-  sheetPieceNumber,
-} from "../engine/layout/sheet-cuts.js";
+import { sawCutLines, sheetCutLines, sheetPieceNumber } from "../engine/layout/sheet-cuts.js";
 import { fmt } from "../engine/values.js";
 import { html } from "./markup.js";
 import { cutListMarkup } from "./sheet-cuts-markup.js";
@@ -223,22 +218,19 @@ function cutLabelPlace(cut, start, end, kerf, size) {
 // A sheet's saw cuts over its pieces: each cut as the kerf it takes, a hairline at its edge
 // so a thin kerf still shows, and its number by its start; alike cuts each with their own.
 function cutsOverlay(sheet) {
-  const numbers = cutNumbers(sheet.cuts);
   const size = n(Math.max(sheet.width, sheet.length) * 0.014);
   const kerf = sheet.spacing ?? 0;
-  const drawn = sheet.cuts.flatMap((cut, index) =>
-    cutSegments(cut, kerf).map((segment, k) => {
-      const start = onPicture(segment.from);
-      const end = onPicture(segment.to);
-      // The kerf lies on the far side of the line from what the cut takes off.
-      const [dx, dy] = cut.along === "length" ? [0, -kerf] : [kerf, 0];
-      const band = `M ${start.x} ${start.y} L ${end.x} ${end.y} L ${n(end.x + dx)} ${n(end.y + dy)} L ${n(start.x + dx)} ${n(start.y + dy)} Z`;
-      const label = cutLabelPlace(cut, start, end, kerf, size);
-      const stage = `sheet-cut stage-${Math.min(cut.stage, 4)}`;
-      const number = numbers[index].each[k];
-      return html`<g class="${stage}" data-cut="${number}"><path class="sheet-cut-kerf" d="${band}"></path><path class="sheet-cut-line" d="M ${start.x} ${start.y} L ${end.x} ${end.y}"></path><text class="sheet-cut-number" x="${label.x}" y="${label.y}" font-size="${size}" text-anchor="${label.anchor}">${number}</text></g>`;
-    }),
-  );
+  const drawn = sawCutLines(sheet.cuts, kerf).map((line) => {
+    const cut = sheet.cuts[line.index];
+    const start = onPicture(line.from);
+    const end = onPicture(line.to);
+    // The kerf lies on the far side of the line from what the cut takes off.
+    const [dx, dy] = cut.along === "length" ? [0, -kerf] : [kerf, 0];
+    const band = `M ${start.x} ${start.y} L ${end.x} ${end.y} L ${n(end.x + dx)} ${n(end.y + dy)} L ${n(start.x + dx)} ${n(start.y + dy)} Z`;
+    const label = cutLabelPlace(cut, start, end, kerf, size);
+    const stage = `sheet-cut stage-${Math.min(cut.stage, 4)}`;
+    return html`<g class="${stage}" data-cut="${line.number}"><path class="sheet-cut-kerf" d="${band}"></path><path class="sheet-cut-line" d="M ${start.x} ${start.y} L ${end.x} ${end.y}"></path><text class="sheet-cut-number" x="${label.x}" y="${label.y}" font-size="${size}" text-anchor="${label.anchor}">${line.number}</text></g>`;
+  });
   return html`<g class="sheet-cuts">${drawn}</g>`;
 }
 

@@ -23,7 +23,7 @@ export function cutListMarkup(lines, unit, figures) {
   );
   const kind = long ? "cut-list long" : "cut-list";
   const total = figures
-    ? html`<p class="cut-list-total">${figures.count} ${figures.count === 1 ? "cut" : "cuts"}, ${fenceText({ fence: figures.length })} ${unit} in all, trims included</p>`
+    ? html`<p class="cut-list-total">${figures.count} ${figures.count === 1 ? "cut" : "cuts"}, ${fenceText({ fence: figures.length })} ${unit} of cuts, trims included</p>`
     : "";
   return html`<div class="${kind}" aria-label="Cutting list"><div class="cut-list-tables">${tables}</div>${total}</div>`;
 }

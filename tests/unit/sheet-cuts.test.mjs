@@ -13,6 +13,7 @@ import { freshDocument } from "../../src/engine/job/defaults.js";
 import {
   alikeText,
   cutNumbers,
+  sawCutLines,
   sheetCutLines,
   sheetCutsOf,
   yieldsText,
@@ -149,6 +150,69 @@ function answersFor(doc) {
 }
 
 const HEAD = "File,Material,Sheets,Identical sheets,Stage,Cut,Fence (in),Alike,Yields";
+
+describe("where the saw's cuts lie", () => {
+  test("alike cuts one after another, a cut on alike strips made on each of them", () => {
+    // The engine's example with its places: a 49 x 97 sheet, margin 0.5, spacing 0.25.
+    const at = (stage, parent, fence, along, from, to, more = {}) =>
+      cut(stage, parent, { at: fence, along, from, to, ...more });
+    const cuts = sheetCutsOf({
+      placements: [1, 2, 3, 4, 5],
+      cuts: [
+        at(1, null, 46.75, "length", [47.25, 0.5], [47.25, 96.5]),
+        at(2, 0, 34.5, "width", [0.5, 35], [47.25, 35], { repeat: 2 }),
+        at(2, 0, 23.25, "width", [0.5, 93.25], [47.25, 93.25]),
+        at(3, 1, 23.25, "length", [23.75, 0.5], [23.75, 35], { times: 2 }),
+        at(3, 2, 34.5, "length", [35, 70], [35, 93.25]),
+        // What is left past the strip's last cut is cut once per time its strip is.
+        at(4, 3, 5, "width", [24, 0.5], [47.25, 0.5], { inRest: true, times: 2 }),
+      ],
+    });
+    const lines = sawCutLines(cuts, 0.25).map(({ number, from, to }) => [number, from, to]);
+    assert.deepEqual(lines, [
+      ["1", [47.25, 0.5], [47.25, 96.5]],
+      ["1a", [0.5, 35], [47.25, 35]],
+      ["1b", [0.5, 69.75], [47.25, 69.75]],
+      ["1c", [0.5, 93.25], [47.25, 93.25]],
+      ["1a1", [23.75, 0.5], [23.75, 35]],
+      ["1a1", [23.75, 35.25], [23.75, 69.75]],
+      ["1c1", [35, 70], [35, 93.25]],
+      ["1a2a", [24, 0.5], [47.25, 0.5]],
+      ["1a2a", [24, 35.25], [47.25, 35.25]],
+    ]);
+    // Each cut drawn as many times as the engine says it is made.
+    const drawn = sawCutLines(cuts, 0.25);
+    cuts.forEach((one, index) => {
+      assert.equal(drawn.filter((line) => line.index === index).length, one.times, String(index));
+    });
+  });
+});
+
+describe("what the saw asks of the engine", () => {
+  test("stages and first cut only with guillotine cuts, and only when the job has them", () => {
+    const cases = [
+      // settings, the request's stages and firstCut (undefined: not asked)
+      [{}, undefined, undefined],
+      [{ layoutStages: 2, layoutFirstCut: "length" }, 2, "length"],
+      [{ layoutStages: 0, layoutFirstCut: "width" }, 0, "width"],
+      [{ layoutStages: "3", layoutFirstCut: "either" }, 3, "either"],
+      [{ layoutStages: 5, layoutFirstCut: "across" }, 3, "either"],
+      [{ layoutCuts: "free", layoutStages: 2, layoutFirstCut: "length" }, undefined, undefined],
+    ];
+    for (const [settings, stages, firstCut] of cases) {
+      const doc = job([{ part: "Side", material: "Birch, Baltic", width: "23", length: "30" }]);
+      for (const key of ["layoutStages", "layoutFirstCut"]) delete doc.settings[key];
+      Object.assign(doc.settings, settings);
+      const [{ request }] = sheetLayoutRequests(doc, pieceRuns(doc)).requests;
+      assert.deepEqual(
+        [request.stages, request.firstCut],
+        [stages, firstCut],
+        JSON.stringify(settings),
+      );
+      assert.equal("stages" in request, stages !== undefined);
+    }
+  });
+});
 
 describe("the job's cutting list", () => {
   test("a line per cut of each distinct sheet, fields quoted where spreadsheets need it", () => {

@@ -243,5 +243,56 @@ TEST(LayOutSheetsCommand, KerfwiseCliReadsTheRequestFromStandardInput) {
   EXPECT_EQ(doors, 4);
 }
 
+// The cut list as the page reads it: every entry's keys, the first stage ripping along the
+// length as asked, every placement among the cuts' pieces, and the sheet's figures from its
+// cuts.
+TEST(LayOutSheetsCommand, KerfwiseCliAnswersEachGuillotineSheetsCuts) {
+  TempFolder folder;
+  json request = good_request();
+  request["stages"] = 2;
+  request["firstCut"] = "length";
+  const CliRun run = run_cli({"lay_out_sheets", "-"}, folder.path(), request.dump());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json sheet = json::parse(run.out)["sheets"][0];
+  const json& cuts = sheet["cuts"];
+  ASSERT_TRUE(cuts.is_array());
+  std::uint64_t count = 0;
+  double length = 0;
+  std::vector<int> yielded(sheet["placements"].size(), 0);
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    const json& c = cuts[k];
+    SCOPED_TRACE(c.dump());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : c.items()) keys.push_back(key);
+    // Parsed back, the keys come in their sorted order.
+    EXPECT_EQ(keys, (std::vector<std::string>{"along", "at", "from", "inRest", "parent", "pieces",
+                                              "repeat", "rest", "stage", "times", "to", "trim"}));
+    // The margin is trimmed first, by four cuts; the rips run along the length.
+    EXPECT_EQ(c["stage"] == 0, k < 4);
+    if (c["stage"] == 1) {
+      EXPECT_EQ(c["along"], "length");
+    }
+    EXPECT_LE(c["stage"].get<int>(), c["trim"] ? 3 : 2);
+    EXPECT_TRUE(c["parent"].is_null() || c["parent"].get<std::size_t>() < k);
+    const double dx = c["to"][0].get<double>() - c["from"][0].get<double>();
+    const double dy = c["to"][1].get<double>() - c["from"][1].get<double>();
+    count += c["times"].get<std::uint64_t>();
+    length += c["times"].get<double>() * (dx + dy);
+    // Every piece lies in what some cut takes off or leaves.
+    for (const char* list : {"pieces", "rest"}) {
+      for (const json& p : c[list]) ++yielded[p.get<std::size_t>()];
+    }
+  }
+  EXPECT_LE(sheet["stages"].get<int>(), 2);
+  EXPECT_EQ(sheet["cutCount"], count);
+  EXPECT_NEAR(sheet["cutLength"].get<double>(), length, 1e-9);
+  for (std::size_t i = 0; i < yielded.size(); ++i) EXPECT_GE(yielded[i], 1) << "placement " << i;
+
+  request["cuts"] = "free";
+  const CliRun free = run_cli({"lay_out_sheets", "-"}, folder.path(), request.dump());
+  ASSERT_EQ(free.status, 0) << free.err;
+  EXPECT_FALSE(json::parse(free.out)["sheets"][0].contains("cuts"));
+}
+
 }  // namespace
 }  // namespace kerfwise

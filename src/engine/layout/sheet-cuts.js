@@ -192,22 +192,63 @@ export function fenceText(line) {
   return fmt(line.fence);
 }
 
-// The lines a cut is drawn as: its own and, for alike cuts, each next one (at + spacing
-// further on), in the frame of the placements.
-export function cutSegments(cut, spacing) {
-  const step = cut.at + spacing;
-  const segments = [];
-  for (let k = 0; k < cut.repeat; k += 1) {
-    const shift = k * step;
-    // A cut along the length lies at a constant x (across the width), one along the width at
-    // a constant y.
-    const [dx, dy] = cut.along === "length" ? [shift, 0] : [0, shift];
-    segments.push({
-      from: [cut.from[0] + dx, cut.from[1] + dy],
-      to: [cut.to[0] + dx, cut.to[1] + dy],
-    });
-  }
-  return segments;
+// The shift from one alike cut to the next: its fence setting and the kerf, across its line.
+function stepOf(cut, spacing, k) {
+  const shift = k * (cut.at + spacing);
+  // A cut along the length lies at a constant x (across the width), one along the width at a
+  // constant y.
+  return cut.along === "length" ? [shift, 0] : [0, shift];
+}
+
+// Where each cut is made besides its first place: one shift per strip it is made on, as its
+// strip lies among alike strips (each of them cut alike) or past them (cut once per time its
+// own strip is).
+function cutShifts(cuts, spacing) {
+  const shifts = [];
+  cuts.forEach((cut, index) => {
+    if (cut.parent === null || cut.parent >= index) {
+      shifts.push([[0, 0]]);
+      return;
+    }
+    const parent = cuts[cut.parent];
+    const around = shifts[cut.parent];
+    if (cut.inRest) {
+      shifts.push(around);
+      return;
+    }
+    const each = [];
+    for (const [x, y] of around) {
+      for (let k = 0; k < parent.repeat; k += 1) {
+        const [dx, dy] = stepOf(parent, spacing, k);
+        each.push([x + dx, y + dy]);
+      }
+    }
+    shifts.push(each);
+  });
+  return shifts;
+}
+
+// Every line the saw cuts on a sheet, in the frame of the placements: { index, number, from,
+// to } for each time each cut is made, alike cuts with their own numbers and a cut made on
+// alike strips on each of them (with its own number there too).
+export function sawCutLines(cuts, spacing) {
+  const numbers = cutNumbers(cuts);
+  const shifts = cutShifts(cuts, spacing);
+  const lines = [];
+  cuts.forEach((cut, index) => {
+    for (const [sx, sy] of shifts[index]) {
+      for (let k = 0; k < cut.repeat; k += 1) {
+        const [dx, dy] = stepOf(cut, spacing, k);
+        lines.push({
+          index,
+          number: numbers[index].each[k],
+          from: [cut.from[0] + sx + dx, cut.from[1] + sy + dy],
+          to: [cut.to[0] + sx + dx, cut.to[1] + sy + dy],
+        });
+      }
+    }
+  });
+  return lines;
 }
 
 // A sheet's cut figures as the engine answers them, or counted from its cuts when the answer
@@ -227,14 +268,12 @@ export function sheetCutFigures(sheet, cuts) {
 }
 
 // A sheet's saw cuts as a DXF draws them ({ x1, y1, x2, y2 } each, the sheet's length along x):
-// every alike cut, each along the middle of its kerf, where the blade runs.
+// every time each cut is made, along the middle of its kerf, where the blade runs.
 export function sawCutDrawing(sheet) {
   if (!sheet?.cuts) return [];
   const kerf = sheet.spacing ?? 0;
-  return sheet.cuts.flatMap((cut) =>
-    cutSegments(cut, kerf).map(({ from, to }) => {
-      const [dx, dy] = cut.along === "length" ? [kerf / 2, 0] : [0, kerf / 2];
-      return { x1: from[1] + dy, y1: from[0] + dx, x2: to[1] + dy, y2: to[0] + dx };
-    }),
-  );
+  return sawCutLines(sheet.cuts, kerf).map(({ index, from, to }) => {
+    const [dx, dy] = sheet.cuts[index].along === "length" ? [kerf / 2, 0] : [0, kerf / 2];
+    return { x1: from[1] + dy, y1: from[0] + dx, x2: to[1] + dy, y2: to[0] + dx };
+  });
 }

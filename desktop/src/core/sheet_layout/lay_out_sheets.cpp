@@ -347,22 +347,45 @@ bool fewer_cuts(const packing::CutTree& a, const packing::CutTree& b) {
          std::tuple(b.cut_count, b.stages, b.cut_length);
 }
 
-// The sheet's cut tree in the directions the request allows, its spots moved as the tree
-// has them; false when there is none.
-bool find_cuts(const Planner& planner, PlannedSheet& sheet) {
-  auto [problem, spots] = sheet_problem(planner, sheet);
-  std::optional<packing::CutTree> best;
-  packing::BinSpots best_spots;
+// The best cut tree of some spots in the directions the problem allows, the spots moved as
+// the tree has them.
+void best_tree(const packing::PackProblem& problem, const packing::BinSpots& spots, Length spacing,
+               std::optional<packing::CutTree>& best, packing::BinSpots& best_spots) {
   for (const bool x_first : {true, false}) {
     if (problem.first == (x_first ? packing::FirstStage::y_lines : packing::FirstStage::x_lines)) {
       continue;
     }
     packing::BinSpots moved = spots;
     std::optional<packing::CutTree> tree =
-        packing::cut_tree(problem, moved, planner.units.spacing, problem.stages, x_first);
+        packing::cut_tree(problem, moved, spacing, problem.stages, x_first);
     if (tree && (!best || fewer_cuts(*tree, *best))) {
       best = std::move(tree);
       best_spots = std::move(moved);
+    }
+  }
+}
+
+// The sheet's cut tree with the fewest cuts: of its own spots and, while `effort` lasts, of
+// the same pieces laid out on the sheet again by each order and rule, so that alike pieces
+// come out of alike strips cut in a row. False when there is none.
+bool find_cuts(const Planner& planner, PlannedSheet& sheet, Effort& effort) {
+  auto [problem, spots] = sheet_problem(planner, sheet);
+  std::optional<packing::CutTree> best;
+  packing::BinSpots best_spots;
+  best_tree(problem, spots, planner.units.spacing, best, best_spots);
+  for (const std::vector<int>& order : packing::decreasing_orders(problem)) {
+    for (const packing::Rule& rule : packing::rules_for(problem)) {
+      if (!best || effort.over()) break;
+      packing::Packing again;
+      std::vector<int> left;
+      if (!packing::construct(problem, order, rule, packing::BinChoice::first_fit, effort, again, 1,
+                              &left) ||
+          !left.empty() || again.bins.size() != 1) {
+        continue;
+      }
+      packing::BinSpots by_item(spots.size());
+      for (const packing::Spot& s : again.bins[0]) by_item[static_cast<std::size_t>(s.item)] = s;
+      best_tree(problem, by_item, planner.units.spacing, best, best_spots);
     }
   }
   if (!best) return false;
@@ -373,10 +396,11 @@ bool find_cuts(const Planner& planner, PlannedSheet& sheet) {
 
 // Every sheet with its cut tree. A sheet the search left with none (it never should) is laid
 // out again by shelves, which always have one.
-std::vector<PlannedSheet> with_cuts(const Planner& planner, std::vector<PlannedSheet> sheets) {
+std::vector<PlannedSheet> with_cuts(const Planner& planner, std::vector<PlannedSheet> sheets,
+                                    Effort effort) {
   std::vector<PlannedSheet> out;
   for (PlannedSheet& sheet : sheets) {
-    if (find_cuts(planner, sheet)) {
+    if (find_cuts(planner, sheet, effort)) {
       out.push_back(std::move(sheet));
       continue;
     }
@@ -387,7 +411,7 @@ std::vector<PlannedSheet> with_cuts(const Planner& planner, std::vector<PlannedS
       for (const packing::Spot& spot : bin) {
         shelves.spots.emplace_back(sheet.spots[static_cast<std::size_t>(spot.item)].first, spot);
       }
-      if (find_cuts(planner, shelves)) out.push_back(std::move(shelves));
+      if (find_cuts(planner, shelves, effort)) out.push_back(std::move(shelves));
     }
   }
   return out;
@@ -518,12 +542,20 @@ Expected<SheetLayout> lay_out(const SheetLayoutRequest& request, std::uint64_t w
   for (std::size_t i = 0; i < request.pieces.size(); ++i) {
     copies.insert(copies.end(), request.pieces[i].quantity, i);
   }
-  const Planner planner{request, units, work, deadline, workers};
+  // Guillotine layouts keep an eighth of the time and work for finding each sheet's cuts.
+  const bool cut_lists = request.cuts == CutStyle::guillotine;
+  auto search_deadline = deadline;
+  if (cut_lists && deadline != std::chrono::steady_clock::time_point::max()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (deadline > now) search_deadline = now + (deadline - now) * 7 / 8;
+  }
+  const Planner planner{request, units, cut_lists ? work - work / 8 : work, search_deadline,
+                        workers};
   Expected<std::vector<PlannedSheet>> planned = planner.plan(copies);
   if (!planned) return fail(planned.error());
   // Fullest sheets first within each stock, so the emptiest sheet is the last of its kind.
   std::vector<PlannedSheet>& sheets = *planned;
-  if (request.cuts == CutStyle::guillotine) sheets = with_cuts(planner, std::move(sheets));
+  if (cut_lists) sheets = with_cuts(planner, std::move(sheets), {0, work / 8, deadline});
   // A layout that lost a piece would send a short cut list to the saw: refuse it instead.
   std::size_t placed = 0;
   for (const PlannedSheet& sheet : sheets) placed += sheet.spots.size();
