@@ -8,6 +8,7 @@
 const dialogCommands = new Set([
   "pick_output_folder",
   "pick_production_list_file",
+  "pick_spreadsheet_file",
   "pick_and_store_part_files",
 ]);
 let dialogsOpen = 0;

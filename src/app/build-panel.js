@@ -2,6 +2,7 @@
 // dismissed or the next build replaces it: every cell that stops the build, each with "Show"
 // (to its cell) and, for a size typed in the other unit, "Convert". The grid marks the rows it
 // names; an entry whose cause is fixed says so and loses its mark.
+import { gridColumns } from "../engine/cabinets.js";
 import { cancel, later } from "../adapters/timers.js";
 import {
   conversions,
@@ -147,7 +148,7 @@ function showEntry(index) {
   const row = open.doc.rows.indexOf(item.record);
   if (row === -1) return;
   go("production");
-  const target = entryTarget({ ...item, row });
+  const target = entryTarget({ ...item, row }, { keys: gridColumns(open.doc.settings) });
   focusCell(target.row, target.col);
 }
 

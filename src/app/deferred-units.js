@@ -15,6 +15,8 @@ export const redo = unitAction("production", "redo");
 export const addDxfParts = unitAction("parts", "addDxfParts");
 export const loadProductionListFile = unitAction("parts", "loadProductionListFile");
 export const saveSettings = unitAction("settings", "saveSettings");
+export const importCutListFile = unitAction("cutListFiles", "importCutListFile");
+export const openExport = unitAction("cutListFiles", "openExport");
 
 // Screens by the id the shell shows them under.
 export const deferredUnits = {
@@ -29,6 +31,11 @@ export const deferredUnits = {
     module: "./package-view.js",
     needs: ["production"],
     start: (view) => view.initPackage({ saveJobFile }),
+  },
+  cutListFiles: {
+    module: "./cut-list-files.js",
+    needs: ["production"],
+    start: (files) => files.initCutListFiles(),
   },
   parts: { module: "./parts/view.js", start: (view) => view.initPartLibrary() },
   settings: { module: "./settings/view.js", start: (view) => view.initSettings() },

@@ -20,10 +20,11 @@ function entry(kind, text, row, keys, convert = null) {
   return { kind, text, ...place, convert };
 }
 
-// The first cell of an entry, where "Show" goes: { row, col }, or null.
-export function entryTarget(item) {
+// The first cell of an entry, where "Show" goes: { row, col }, or null. `keys`: the grid's
+// columns in order (the Cabinet column may stand first).
+export function entryTarget(item, { keys = columns } = {}) {
   if (item.row === null) return null;
-  return { row: item.row, col: Math.max(0, columns.indexOf(item.keys[0])) };
+  return { row: item.row, col: Math.max(0, keys.indexOf(item.keys[0])) };
 }
 
 // Every doubt of every doubtful row, one entry per doubt, in grid order.

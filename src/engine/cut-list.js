@@ -10,6 +10,7 @@ import {
 } from "./number-reading.js";
 import { materialSheetSize } from "./length-reading.js";
 import { materialName } from "./names.js";
+import { rowCabinet } from "./cabinets.js";
 import { addRepeated } from "./repeated-sum.js";
 import { homeStatus, productionStatus } from "./screen-status.js";
 import { bandingText } from "./units.js";
@@ -64,7 +65,8 @@ function settingsOf(stateOrRows) {
 // qty "1") and, apart, how many times it repeats. Runs let the statistics count a row of a
 // million pieces without making a million objects. Takes the document or its rows.
 export function pieceRuns(stateOrRows) {
-  const fractions = sizeReading(settingsOf(stateOrRows));
+  const settings = settingsOf(stateOrRows);
+  const fractions = sizeReading(settings);
   const runs = [];
   for (const row of enteredRows(stateOrRows)) {
     const width = readSize(cellText(row, "width"), fractions);
@@ -91,6 +93,9 @@ export function pieceRuns(stateOrRows) {
     const lengthFraction = typedFractionText(cellText(row, "length"), fractions);
     if (widthFraction !== null) piece.widthFraction = widthFraction;
     if (lengthFraction !== null) piece.lengthFraction = lengthFraction;
+    // Likewise the cabinet: only while parts are grouped by cabinet, and only when typed.
+    const cabinet = rowCabinet(row, settings);
+    if (cabinet !== "") piece.cabinet = cabinet;
     runs.push({ row, piece, quantity: pieceQuantity(cellText(row, "qty")) });
   }
   return runs;

@@ -12,6 +12,8 @@ export function outputCategoryForName(fileName) {
   if (name.endsWith(" - report.txt")) return "Reports";
   if (name.endsWith(" - cutting list.csv")) return "Reports";
   if (name.endsWith(".json")) return "Jobs";
+  // The parts list per sheet goes beside the cutting list.
+  if (name.endsWith(" - parts list.csv")) return "Reports";
   if (name.includes("label")) return "Labels";
   if (name.includes("report")) return "Reports";
   return "Jobs";

@@ -1,5 +1,6 @@
 // The production package (one DXF per group, the label sheet, the shop report), its file
 // names and output categories, and the decisions of the delivery chain.
+import { cabinetReportLines, cabinetsOn, labelOrder, labelSequence } from "./cabinets.js";
 import { systemClock } from "./job/clock.js";
 import { addRecentJob } from "./job/recent-jobs.js";
 import { edgeBandingTotals, edgeText, pieceRuns, sheetEstimate } from "./cut-list.js";
@@ -39,7 +40,27 @@ export function labelSizeText(piece, labelFormat) {
 
 // `sheetLabels` and `partNumbers`, when the pieces lie on sheets: per piece the line that
 // names its sheet and the part number that leads its label.
-export function buildLabels(state, pieces, sheetLabels = null, partNumbers = null) {
+// Per piece the place of its sheet among the package's files (null off sheets), so labels can
+// be sorted by sheet.
+export function sheetPlaces(files, sheetLabels) {
+  if (!sheetLabels) return null;
+  const place = new Map();
+  files.forEach((file, index) => {
+    if (file.sheet?.label !== undefined && !place.has(file.sheet.label)) {
+      place.set(file.sheet.label, index);
+    }
+  });
+  return sheetLabels.map((label) => place.get(label) ?? null);
+}
+
+// The order in which labels print: per piece index, cut-list order unless the settings sort
+// them by sheet or by cabinet.
+export function labelIndexes(settings, pieces, places = null) {
+  const keyOf = (i) => ({ cabinet: pieces[i].cabinet ?? "", sheet: places?.[i] ?? null });
+  return labelSequence(pieces.length, keyOf, labelOrder(settings));
+}
+
+export function buildLabels(state, pieces, sheetLabels = null, partNumbers = null, places = null) {
   const job = state.job ?? {};
   const settings = state.settings ?? {};
   const lines = [
@@ -57,7 +78,7 @@ export function buildLabels(state, pieces, sheetLabels = null, partNumbers = nul
   let previousSheet = null;
   let previousNumber = "";
   let label = "";
-  for (let index = 0; index < pieces.length; index += 1) {
+  for (const index of labelIndexes(settings, pieces, places)) {
     const piece = pieces[index];
     const sheet = sheetLabels?.[index] ?? null;
     const number = partNumbers?.[index] ?? "";
@@ -75,6 +96,7 @@ export function buildLabels(state, pieces, sheetLabels = null, partNumbers = nul
         number === "" ? part : `${number} ${part}`,
         labelSizeText(piece, settings.labelFormat),
       ];
+      if (piece.cabinet !== undefined) block.splice(1, 0, piece.cabinet);
       if (piece.material !== "") block.push(piece.material);
       const edges = edgeText(piece);
       if (edges !== "") block.push(edges);
@@ -135,6 +157,10 @@ export function buildReport(state, groups) {
     const sheets = sheetEstimate(state, group.pieces).sheets;
     lines.push(`${group.name}: ${count} pieces, estimated ${sheets} sheet(s)`);
   });
+  if (cabinetsOn(state.settings)) {
+    const sizeOf = (piece) => labelSizeText(piece, state.settings.labelFormat);
+    lines.push(...cabinetReportLines(pieces, sizeOf));
+  }
   return lines.join("\n") + "\n";
 }
 
@@ -215,7 +241,13 @@ function assemblePackage(state, given) {
   }
   const generated = {
     dxf,
-    labels: buildLabels(state, pieces, laid.sheetLabels, laid.partNumbers),
+    labels: buildLabels(
+      state,
+      pieces,
+      laid.sheetLabels,
+      laid.partNumbers,
+      sheetPlaces(files, laid.sheetLabels),
+    ),
     report: buildReport(state, laid.groups ?? files),
   };
   // Only sheets laid out for the panel saw carry cuts to list.
@@ -254,9 +286,16 @@ export function storedPackageLayout(state) {
 // Per piece in cut-list order the line that names its sheet ("MDF · Sheet 2 of 3"), while the
 // stored package lays the cut list out on sheets; null otherwise.
 export function pieceSheetLabels(state) {
+  return pieceSheets(state)?.labels ?? null;
+}
+
+// The same lines with, per piece, the place of its sheet among the files; null off sheets.
+export function pieceSheets(state) {
   // In rows there is nothing to name, and laying the rows out to learn so would be wasted.
   if (sheetAnswers(state) === null) return null;
-  return storedLayout(state)?.sheetLabels ?? null;
+  const laid = storedLayout(state);
+  if (!laid?.sheetLabels) return null;
+  return { labels: laid.sheetLabels, places: sheetPlaces(laid.files, laid.sheetLabels) };
 }
 
 // How many pieces of a stored package's layout (storedPackageLayout) get no label although

@@ -50,7 +50,8 @@ export function sameLabelCells(a, b) {
     a.back === b.back &&
     a.left === b.left &&
     a.right === b.right &&
-    a.notes === b.notes
+    a.notes === b.notes &&
+    a.cabinet === b.cabinet
   );
 }
 

@@ -6,6 +6,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { newPage, screenshot, useBrowserSession } from "./support.mjs";
+import { writeCutListXlsx } from "../../src/engine/sheets/write-cut-list.js";
 
 const session = useBrowserSession();
 
@@ -73,6 +74,12 @@ async function openParts(page, answers = {}, { bridge = true } = {}) {
   await page.goto(session.server.url);
   await page.locator("#setup-skip").click();
   await page.locator('#nav button[data-page="parts"]').click();
+}
+
+// A picked list as the desktop program answers it: its name and bytes.
+function listFile(fileName, content) {
+  const bytes = Buffer.from(content);
+  return { fileName, size: bytes.length, contentBase64: bytes.toString("base64") };
 }
 
 const setAnswer = (page, name, value) =>
@@ -551,11 +558,10 @@ describe("with the desktop bridge", () => {
         stored("b", "PN-1002"),
         stored("c", "PN-1003"),
       ],
-      pick_production_list_file: {
-        path: "/lists/today.csv",
-        content:
-          '\uFEFFPart #,Qty,Material\r\npn-1001,12,Maple Plywood\r\nPN-9999,3,\r\nPN-1002,"1,200",\r\n',
-      },
+      pick_spreadsheet_file: listFile(
+        "today.csv",
+        '\uFEFFPart #,Qty,Material\r\npn-1001,12,Maple Plywood\r\nPN-9999,3,\r\nPN-1002,"1,200",\r\n',
+      ),
     });
     await page.locator('[data-parts-action="add"]').click();
     await row(page, 2).waitFor();
@@ -573,21 +579,38 @@ describe("with the desktop bridge", () => {
     assert.equal(await row(page, 0).locator("select").inputValue(), "Maple Plywood");
 
     const refusals = [
-      [
-        { path: "/x.csv", content: "\n\n" },
-        "No part numbers and quantities were found in that file.",
-      ],
+      [listFile("x.csv", "\n\n"), "No part numbers and quantities were found in that file."],
       [
         { error: "stream did not contain valid UTF-8" },
         "Could not open quantity list: stream did not contain valid UTF-8",
       ],
     ];
     for (const [answer, text] of refusals) {
-      await setAnswer(page, "pick_production_list_file", answer);
+      await setAnswer(page, "pick_spreadsheet_file", answer);
       await page.locator('[data-parts-action="import"]').click();
       await page.locator("#toast", { hasText: text }).waitFor();
       assert.deepEqual((await storedDocument(page)).partJob.quantities, { a: 12, b: 1, c: 9 });
     }
+
+    // A workbook is read by its first sheet's cells, by the same headings.
+    const workbook = writeCutListXlsx([{ a: "PN-1003", b: "24" }, {}, { a: "PN-7", b: "2" }], {
+      columns: ["a", "b"],
+      labels: ["Item #", "Pieces"],
+    });
+    await setAnswer(page, "pick_spreadsheet_file", listFile("monday.xlsx", workbook));
+    await page.locator('[data-parts-action="import"]').click();
+    await page.locator("#toast", { hasText: "Loaded quantities for 1" }).waitFor();
+    assert.equal(
+      await notice(page).textContent(),
+      "Loaded quantities for 1 part(s). 1 part number(s) were not found in the library.",
+    );
+    assert.deepEqual((await storedDocument(page)).partJob.quantities, { a: 12, b: 1, c: 24 });
+    await setAnswer(page, "pick_spreadsheet_file", listFile("notes.xlsx", "just text"));
+    await page.locator('[data-parts-action="import"]').click();
+    await page.locator("#toast", { hasText: "Could not open quantity list: " }).waitFor();
+    assert.deepEqual((await storedDocument(page)).partJob.quantities, { a: 12, b: 1, c: 24 });
+    const { args } = (await calls(page, "pick_spreadsheet_file")).at(-1);
+    assert.deepEqual(args, { purpose: "productionList" });
     assert.deepEqual(page.problems, []);
     await page.close();
   });

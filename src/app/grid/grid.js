@@ -2,8 +2,10 @@
 // into the row member; every other change runs as one recorded edit, which redraws only the
 // lines it touched and can be undone. Each ends in the page's one change path: "cells" when
 // only values inside the rows changed, "rows" when rows were added or removed.
-import { columns, columnLabels, cellText, rowHasRealData } from "../../engine/row-record.js";
+import { cellText, rowHasRealData } from "../../engine/row-record.js";
+import { gridColumnLabels, gridColumns } from "../../engine/cabinets.js";
 import { blankRow } from "../../engine/cut-list.js";
+import { BLANK_ROW_COUNT } from "../../engine/job/defaults.js";
 import * as selection from "../../engine/grid/selection.js";
 import { gridKeyAction, jumpTarget } from "../../engine/grid/keys.js";
 import {
@@ -44,7 +46,6 @@ const history = createHistory();
 const fillDownLimit = 10000;
 // Chromium's drop-downs take typed letters as one search for about a second.
 const typeAheadPause = 1000;
-const typeCol = columns.indexOf("type");
 
 let sheet = null;
 let painter = null;
@@ -63,10 +64,13 @@ const rows = () => jobDocument().rows;
 const settings = () => jobDocument().settings;
 const makeBlankRow = () => blankRow(jobDocument());
 const isInput = (control) => control.tagName === "INPUT";
+// The grid's columns as the settings show them: the Cabinet column comes and goes.
+const columns = () => gridColumns(settings());
+const typeColumn = () => columns().indexOf("type");
 
 export function updateSelectionInfo() {
   const info = document.getElementById("selection-info");
-  const text = selection.selectionText(gridRuntime, columnLabels);
+  const text = selection.selectionText(gridRuntime, gridColumnLabels(settings()));
   if (info.textContent !== text) info.textContent = text;
 }
 
@@ -78,6 +82,17 @@ export function paintSelection() {
 function clampRuntime() {
   const count = rows().length;
   const { activeCell, anchorCell } = gridRuntime;
+  // The Cabinet column went away under a selection that reached the last column.
+  const lastCol = columns().length - 1;
+  if (Math.max(activeCell.col, anchorCell.col, gridRuntime.selection.lastCol) > lastCol) {
+    const chosen = gridRuntime.cellChosen;
+    selection.selectCell(
+      gridRuntime,
+      { row: activeCell.row, col: Math.min(activeCell.col, lastCol) },
+      false,
+    );
+    gridRuntime.cellChosen = chosen;
+  }
   if (activeCell.row < count && anchorCell.row < count && gridRuntime.selection.lastRow < count) {
     return;
   }
@@ -162,14 +177,14 @@ function moveFocusTo(control, highlightText) {
     }
   }
   if (highlightText && isInput(control)) control.select();
-  scrollCellIntoView(wrap, control.parentElement, rowNumberWidth + columnWidths.part);
+  scrollCellIntoView(wrap, control.parentElement, rowNumberWidth + columnWidths[columns()[0]]);
 }
 
 // Moves the keyboard focus to a cell: the column wraps into the next or previous row, a row
 // past the end adds blank rows ten at a time, and the cell's whole text is highlighted.
 export function focusCell(row, col, extend = false) {
   editing = null;
-  const target = selection.resolveMove(row, col, rows().length, columns.length);
+  const target = selection.resolveMove(row, col, rows().length, columns().length);
   if (target.missingRows > 0) runEdit((edit) => edit.appendBlankRows(target.missingRows));
   sheet.revealRow(target.row, headerHeight());
   const control = sheet.control(target.row, target.col);
@@ -203,7 +218,7 @@ function updateCell(target) {
   const { row, col, control } = target;
   const record = rows()[row];
   if (!record) return;
-  const key = columns[col];
+  const key = columns()[col];
   const before = cellText(record, key);
   record[key] = control.value;
   history.recordTyping(row, key, before, control.value, selection.selectionSnapshot(gridRuntime));
@@ -226,8 +241,8 @@ function commitTypeAhead() {
 function chooseEntry(target) {
   const { row, col, control } = target;
   if (!rows()[row]) return;
-  const key = columns[col];
-  const typing = col === typeCol && performance.now() < typeAhead.until;
+  const key = columns()[col];
+  const typing = col === typeColumn() && performance.now() < typeAhead.until;
   runEdit((edit) => {
     edit.set(row, key, control.value);
     if (key !== "type" || typing) return {};
@@ -244,15 +259,30 @@ function chooseEntry(target) {
 // start row, without the name line.
 export function pasteText(text, start) {
   const block = parseBlock(text);
-  const placed = pasteColumns(block);
+  const placed = pasteColumns(block, columns());
   runEdit((edit) => {
     if (!placed.header) {
       pasteBlock(edit, block, start, settings());
       return { notice: "Pasted from Excel." };
     }
     pasteBlock(edit, block.slice(1), start, settings(), placed.targets);
-    return { notice: headerPasteNotice(placed) };
+    return { notice: headerPasteNotice(placed, gridColumnLabels(settings())) };
   });
+}
+
+// Rows read from a file (`block`, value j of each line in column targets[j]) written as a
+// paste writes them, in one undo step: in place of every row (`replace`), or below the last
+// row that holds more than its material. A few blank rows follow for typing on.
+export function importBlock(block, targets, replace) {
+  let start = 0;
+  runEdit((edit) => {
+    if (replace) edit.removeRows(0, edit.rows.length);
+    else start = edit.rows.findLastIndex(rowHasRealData) + 1;
+    pasteBlock(edit, block, { row: start, col: 0 }, settings(), targets);
+    edit.appendBlankRowsUntil(Math.max(start + block.length + 9, BLANK_ROW_COUNT - 1));
+    selection.selectCell(gridRuntime, { row: start, col: 0 }, false);
+  });
+  return start;
 }
 
 // Ctrl+V in a cell: one value is the cell's own paste; a block fills the grid from the cell.
@@ -279,7 +309,7 @@ function fallbackCopy(text) {
 }
 
 export function copySelection() {
-  const text = blockText(selectedMatrix(rows(), gridRuntime.selection, columns));
+  const text = blockText(selectedMatrix(rows(), gridRuntime.selection, columns()));
   writeClipboardText(text).then(
     () => toast("Copied selected cells."),
     () => fallbackCopy(text),
@@ -298,14 +328,14 @@ export function fillDown() {
     rect.lastRow = rect.firstRow + Math.floor(answer);
   }
   runEdit((edit) => {
-    fillDownRect(edit, rect);
+    fillDownRect(edit, rect, settings());
     gridRuntime.selection = rect;
     return { notice: "Filled down." };
   });
 }
 
 export function clearSelected() {
-  runEdit((edit) => clearRect(edit, gridRuntime.selection));
+  runEdit((edit) => clearRect(edit, gridRuntime.selection, settings()));
 }
 
 function refocusActive() {
@@ -435,7 +465,9 @@ function onGridKeyDown(event) {
 // A cell holds data for Ctrl+Arrow when its row has real data and the cell is not blank.
 function filled(row, col) {
   const record = rows()[row];
-  return Boolean(record) && rowHasRealData(record) && cellText(record, columns[col]).trim() !== "";
+  return (
+    Boolean(record) && rowHasRealData(record) && cellText(record, columns()[col]).trim() !== ""
+  );
 }
 
 // F2 puts the caret at the end of the cell's text; Escape ends the edit with the whole text
@@ -451,7 +483,7 @@ function onKeyDown(event, element = event.target) {
   if (!target || event.isComposing) return;
   const { control } = target;
   const dropDown = !isInput(control);
-  if (dropDown && target.col === typeCol && event.key.length === 1 && !event.ctrlKey) {
+  if (dropDown && target.col === typeColumn() && event.key.length === 1 && !event.ctrlKey) {
     typeAhead.until = performance.now() + typeAheadPause;
   }
   const action = gridKeyAction(event, {
@@ -471,7 +503,13 @@ function onKeyDown(event, element = event.target) {
     return;
   }
   if (action.kind === "jump") {
-    const cell = jumpTarget(action, gridRuntime.activeCell, rows().length, columns.length, filled);
+    const cell = jumpTarget(
+      action,
+      gridRuntime.activeCell,
+      rows().length,
+      columns().length,
+      filled,
+    );
     focusCell(cell.row, cell.col, action.extend);
     return;
   }
@@ -588,7 +626,7 @@ function onFocusOut(event) {
   if (target && editing && editing.row === target.row && editing.col === target.col) {
     editing = null;
   }
-  if (target && target.col === typeCol && typeAhead.pending !== null) commitTypeAhead();
+  if (target && target.col === typeColumn() && typeAhead.pending !== null) commitTypeAhead();
 }
 
 function onContextMenu(event) {

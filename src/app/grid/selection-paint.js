@@ -1,7 +1,6 @@
 // Paints the selection, the active cell, the fill handle and the fill preview onto the drawn
 // cells of the grid (only the lines in view exist, so this never grows with the job).
 import { rectContains } from "../../engine/grid/selection.js";
-import { columns } from "../../engine/row-record.js";
 
 export function createSelectionPaint(sheetRows) {
   const handle = document.createElement("div");
@@ -12,7 +11,7 @@ export function createSelectionPaint(sheetRows) {
   function eachDrawnCell(visit) {
     const { first, last } = sheetRows.drawnRows;
     for (let row = first; row <= last; row += 1) {
-      for (let col = 0; col < columns.length; col += 1) {
+      for (let col = 0; col < sheetRows.columnCount; col += 1) {
         const cell = sheetRows.cell(row, col);
         if (cell) visit(cell, row, col);
       }

@@ -3,7 +3,8 @@
 // rest, so the page's work per keystroke, redraw or scroll does not grow with the job. A line
 // keeps its row while it stays in that window, so the focused cell is never re-used for
 // another row under the user's hands; a redraw writes only controls whose text differs.
-import { cellText, columns, columnLabels } from "../../engine/row-record.js";
+import { cellText } from "../../engine/row-record.js";
+import { gridColumnLabels, gridColumns } from "../../engine/cabinets.js";
 import { rowTypes } from "../../engine/cut-list.js";
 import { materialChoices, materialNames } from "../../engine/material-choices.js";
 import { markCell, rowMarks, rowStops } from "../cell-reading.js";
@@ -22,20 +23,19 @@ export const columnWidths = Object.freeze({
   left: 54,
   right: 54,
   notes: 220,
+  cabinet: 132,
 });
 export const rowNumberWidth = 42;
-const materialCol = columns.indexOf("material");
-const typeCol = columns.indexOf("type");
 
 function options(names) {
   return html`${names.map((name) => html`<option value="${name}">${name}</option>`)}`;
 }
 
 // One line's markup without its row: the row number and the controls are filled in per row.
-function lineMarkup(names) {
+function lineMarkup(names, columns) {
   const cells = columns.map((key) => {
     const style = centredColumns.has(key) ? "cell centered" : "cell";
-    const sticky = key === "part" ? html` class="sticky-col"` : "";
+    const sticky = key === columns[0] ? html` class="sticky-col"` : "";
     let control;
     if (key === "material") control = html`<select class="${style}">${options(names)}</select>`;
     else if (key === "type") control = html`<select class="${style}">${options(rowTypes)}</select>`;
@@ -47,13 +47,16 @@ function lineMarkup(names) {
   return html`<tr><td class="row-number"></td>${cells}</tr>`;
 }
 
-function renderHead(head, table) {
+function renderHead(head, table, columns, columnLabels) {
   if (head.childElementCount > 0) return;
   const widths = [rowNumberWidth, ...columns.map((key) => columnWidths[key])];
   const cols = widths.map((width) => html`<col style="width: ${width}px">`);
   table.prepend(elementFrom(html`<colgroup>${cols}</colgroup>`));
   const headings = columns.map((key, col) => {
-    const classes = [centredColumns.has(key) ? "centered" : "", key === "part" ? "sticky-col" : ""];
+    const classes = [
+      centredColumns.has(key) ? "centered" : "",
+      key === columns[0] ? "sticky-col" : "",
+    ];
     const style = classes.filter(Boolean).join(" ");
     return html`<th${style ? html` class="${style}"` : ""}>${columnLabels[col]}</th>`;
   });
@@ -78,6 +81,24 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
   let template = null;
   let templateMaterials = null;
   let rowHeight = 33;
+  // The columns drawn, as the settings show them; the lines and header follow a change. The
+  // document is there only once the first sync draws it.
+  let columns = [];
+  let materialCol = -1;
+  let typeCol = -1;
+
+  function refreshColumns() {
+    const current = gridColumns(settings());
+    if (current === columns) return;
+    columns = current;
+    materialCol = columns.indexOf("material");
+    typeCol = columns.indexOf("type");
+    for (const line of lines) line.tr.remove();
+    lines = [];
+    table.querySelector("colgroup")?.remove();
+    head.replaceChildren();
+    templateMaterials = null;
+  }
 
   // The material list changed: every drop-down gets the new entries.
   function refreshMaterialLists() {
@@ -85,7 +106,7 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
     const key = JSON.stringify(names);
     if (key === templateMaterials) return;
     templateMaterials = key;
-    template = elementFrom(lineMarkup(names));
+    template = elementFrom(lineMarkup(names, columns));
     for (const line of lines) {
       setMarkup(line.controls[materialCol], options(names));
       line.material = null;
@@ -157,10 +178,11 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
     line.tr.children[0].textContent = String(index + 1);
     line.tr.classList.toggle("even", index % 2 === 1);
     const number = String(index + 1);
+    const labels = gridColumnLabels(settings());
     for (let col = 0; col < columns.length; col += 1) {
       const control = line.controls[col];
       control.dataset.row = String(index);
-      control.setAttribute("aria-label", `${columnLabels[col]} ${number}`);
+      control.setAttribute("aria-label", `${labels[col]} ${number}`);
       control.parentElement.classList.remove(...stateClasses);
     }
     writeLine(line);
@@ -230,7 +252,8 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
     // Rows first..last changed (inclusive); lines are added or removed for a changed count.
     // Answers whether lines were bound to other rows (their marks need painting again).
     sync(current, from = 0, to = current.length - 1) {
-      renderHead(head, table);
+      refreshColumns();
+      renderHead(head, table, columns, gridColumnLabels(settings()));
       rows = current;
       refreshMaterialLists();
       const rebound = layout();
@@ -271,6 +294,10 @@ export function createSheetRows({ wrap, table, head, body, settings, onFocusLost
     },
     cell(row, col) {
       return lines[row - first]?.controls[col]?.parentElement ?? null;
+    },
+    // How many columns the lines show now.
+    get columnCount() {
+      return columns.length;
     },
     // The rows drawn now, in order.
     get drawnRows() {

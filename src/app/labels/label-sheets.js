@@ -40,7 +40,7 @@ function labelMarkup(label, spot, stock) {
   const partLine = html`<div class="label-line label-part">${number}${label.part}</div>`;
   // Laid out on sheets, the sheet line names the material too; in rows the material stands alone.
   const sheetLine = label.sheet || label.material || "";
-  return html`<div class="part-label" data-label="${label.number}" style="${style}">${qrSvg(label.code)}<div class="label-text">${partLine}${line("size", sizeLine)}${line("notes", label.notes)}${line("job", label.job)}${line("copy", label.copy)}${line("sheet", sheetLine)}${line("built", label.built ?? "")}</div></div>`;
+  return html`<div class="part-label" data-label="${label.number}" style="${style}">${qrSvg(label.code)}<div class="label-text">${partLine}${line("cabinet", label.cabinet ?? "")}${line("size", sizeLine)}${line("notes", label.notes)}${line("job", label.job)}${line("copy", label.copy)}${line("sheet", sheetLine)}${line("built", label.built ?? "")}</div></div>`;
 }
 
 // Every sheet for the labels on the stock, as markup: `.label-page` boxes of the page's size.

@@ -1,5 +1,6 @@
 // The six settings panels, each drawn from the current settings as markup.
 import { lengthSettingReading, sheetTextReading } from "../../engine/length-reading.js";
+import { LABEL_ORDERS, cabinetsOn, labelOrder } from "../../engine/cabinets.js";
 import { LABEL_STOCKS, labelStock } from "../../engine/labels/label-stock.js";
 import { materialNames } from "../../engine/material-choices.js";
 import { FRACTION_SWITCH_LABEL } from "../../engine/number-reading.js";
@@ -160,7 +161,17 @@ export function renderLabelSettings(settings) {
       ${selectField("Size Format", { id: "setting-labelFormat", "data-setting": "labelFormat" }, ["width x length", "length x width"], settings.labelFormat)}
       ${selectField("Label Stock", { id: "setting-labelStock", "data-setting": "labelStock" }, labelStockChoices, labelStock(settings.labelStock).key)}
     </div>
-    ${switchRow("Include notes on labels", "Adds notes under material and edge information.", "includeNotesOnLabels", settings)}`;
+    ${switchRow("Include notes on labels", "Adds notes under material and edge information.", "includeNotesOnLabels", settings)}
+    ${switchRow("Group parts by cabinet", "A Cabinet column before Part in the cut list; labels, label sheets and cutting diagrams name each part's cabinet, and the report lists the parts of each cabinet.", "groupByCabinet", settings)}
+    <div class="settings-grid">
+      ${selectField("Label Order", { id: "setting-labelOrder", "data-setting": "labelOrder" }, labelOrderChoices(settings), labelOrder(settings))}
+      ${textField("First Part Number", "firstPartNumber", settings.firstPartNumber)}
+    </div>`;
+}
+
+// Labels sort by cabinet only while there is a Cabinet column.
+function labelOrderChoices(settings) {
+  return LABEL_ORDERS.filter((choice) => choice.value !== "cabinet" || cabinetsOn(settings));
 }
 
 export function renderAssistantSettings(settings) {

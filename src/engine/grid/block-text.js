@@ -79,11 +79,11 @@ const COLUMN_NAMES = {
   left: ["left", "left edge", "left eb", "eb left", "edge left"],
   right: ["right", "right edge", "right eb", "eb right", "edge right"],
   notes: ["notes", "note", "comment", "comments", "remarks", "remark", "memo"],
+  // Named only while the grid shows a Cabinet column.
+  cabinet: ["cabinet", "cabinets", "cab", "cabinet name", "cabinet no", "cabinet number", "box"],
 };
-const COLUMN_OF_NAME = new Map(
-  Object.entries(COLUMN_NAMES).flatMap(([key, names]) =>
-    names.map((name) => [name, columns.indexOf(key)]),
-  ),
+const KEY_OF_NAME = new Map(
+  Object.entries(COLUMN_NAMES).flatMap(([key, names]) => names.map((name) => [name, key])),
 );
 
 // A header cell as the names above are written: lower case, words of letters and digits,
@@ -102,14 +102,16 @@ function headerName(text) {
 // the grid column of value j (null when not pasted) and `ignored` the header texts not pasted.
 // A header holds no digit, names at least two columns, none of them twice, and more of its
 // cells name a column than not: a row of data (Back, Maple, Back, Left) is no header.
-export function pasteColumns(block) {
+// `keys`: the grid's columns in order.
+export function pasteColumns(block, keys = columns) {
   const first = block[0] ?? [];
   if (first.some((cell) => /\d/.test(cell))) return { header: false };
   const targets = [];
   const ignored = [];
   const taken = new Set();
   for (const cell of first) {
-    const col = COLUMN_OF_NAME.get(headerName(cell));
+    const key = KEY_OF_NAME.get(headerName(cell));
+    const col = key === undefined || !keys.includes(key) ? undefined : keys.indexOf(key);
     if (col !== undefined && taken.has(col)) return { header: false };
     if (col === undefined) {
       targets.push(null);
@@ -124,8 +126,8 @@ export function pasteColumns(block) {
 }
 
 // The notice after a paste whose first line named the columns.
-export function headerPasteNotice({ targets, ignored }) {
-  const named = targets.filter((col) => col !== null).map((col) => columnLabels[col]);
+export function headerPasteNotice({ targets, ignored }, labels = columnLabels) {
+  const named = targets.filter((col) => col !== null).map((col) => labels[col]);
   const notPasted = ignored.length > 0 ? ` Not pasted: ${ignored.join(", ")}.` : "";
   return `Pasted from Excel by column names (${named.join(", ")}); the name line was not pasted.${notPasted}`;
 }

@@ -1,7 +1,8 @@
 // Changes to the cut-list rows as the grid makes them. Every change goes through an edit,
 // which applies it at once and keeps the steps that undo and redo replay: a cell written
 // (with the text it held before) and rows inserted or removed (the row records themselves).
-import { cellText, columns } from "../row-record.js";
+import { cellText } from "../row-record.js";
+import { gridColumns } from "../cabinets.js";
 import { presetFor } from "../cut-list.js";
 import { rectHeight } from "./selection.js";
 
@@ -100,6 +101,7 @@ export function changedRows(steps, rowCountBefore) {
 // `targets` (a header named the columns), value j lands in column targets[j] (none for null),
 // written in column order so that edge values still come after the type.
 export function pasteBlock(edit, block, start, settings, targets = null) {
+  const keys = gridColumns(settings);
   const order = targets
     ? targets
         .map((col, j) => [col, j])
@@ -111,7 +113,7 @@ export function pasteBlock(edit, block, start, settings, targets = null) {
     edit.appendBlankRowsUntil(row);
     const writes = order ?? values.map((_, j) => [start.col + j, j]);
     for (const [col, j] of writes) {
-      const key = columns[col];
+      const key = keys[col];
       if (!key || j >= values.length) continue;
       const value = values[j].trim();
       edit.set(row, key, value);
@@ -121,10 +123,11 @@ export function pasteBlock(edit, block, start, settings, targets = null) {
 }
 
 // The first selected row's values go into every other selected row; no presets.
-export function fillDownRect(edit, rect) {
+export function fillDownRect(edit, rect, settings) {
+  const keys = gridColumns(settings);
   edit.appendBlankRowsUntil(rect.lastRow);
   for (let c = rect.firstCol; c <= rect.lastCol; c += 1) {
-    const key = columns[c];
+    const key = keys[c];
     const value = cellText(edit.rows[rect.firstRow], key);
     for (let r = rect.firstRow + 1; r <= rect.lastRow; r += 1) edit.set(r, key, value);
   }
@@ -134,20 +137,22 @@ export function fillDownRect(edit, rect) {
 // value applies its preset.
 export function dragFillRect(edit, source, targetRow, settings) {
   const height = rectHeight(source);
+  const keys = gridColumns(settings);
   edit.appendBlankRowsUntil(targetRow);
   for (let r = source.lastRow + 1; r <= targetRow; r += 1) {
     const from = source.firstRow + ((r - (source.lastRow + 1)) % height);
     for (let c = source.firstCol; c <= source.lastCol; c += 1) {
-      const key = columns[c];
+      const key = keys[c];
       edit.set(r, key, cellText(edit.rows[from], key));
       if (key === "type") edit.applyPreset(r, cellText(edit.rows[r], key), settings);
     }
   }
 }
 
-export function clearRect(edit, rect) {
+export function clearRect(edit, rect, settings) {
+  const keys = gridColumns(settings);
   for (let r = rect.firstRow; r <= rect.lastRow; r += 1) {
-    for (let c = rect.firstCol; c <= rect.lastCol; c += 1) edit.set(r, columns[c], "");
+    for (let c = rect.firstCol; c <= rect.lastCol; c += 1) edit.set(r, keys[c], "");
   }
 }
 

@@ -91,6 +91,12 @@ function inchSettings() {
     labelFormat: "width x length",
     includeNotesOnLabels: true,
     labelStock: "avery5160",
+    // On: the grid's Cabinet column, shown on labels and diagrams and listed in the report.
+    groupByCabinet: false,
+    // "cut list", "sheet" or "cabinet": the order labels print in.
+    labelOrder: "cut list",
+    // The number the first row's part number takes.
+    firstPartNumber: 1,
     welcomeMessages: true,
     dailyQuotes: true,
     showBusinessMessages: true,

@@ -2,7 +2,8 @@
 import { edgeText, pieceRuns } from "../cut-list.js";
 import { packageCustomer, packageJobName } from "../names.js";
 import { partNumber } from "../layout/package-layout.js";
-import { labelSizeText, pieceSheetLabels } from "../package.js";
+import { firstPartNumber } from "../cabinets.js";
+import { labelIndexes, labelSizeText, pieceSheets } from "../package.js";
 import { truthy } from "../values.js";
 
 // The text a label's QR code carries: job, part and the piece's number on the sheet, so a
@@ -11,13 +12,16 @@ export function labelCode(jobName, part, number) {
   return `${jobName}/${part}/${number}`;
 }
 
-// [{ number, partNumber, job, part, size, banding, notes, copy, sheet, code }]: `copy` is
+// [{ number, partNumber, job, part, cabinet, size, banding, notes, copy, sheet, code }]: `copy` is
 // "n of N" for a row that makes more than one piece and "" otherwise; `sheet` names the
 // material and sheet the piece comes off while the package is laid out on sheets ("" otherwise);
 // `number` counts from 1 across the job; `partNumber` is the row and copy ("12-2") that the
-// cutting diagrams show.
+// cutting diagrams show; `cabinet` is there only for a piece of a cabinet. The labels come in
+// the order the settings print them (cut-list order unless sorted by sheet or cabinet).
 export function partLabels(state) {
-  const sheets = pieceSheetLabels(state);
+  const laid = pieceSheets(state);
+  const sheets = laid?.labels ?? null;
+  const numberFrom = firstPartNumber(state.settings);
   const settings = state.settings ?? {};
   const jobName = packageJobName(state);
   const job = `${packageCustomer(state)} - ${jobName}`;
@@ -32,9 +36,15 @@ export function partLabels(state) {
       const number = labels.length + 1;
       labels.push({
         number,
-        partNumber: partNumber({ row: rowIndex.get(row), copy: copy - 1, copies: quantity }),
+        partNumber: partNumber({
+          row: rowIndex.get(row),
+          copy: copy - 1,
+          copies: quantity,
+          numberFrom,
+        }),
         job,
         part,
+        ...(piece.cabinet === undefined ? {} : { cabinet: piece.cabinet }),
         material: piece.material,
         size,
         banding,
@@ -45,5 +55,6 @@ export function partLabels(state) {
       });
     }
   }
-  return labels;
+  const pieces = labels.map((label) => ({ cabinet: label.cabinet }));
+  return labelIndexes(settings, pieces, laid?.places).map((index) => labels[index]);
 }

@@ -1,6 +1,7 @@
 // Lay out first, then write: the package's pieces grouped into files and placed on the plane,
 // each with the cut-list row and the copy of that row it came from. The DXF writers write
 // from this layout, the pictures draw it and a click on a piece finds its row through it.
+import { firstPartNumber } from "../cabinets.js";
 import { edgeText, pieceRuns } from "../cut-list.js";
 import { dxfFileName, materialName, uniqueFileName } from "../names.js";
 import { lengthSetting } from "../length-reading.js";
@@ -49,10 +50,12 @@ export function sheetOutlineKey(settings = {}) {
 }
 
 // A piece's part number: its row's number in the cut list and, for a row of several pieces,
-// which copy it is ("12-2"); "" for a piece that does not know its row.
-export function partNumber({ row, copy, copies }) {
+// which copy it is ("12-2"); "" for a piece that does not know its row. Rows count from
+// `numberFrom` when the settings start the numbering elsewhere than at 1.
+export function partNumber({ row, copy, copies, numberFrom = 1 }) {
   if (row === undefined) return "";
-  return copies > 1 ? `${row + 1}-${copy + 1}` : String(row + 1);
+  const number = row + numberFrom;
+  return copies > 1 ? `${number}-${copy + 1}` : String(number);
 }
 
 // The part number a placed piece's label shows: only pieces laid out on sheets carry one, so
@@ -72,6 +75,7 @@ export function firstLabelLine(piece, number = "") {
 export function labelLines(piece, number = "") {
   const candidates = [
     firstLabelLine(piece, number),
+    textOf(piece.cabinet),
     // A piece turned on its sheet still gives its size as the cut list does.
     piece.sizeText ?? `${pieceSizeText(piece, "width")} x ${pieceSizeText(piece, "length")}`,
     edgeText(piece),
@@ -115,11 +119,14 @@ function placeGroup(name, entries, layout, layOutGroup) {
 // The pieces of the cut list, one per unit of quantity, with where each came from.
 function pieceEntries(state, runs) {
   const rowIndex = new Map((state.rows ?? []).map((row, index) => [row, index]));
+  const numberFrom = firstPartNumber(state.settings);
   const entries = [];
   for (const { row, piece, quantity } of runs) {
     const index = rowIndex.get(row);
     for (let copy = 0; copy < quantity; copy += 1) {
-      entries.push({ piece: { ...piece }, row: index, copy, copies: quantity });
+      const entry = { piece: { ...piece }, row: index, copy, copies: quantity };
+      if (numberFrom !== 1) entry.numberFrom = numberFrom;
+      entries.push(entry);
     }
   }
   return entries;

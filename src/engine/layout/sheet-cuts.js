@@ -75,7 +75,7 @@ export function sheetCutsOf(sheet) {
 // How a placement is named on a sheet's diagram and list: its part number ("12-2"), or its row
 // alone when the sheet stands for several identical ones (`numbers`), whose copies differ.
 export function sheetPieceNumber(entry, numbers = [0]) {
-  return numbers.length > 1 ? String(entry.row + 1) : partNumber(entry);
+  return numbers.length > 1 ? String(entry.row + (entry.numberFrom ?? 1)) : partNumber(entry);
 }
 
 // 1 → "a", 26 → "z", 27 → "aa".

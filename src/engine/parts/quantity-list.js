@@ -87,7 +87,19 @@ function findColumn(headings, accepted) {
 
 // The quantity-list lines: {partNumber, quantity, material}, in file order.
 export function parseProductionList(text) {
-  const rows = parseDelimitedRows(text);
+  return productionListFromRows(parseDelimitedRows(text));
+}
+
+// The same lines from a workbook's rows of cell text: its empty rows are left out and its
+// cells trimmed, as a text file's are.
+export function productionListFromSheet(sheetRows) {
+  const rows = (sheetRows ?? [])
+    .map((row) => (row ?? []).map((cell) => textOf(cell).trim()))
+    .filter((row) => row.some((cell) => cell !== ""));
+  return productionListFromRows(rows);
+}
+
+function productionListFromRows(rows) {
   if (rows.length === 0) return [];
   const headings = rows[0].map(normalizedHeader);
   let partColumn = findColumn(headings, PART_NUMBER_HEADINGS);
@@ -145,6 +157,11 @@ export function mergeProductionList(state, lines) {
 // Parses a picked file's text and merges it; `content` may be absent.
 export function importProductionList(state, content) {
   return mergeProductionList(state, parseProductionList(textOf(content)));
+}
+
+// The file kinds read as text by the rules above; the others are workbooks.
+export function isTextList(fileName) {
+  return /\.(?:csv|tsv|txt)$/i.test(textOf(fileName));
 }
 
 export const IMPORT_TEMPLATE_NAME = "Kerfwise Part Library Import Example.csv";
