@@ -19,11 +19,13 @@ import {
   drawingUnits,
   jobUnitsNote,
 } from "../../engine/parts/units.js";
+import { tooLargeText } from "../../engine/parts/nesting.js";
 import { fmt, textOf } from "../../engine/values.js";
 import { DRAW_ON_REQUEST_LENGTH, pictureCardMarkup, undrawnCardMarkup } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
 import { jobDocument } from "../store.js";
 import { jobPicture, jobPictureKeys } from "./job-picture.js";
+import { nestedSheetFacts, nestedSummaryMarkup } from "./nested-sheets.js";
 import { previewOf, thumbnailMarkup } from "./previews.js";
 import { partImportRuntime } from "./runtime.js";
 
@@ -42,12 +44,12 @@ function drawingSize(part) {
   return html`${fmt(width)} x ${fmt(height)}${tag}`;
 }
 
-function statusCell(part, duplicates) {
+function statusCell(part, duplicates, tooLarge) {
   const badge = partStatusBadge(part, duplicates);
   const warnings = Array.isArray(part.warnings) ? part.warnings.join(" ") : "";
   return html`<span class="tag ${badge.tone}" title="${badge.tooltip}">${badge.text}</span>${
-    warnings ? html`<small class="caption part-warnings">${warnings}</small>` : ""
-  }`;
+    tooLarge ? html`<small class="caption part-too-large">${tooLarge}</small>` : ""
+  }${warnings ? html`<small class="caption part-warnings">${warnings}</small>` : ""}`;
 }
 
 // Redraws the thumbnail of one key wherever the table shows it.
@@ -76,7 +78,7 @@ function libraryRow(doc, entry, index, duplicates) {
     <td><select data-field="material" data-index="${index}">${options}</select></td>
     <td class="size" title="${types}">${drawingSize(part)}</td>
     <td><div class="dxf-cell"><span class="thumb-holder" data-thumb-holder="${key}">${thumbnailMarkup(key, previewOf(key, drawThumbnail, doc.activePage === "parts"))}</span><span title="${textOf(part.fileName)}">${textOf(part.fileName)}</span></div></td>
-    <td>${statusCell(part, duplicates)}</td>
+    <td>${statusCell(part, duplicates, tooLargeText(doc, part, material))}</td>
     <td><button type="button" class="btn small" data-remove-index="${index}">Remove</button></td>
   </tr>`;
 }
@@ -129,11 +131,23 @@ function readyPreview(key) {
   return entry.state === "ready" ? entry.preview : null;
 }
 
-function drawnRecordPicture(record) {
+function recordJobPicture(record) {
   for (const key of jobPictureKeys(record)) readyPreview(key);
-  const picture = jobPicture(record, readyPreview);
+  return jobPicture(record, readyPreview);
+}
+
+export function partNumberOfKey(key) {
+  const part = libraryOf(jobDocument()).find((entry) => textOf(entry?.libraryKey) === key);
+  return textOf(part?.partNumber) || key;
+}
+
+// A file of one sheet is a cutting diagram, captioned with its sheet and the parts on it.
+function drawnRecordPicture(record) {
+  const picture = recordJobPicture(record);
+  const facts = record?.sheet ? nestedSheetFacts(record, partNumberOfKey) : undefined;
   return pictureCardMarkup(textOf(record?.fileName), picture, {
     count: Number(record?.pieces) || 0,
+    facts,
   });
 }
 
@@ -159,8 +173,16 @@ export function showCopyRow(fileName, copyIndex) {
   row.querySelector(".job-qty")?.focus({ preventScroll: true });
 }
 
+function renderNestedSummary(records) {
+  const summary = byId("part-nested-sheets");
+  const markup = nestedSummaryMarkup(records, recordJobPicture, partNumberOfKey);
+  summary.hidden = markup === "";
+  setMarkup(summary, markup === "" ? html`` : markup);
+}
+
 export function renderPartGeneratedFiles() {
   const records = partImportRuntime.generated;
+  renderNestedSummary(records);
   const list = byId("part-generated");
   byId("part-open-folder").hidden = !records.some((record) => textOf(record?.savedPath) !== "");
   if (records.length === 0) {
