@@ -40,13 +40,20 @@ test("a build asks as before while nesting is off, and per material its sheet wh
     { name: "MDF", width: 61, length: 121 },
     { name: "Rift White Oak", width: "48 1/2", length: 96, grain: true },
   ];
+  doc.partLibrary = [{ libraryKey: "a", fileName: "Side.dxf", partNumber: "a" }];
   const args = buildPartLibraryJobArgs(doc, [
     request("a", "Rift White Oak"),
     request("b", "MDF", 3),
-    request("c", "Rift White Oak"),
+    request("a", "Rift White Oak"),
     request("d", "Walnut"),
   ]);
   assert.equal(args.nestOnSheets, true);
+  assert.equal(args.flatteningTolerance, 0.01);
+  // Each request names its stored file, so a refusal can name the drawing.
+  assert.deepEqual(
+    args.requests.map((entry) => entry.fileName),
+    ["Side.dxf", undefined, "Side.dxf", undefined],
+  );
   assert.deepEqual(args.materials, [
     {
       material: "Rift White Oak",
@@ -86,66 +93,59 @@ test("a build asks as before while nesting is off, and per material its sheet wh
 });
 
 test("a drawing is too large when no turn allowed puts it on its sheet less the trim", () => {
-  // The sheet is 49 x 97 with a 0.5 trim: 48 across, 96 along its length (x).
+  // The sheet is 49 x 97 with a 0.5 trim: 48 across (x), 96 along its length (y).
+  const tooLarge = "too large for a 49 x 97 sheet";
   const cases = [
-    // [what, part, settings, material record, expected]
-    ["fits as drawn", { width: 90, height: 40 }, {}, {}, ""],
-    ["exactly the usable size", { width: 96, height: 48 }, {}, {}, ""],
-    ["fits turned a quarter", { width: 40, height: 90 }, {}, {}, ""],
+    // [what, part, settings, material record, expected, outline]
+    ["fits as drawn", { width: 40, height: 90 }, {}, {}, ""],
+    ["exactly the usable size", { width: 48, height: 96 }, {}, {}, ""],
+    ["fits turned a quarter", { width: 90, height: 40 }, {}, {}, ""],
     [
       "a quarter turn not allowed",
-      { width: 40, height: 90 },
+      { width: 90, height: 40 },
       { nestRotation: "half" },
       {},
-      "too large for a 49 x 97 sheet",
+      tooLarge,
     ],
     [
       "grain keeps it to half turns",
-      { width: 40, height: 90 },
+      { width: 90, height: 40 },
       { nestRotation: "free" },
       { grain: true },
-      "too large for a 49 x 97 sheet",
+      tooLarge,
     ],
-    ["a trim of 0 gives the whole sheet", { width: 97, height: 49 }, { layoutMargin: "0" }, {}, ""],
-    [
-      "larger than the sheet less the trim",
-      { width: 96.5, height: 20 },
-      {},
-      {},
-      "too large for a 49 x 97 sheet",
-    ],
-    // A long thin part fits only across the sheet's diagonal.
-    ["fits at an angle", { width: 100, height: 1 }, { nestRotation: "free" }, {}, ""],
-    [
-      "no angle but a quarter turn",
-      { width: 100, height: 1 },
-      {},
-      {},
-      "too large for a 49 x 97 sheet",
-    ],
+    ["a trim of 0 gives the whole sheet", { width: 49, height: 97 }, { layoutMargin: "0" }, {}, ""],
+    ["larger than the sheet less the trim", { width: 20, height: 96.5 }, {}, {}, tooLarge],
+    // A long thin part fits only turned by 15°, one of the free turns.
+    ["fits at an angle", { width: 1, height: 98 }, { nestRotation: "free" }, {}, ""],
+    ["no angle but a quarter turn", { width: 1, height: 98 }, {}, {}, tooLarge],
     // Drawings in other units are measured in the job's: 1000 x 2000 mm is 39.4 x 78.7 in.
-    ["millimetres that fit", { width: 2000, height: 1000, units: "mm" }, {}, {}, ""],
+    ["millimetres that fit", { width: 1000, height: 2000, units: "mm" }, {}, {}, ""],
+    ["the library's large drawing", { width: 4000, height: 16575, units: "mm" }, {}, {}, tooLarge],
+    // The outer outline's box, once known, decides rather than the drawing's.
+    ["an outline that fits", { width: 60, height: 100 }, {}, {}, "", { width: 40, height: 90 }],
     [
-      "the library's large drawing",
-      { width: 4000, height: 16575, units: "mm" },
+      "an outline too large",
+      { width: 40, height: 90 },
       {},
       {},
-      "too large for a 49 x 97 sheet",
+      tooLarge,
+      { width: 60, height: 100 },
     ],
     ["a drawing of no size is not judged", { width: 0, height: 0 }, {}, {}, ""],
     ["nesting off", { width: 500, height: 500 }, { nestOnSheets: false }, {}, ""],
   ];
-  for (const [what, part, settings, record, expected] of cases) {
+  for (const [what, part, settings, record, expected, outline] of cases) {
     const doc = nestingDoc(settings);
     doc.settings.materials = [{ name: "MDF", width: 49, length: 97, ...record }];
-    assert.equal(tooLargeText(doc, part, "MDF"), expected, what);
+    assert.equal(tooLargeText(doc, part, "MDF", outline), expected, what);
   }
   // A job in millimetres writes its sheet as typed; an inch drawing is measured in millimetres.
   const metric = nestingDoc(defaultSettings("mm"));
   metric.settings.nestOnSheets = true;
-  const part = { width: 100, height: 50, units: "in" };
+  const part = { width: 50, height: 100, units: "in" };
   assert.equal(tooLargeText(metric, part, "MDF"), "too large for a 1220 x 2440 sheet");
-  assert.equal(tooLargeText(metric, { ...part, width: 90, height: 40 }, "MDF"), "");
+  assert.equal(tooLargeText(metric, { ...part, width: 40, height: 90 }, "MDF"), "");
 });
 
 test("a copy's box is its drawing's box scaled, turned about the origin and moved", () => {

@@ -9,18 +9,22 @@ import {
   sheetPartCounts,
   sheetUse,
 } from "../../engine/parts/nesting.js";
+import { sheetsUsed } from "../../engine/layout/sheet-layout.js";
 import { textOf } from "../../engine/values.js";
 import { html } from "../markup.js";
 
-// "MDF · Sheet 1 of 3 · 64% used · 5 parts" over "PN-1 × 3, PN-2 × 2".
+// "MDF · Sheet 1 of 3 · 64% used · 5 parts" over "PN-1 × 3, PN-2 × 2". A sheet the builder
+// laid out by the copies' rectangles (nesting by outline would have taken more sheets, or
+// ran out of time) says so.
 export function nestedSheetFacts(record, partNumberOf) {
   const use = sheetUse(record);
   const pieces = Number(record.pieces) || 0;
   const used = use === null ? "" : ` · ${use}% used`;
+  const byRectangles = record.nesting === "rectangles" ? " · laid out by rectangles" : "";
   const parts = sheetPartCounts(record)
     .map(({ libraryKey, count }) => `${partNumberOf(libraryKey)} × ${count}`)
     .join(", ");
-  return html`<span class="sheet-caption">${nestedSheetLabel(record)}</span>${used} · ${pieces} ${pieces === 1 ? "part" : "parts"}${
+  return html`<span class="sheet-caption">${nestedSheetLabel(record)}</span>${used}${byRectangles} · ${pieces} ${pieces === 1 ? "part" : "parts"}${
     parts === "" ? "" : html`<span class="nested-sheet-parts">${parts}</span>`
   }`;
 }
@@ -30,9 +34,19 @@ function thumbnail(record, pictureOf) {
   return html`<button type="button" class="sheet-thumb" data-nested-file="${textOf(record.fileName)}" title="${nestedSheetLabel(record)}"><span class="sheet-thumb-frame nested-thumb">${pictureOf(record).svg}</span><span class="sheet-thumb-number">${Number.isInteger(number) ? number : ""}</span></button>`;
 }
 
+// "2 sheets · 14 pieces · 61% used", the share when the builder gave it for every sheet.
 function materialFacts(material) {
   const sheets = material.sheets.length;
-  return `${sheets} ${sheets === 1 ? "sheet" : "sheets"} · ${material.pieces} ${material.pieces === 1 ? "piece" : "pieces"}`;
+  const counts = `${sheets} ${sheets === 1 ? "sheet" : "sheets"} · ${material.pieces} ${material.pieces === 1 ? "piece" : "pieces"}`;
+  if (material.sheets.some((record) => sheetUse(record) === null)) return counts;
+  const used = sheetsUsed(
+    material.sheets.map(({ sheet }) => ({
+      width: Number(sheet.width),
+      length: Number(sheet.length),
+      used: Number(sheet.used),
+    })),
+  );
+  return `${counts} · ${used.percent}% used`;
 }
 
 // The summary above the generated files, or "" for a build laid out in rows. `pictureOf(record)`

@@ -44,19 +44,38 @@ function drawingSize(part) {
   return html`${fmt(width)} x ${fmt(height)}${tag}`;
 }
 
-function statusCell(part, duplicates, tooLarge) {
-  const badge = partStatusBadge(part, duplicates);
-  const warnings = Array.isArray(part.warnings) ? part.warnings.join(" ") : "";
-  return html`<span class="tag ${badge.tone}" title="${badge.tooltip}">${badge.text}</span>${
-    tooLarge ? html`<small class="caption part-too-large">${tooLarge}</small>` : ""
-  }${warnings ? html`<small class="caption part-warnings">${warnings}</small>` : ""}`;
+function rowMaterialOf(doc, part) {
+  return textOf(part.material) || textOf(doc.settings?.defaultMaterial);
 }
 
-// Redraws the thumbnail of one key wherever the table shows it.
+// With nesting on, a drawing too large for its material's sheet says so; its outer outline's
+// size is taken from its preview once that has arrived.
+function tooLargeNote(doc, part) {
+  const entry = previewOf(textOf(part.libraryKey), drawThumbnail, false);
+  const outline = entry.state === "ready" ? entry.preview?.outline : null;
+  const text = tooLargeText(doc, part, rowMaterialOf(doc, part), outline ?? null);
+  return text === "" ? html`` : html`<small class="caption part-too-large">${text}</small>`;
+}
+
+function statusCell(doc, part, duplicates) {
+  const badge = partStatusBadge(part, duplicates);
+  const warnings = Array.isArray(part.warnings) ? part.warnings.join(" ") : "";
+  return html`<span class="tag ${badge.tone}" title="${badge.tooltip}">${badge.text}</span><span data-size-note="${textOf(part.libraryKey)}">${tooLargeNote(doc, part)}</span>${
+    warnings ? html`<small class="caption part-warnings">${warnings}</small>` : ""
+  }`;
+}
+
+// Redraws the thumbnail of one key wherever the table shows it, and the note its outline
+// decides.
 function drawThumbnail(key) {
   for (const holder of document.querySelectorAll("[data-thumb-holder]")) {
     if (holder.dataset.thumbHolder === key)
       setMarkup(holder, thumbnailMarkup(key, previewOf(key, drawThumbnail)));
+  }
+  const doc = jobDocument();
+  for (const note of document.querySelectorAll("#library-body [data-size-note]")) {
+    const part = libraryOf(doc)[Number(note.closest("tr")?.dataset.index)];
+    if (note.dataset.sizeNote === key && part) setMarkup(note, tooLargeNote(doc, part));
   }
 }
 
@@ -64,7 +83,7 @@ function libraryRow(doc, entry, index, duplicates) {
   // An edited job file may hold a record that is not an object; it still gets its row.
   const part = entry && typeof entry === "object" ? entry : {};
   const quantity = partJobQty(doc, part);
-  const material = textOf(part.material) || textOf(doc.settings?.defaultMaterial);
+  const material = rowMaterialOf(doc, part);
   const options = libraryMaterialOptions(doc, material).map(
     (option) =>
       html`<option value="${option.name}" ${option.selected ? html`selected` : ""}>${option.name}</option>`,
@@ -78,7 +97,7 @@ function libraryRow(doc, entry, index, duplicates) {
     <td><select data-field="material" data-index="${index}">${options}</select></td>
     <td class="size" title="${types}">${drawingSize(part)}</td>
     <td><div class="dxf-cell"><span class="thumb-holder" data-thumb-holder="${key}">${thumbnailMarkup(key, previewOf(key, drawThumbnail, doc.activePage === "parts"))}</span><span title="${textOf(part.fileName)}">${textOf(part.fileName)}</span></div></td>
-    <td>${statusCell(part, duplicates, tooLargeText(doc, part, material))}</td>
+    <td>${statusCell(doc, part, duplicates)}</td>
     <td><button type="button" class="btn small" data-remove-index="${index}">Remove</button></td>
   </tr>`;
 }

@@ -65,10 +65,26 @@ export function nestingMaterials(state, requests) {
   return materials;
 }
 
+// How far a flattened arc or curve of an outline may stray from it, in the job's units.
+export function flatteningTolerance(settings) {
+  return jobUnits(settings) === "mm" ? 0.25 : 0.01;
+}
+
 // The build's extra arguments: none while nesting is off, so the builder is asked as before.
+// Each request names its stored file too, so a refusal can name the drawing.
 export function nestingArgs(state, requests) {
   if (!nestingOn(state?.settings)) return {};
-  return { nestOnSheets: true, materials: nestingMaterials(state, requests) };
+  const library = Array.isArray(state.partLibrary) ? state.partLibrary : [];
+  const fileNames = new Map(library.map((part) => [textOf(part?.libraryKey), part?.fileName]));
+  return {
+    requests: requests.map((request) => {
+      const fileName = textOf(fileNames.get(textOf(request.libraryKey)));
+      return fileName === "" ? request : { ...request, fileName };
+    }),
+    nestOnSheets: true,
+    materials: nestingMaterials(state, requests),
+    flatteningTolerance: flatteningTolerance(state.settings),
+  };
 }
 
 // Inches in one unit of what a drawing's header names.
@@ -96,7 +112,7 @@ export function drawingSizeInJobUnits(part, settings) {
 const FIT_TOLERANCE = 1e-6;
 
 function fitsUpright(w, h, across, along) {
-  return w <= along + FIT_TOLERANCE && h <= across + FIT_TOLERANCE;
+  return w <= across + FIT_TOLERANCE && h <= along + FIT_TOLERANCE;
 }
 
 // The bounding box of a w by h rectangle turned by `angle` radians.
@@ -106,12 +122,12 @@ function turnedBox(w, h, angle) {
   return { w: w * c + h * s, h: w * s + h * c };
 }
 
-// A step of the search for an angle at which a box fits, in degrees.
-const FREE_STEP_DEGREES = 0.5;
+// The angles "free" turns take, in degrees: every 15°, as the builder turns copies.
+const FREE_STEP_DEGREES = 15;
 
-// Whether a w by h box fits a usable area `across` by `along` (the sheet's length runs along
-// x, as on every sheet the page draws) in some turn that `rotation` allows. A half turn needs
-// the same room as none; with any angle the box is also tried at steps between.
+// Whether a w by h box fits a usable area `across` (the sheet's width, along x) by `along`
+// (its length, along y) in some turn that `rotation` allows. A half turn needs the same room as
+// none; free turns try the box at each of their angles.
 function boxFits(w, h, across, along, rotation) {
   if (fitsUpright(w, h, across, along)) return true;
   if (rotation === "none" || rotation === "half") return false;
@@ -126,20 +142,26 @@ function boxFits(w, h, across, along, rotation) {
 
 // The marking of a stored drawing that cannot lie on its material's sheet less the trim in
 // any turn allowed ("too large for a 49 x 97 sheet"), or "" when it fits or nesting is off.
-// Judged on the drawing's bounding box: with any angle allowed, an odd shape that would fit
-// only by its outline is left to the builder, which measures the outline.
-export function tooLargeText(state, part, material) {
+// Judged on the outer outline's box when its preview gave it (`outline`), else on the
+// drawing's; with free turns an odd shape that fits only by its outline is left to the builder,
+// which turns the outline itself.
+export function tooLargeText(state, part, material, outline = null) {
   if (!nestingOn(state?.settings)) return "";
   const nesting = nestingOf(state, material);
   const { width, length } = nesting.sheet;
   if (!(width > 0 && length > 0)) return "";
-  const size = drawingSizeInJobUnits(part, state.settings);
+  const measured = outline && Number(outline.width) >= 0 ? { ...part, ...sizeOf(outline) } : part;
+  const size = drawingSizeInJobUnits(measured, state.settings);
   if (!(size.width > 0 || size.height > 0)) return "";
   const across = width - 2 * nesting.margin;
   const along = length - 2 * nesting.margin;
   const rotation = effectiveRotation(nesting.rotation, nesting.grain);
   if (boxFits(size.width, size.height, across, along, rotation)) return "";
   return `too large for a ${fmt(width)} x ${fmt(length)} sheet`;
+}
+
+function sizeOf(outline) {
+  return { width: Number(outline.width) || 0, height: Number(outline.height) || 0 };
 }
 
 // A nested build's sheet files: every record that names its sheet, with its place among its
@@ -159,11 +181,11 @@ function isSheet(sheet) {
   );
 }
 
-// The sheet of a nested file as its DXF draws it, from the origin: its length along x and its
-// width along y. Null for a file laid out in rows.
+// The sheet of a nested file as its DXF draws it, from the origin: its width along x and its
+// length along y. Null for a file laid out in rows.
 export function nestedSheetExtents(record) {
   if (!isSheet(record?.sheet)) return null;
-  return { minX: 0, minY: 0, maxX: Number(record.sheet.length), maxY: Number(record.sheet.width) };
+  return { minX: 0, minY: 0, maxX: Number(record.sheet.width), maxY: Number(record.sheet.length) };
 }
 
 // The line naming a nested sheet: "MDF · Sheet 2 of 3".
@@ -227,8 +249,8 @@ export function nestedMaterials(records) {
   }));
 }
 
-// The parts a build nested by their bounding rectangle, each once: an entry names a part by
-// its part number, or by its library key, which `partNumberOf(key)` turns into one.
+// The parts a build nested by their bounding rectangle, each once, by the part numbers the
+// answer gives; an entry that names a library key instead is named by `partNumberOf(key)`.
 export function nestedByBoxNames(records, partNumberOf = (key) => key) {
   const names = [];
   const list = Array.isArray(records) ? records : [];
@@ -236,8 +258,8 @@ export function nestedByBoxNames(records, partNumberOf = (key) => key) {
     const entries = Array.isArray(record?.nestedByBox) ? record.nestedByBox : [];
     for (const entry of entries) {
       const named = typeof entry === "object" && entry !== null;
-      const number = named ? textOf(entry.partNumber) : "";
-      const name = number !== "" ? number : partNumberOf(textOf(named ? entry.libraryKey : entry));
+      const number = named ? textOf(entry.partNumber) : textOf(entry);
+      const name = number !== "" || !named ? number : partNumberOf(textOf(entry.libraryKey));
       if (name !== "" && !names.includes(name)) names.push(name);
     }
   }
