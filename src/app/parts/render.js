@@ -57,10 +57,10 @@ function tooLargeNote(doc, part) {
   return text === "" ? html`` : html`<small class="caption part-too-large">${text}</small>`;
 }
 
-function statusCell(doc, part, duplicates) {
+function statusCell(part, duplicates) {
   const badge = partStatusBadge(part, duplicates);
   const warnings = Array.isArray(part.warnings) ? part.warnings.join(" ") : "";
-  return html`<span class="tag ${badge.tone}" title="${badge.tooltip}">${badge.text}</span><span data-size-note="${textOf(part.libraryKey)}">${tooLargeNote(doc, part)}</span>${
+  return html`<span class="tag ${badge.tone}" title="${badge.tooltip}">${badge.text}</span>${
     warnings ? html`<small class="caption part-warnings">${warnings}</small>` : ""
   }`;
 }
@@ -95,9 +95,9 @@ function libraryRow(doc, entry, index, duplicates) {
     <td><input type="text" data-field="description" data-index="${index}" value="${textOf(part.description)}" placeholder="Optional description" /></td>
     <td><input type="number" class="job-qty" data-qty-index="${index}" min="0" step="1" value="${quantity > 0 ? quantity : ""}" placeholder="0" title="Quantity to make for the current job" /></td>
     <td><select data-field="material" data-index="${index}">${options}</select></td>
-    <td class="size" title="${types}">${drawingSize(part)}</td>
+    <td class="size" title="${types}">${drawingSize(part)}<span data-size-note="${key}">${tooLargeNote(doc, part)}</span></td>
     <td><div class="dxf-cell"><span class="thumb-holder" data-thumb-holder="${key}">${thumbnailMarkup(key, previewOf(key, drawThumbnail, doc.activePage === "parts"))}</span><span title="${textOf(part.fileName)}">${textOf(part.fileName)}</span></div></td>
-    <td>${statusCell(doc, part, duplicates)}</td>
+    <td>${statusCell(part, duplicates)}</td>
     <td><button type="button" class="btn small" data-remove-index="${index}">Remove</button></td>
   </tr>`;
 }
