@@ -1,0 +1,164 @@
+#include "core/nesting/nester.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "core/dxf/entity_geometry.h"
+#include "core/nesting/libnest2d_setup.h"
+
+namespace kerfwise {
+namespace {
+
+using entity_values::Point;
+
+// Clipper works on integers: the sheet's longer side becomes about 10^8 units, fine enough for
+// any shop drawing and far from the integers' range.
+double integer_scale(const NestSheet& sheet) {
+  return 1e8 / std::max({sheet.width, sheet.length, 1e-9});
+}
+
+struct Extents {
+  double min_x, min_y, max_x, max_y;
+};
+
+Extents extents_turned(std::span<const Point> outline, double degrees) {
+  const double r = degrees * kPi / 180;
+  const double c = std::cos(r);
+  const double s = std::sin(r);
+  Extents e{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const Point& p : outline) {
+    const double x = c * p.x - s * p.y;
+    const double y = s * p.x + c * p.y;
+    e.min_x = std::min(e.min_x, x);
+    e.max_x = std::max(e.max_x, x);
+    e.min_y = std::min(e.min_y, y);
+    e.max_y = std::max(e.max_y, y);
+  }
+  return e;
+}
+
+// The outline moved to start at the origin of its box, as a closed clockwise Clipper path.
+libnest2d::Item to_item(std::span<const Point> outline, double scale, Point corner) {
+  ClipperLib::Path path;
+  path.reserve(outline.size() + 1);
+  for (auto it = outline.rbegin(); it != outline.rend(); ++it) {
+    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround((it->x - corner.x) * scale)),
+                      static_cast<ClipperLib::cInt>(std::llround((it->y - corner.y) * scale)));
+  }
+  path.push_back(path.front());
+  return libnest2d::Item(std::move(path));
+}
+
+double snapped_rotation(double radians, std::span<const double> allowed) {
+  double degrees = std::fmod(radians * 180 / kPi, 360.0);
+  if (degrees < 0) degrees += 360;
+  double best = allowed.empty() ? 0 : allowed.front();
+  double best_gap = INFINITY;
+  for (const double rotation : allowed) {
+    double gap = std::fabs(std::fmod(degrees - rotation + 540.0, 360.0) - 180.0);
+    if (gap < best_gap) {
+      best_gap = gap;
+      best = rotation;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool fits_sheet(std::span<const Point> outline, const NestSheet& sheet) {
+  const double usable_x = sheet.width - 2 * sheet.margin;
+  const double usable_y = sheet.length - 2 * sheet.margin;
+  const double slack = 1e-9 * std::max(sheet.width, sheet.length);
+  for (const double rotation : sheet.rotations) {
+    const Extents e = extents_turned(outline, rotation);
+    if (e.max_x - e.min_x <= usable_x + slack && e.max_y - e.min_y <= usable_y + slack) return true;
+  }
+  return false;
+}
+
+NestOutcome nest_items(const NestSheet& sheet, std::span<const NestItem> items,
+                       std::chrono::steady_clock::time_point deadline) {
+  NestOutcome outcome;
+  const double scale = integer_scale(sheet);
+  std::vector<libnest2d::Item> copies;
+  std::vector<std::size_t> item_of;
+  std::vector<Point> corner_of(items.size());
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    const NestItem& item = items[index];
+    if (item.outline.size() < 3 || item.quantity == 0) continue;
+    const Extents e = extents_turned(item.outline, 0);
+    corner_of[index] = {e.min_x, e.min_y};
+    const libnest2d::Item prototype = to_item(item.outline, scale, corner_of[index]);
+    for (std::uint32_t copy = 0; copy < item.quantity; ++copy) {
+      copies.push_back(prototype);
+      item_of.push_back(index);
+    }
+  }
+  if (copies.empty()) {
+    outcome.complete = true;
+    return outcome;
+  }
+
+  // Copies are grown by half the spacing each, so two of them keep the whole spacing apart;
+  // the bin is the sheet less its trim, grown by the same half, so a copy itself stays clear of
+  // the trim.
+  const auto spacing = static_cast<libnest2d::Coord>(std::llround(sheet.spacing * scale));
+  const double half = std::ceil(static_cast<double>(spacing) / 2.0);
+  const libnest2d::Box bin(
+      {static_cast<libnest2d::Coord>(std::llround(sheet.margin * scale - half)),
+       static_cast<libnest2d::Coord>(std::llround(sheet.margin * scale - half))},
+      {static_cast<libnest2d::Coord>(std::llround((sheet.width - sheet.margin) * scale + half)),
+       static_cast<libnest2d::Coord>(std::llround((sheet.length - sheet.margin) * scale + half))});
+
+  libnest2d::NfpPlacer::Config placement;
+  placement.rotations.clear();
+  for (const double rotation : sheet.rotations) {
+    placement.rotations.emplace_back(rotation * kPi / 180);
+  }
+  if (placement.rotations.empty()) placement.rotations.emplace_back(0.0);
+  placement.alignment = libnest2d::NfpPlacer::Config::Alignment::BOTTOM_LEFT;
+  placement.starting_point = libnest2d::NfpPlacer::Config::Alignment::BOTTOM_LEFT;
+  placement.parallel = std::thread::hardware_concurrency() > 1;
+
+  bool stopped = false;
+  libnest2d::_Nester<libnest2d::NfpPlacer, libnest2d::FirstFitSelection> nester(bin, spacing,
+                                                                                placement);
+  nester.stopCondition([&] {
+    stopped = stopped || std::chrono::steady_clock::now() >= deadline;
+    return stopped;
+  });
+  try {
+    nester.execute(copies.begin(), copies.end());
+  } catch (const std::exception&) {
+    // Clipper refuses coordinates it cannot hold; the caller falls back on rectangles.
+    return outcome;
+  }
+
+  outcome.complete = !stopped;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const libnest2d::Item& copy = copies[i];
+    if (copy.binId() < 0) {
+      outcome.complete = false;
+      continue;
+    }
+    const auto bin_index = static_cast<std::size_t>(copy.binId());
+    if (outcome.sheets.size() <= bin_index) outcome.sheets.resize(bin_index + 1);
+    const double rotation = snapped_rotation(static_cast<double>(copy.rotation()), sheet.rotations);
+    const double r = rotation * kPi / 180;
+    const Point corner = corner_of[item_of[i]];
+    const auto t = copy.translation();
+    // p lands at R (p - corner) + t: R p + (t - R corner).
+    const double x =
+        static_cast<double>(t.X) / scale - (std::cos(r) * corner.x - std::sin(r) * corner.y);
+    const double y =
+        static_cast<double>(t.Y) / scale - (std::sin(r) * corner.x + std::cos(r) * corner.y);
+    outcome.sheets[bin_index].placements.push_back({item_of[i], x, y, rotation});
+  }
+  // A bin opened and left empty (never in first-fit, but cheap to guard) is no sheet.
+  std::erase_if(outcome.sheets, [](const NestedSheet& s) { return s.placements.empty(); });
+  return outcome;
+}
+
+}  // namespace kerfwise
