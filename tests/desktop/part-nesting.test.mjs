@@ -116,6 +116,8 @@ test("fifteen library drawings: the two too large marked and refused, the rest n
       await summary.locator(".sheet-summary-facts").innerText(),
       new RegExp(`^White Melamine\\n${count} sheets? · 39 pieces · \\d+% used$`),
     );
+    // Drawn where the builder placed them: every copy's box, turned and moved as the page
+    // reads the answer, lies on its sheet inside the 0.5 trim.
     for (const file of generated) {
       const card = page.locator(`#part-generated .dxf-preview[data-file="${file.fileName}"]`);
       await card
@@ -123,8 +125,28 @@ test("fifteen library drawings: the two too large marked and refused, the rest n
         .nth(file.pieces - 1)
         .waitFor();
       assert.equal(await card.locator("rect.sheet-waste").count(), 1);
+      const boxes = await card
+        .locator(".dxf-hit")
+        .evaluateAll((rects) =>
+          rects.map((rect) =>
+            ["x", "y", "width", "height"].map((k) => Number(rect.getAttribute(k))),
+          ),
+        );
+      assert.equal(boxes.length, file.pieces);
+      for (const [x, y, width, height] of boxes) {
+        const [minX, maxX, minY, maxY] = [x, x + width, -y - height, -y];
+        assert.ok(
+          minX >= 0.5 - 1e-3 && maxX <= 48.5 + 1e-3,
+          `${file.fileName}: x ${minX}..${maxX}`,
+        );
+        assert.ok(
+          minY >= 0.5 - 1e-3 && maxY <= 96.5 + 1e-3,
+          `${file.fileName}: y ${minY}..${maxY}`,
+        );
+      }
     }
-    await summary.scrollIntoViewIfNeeded();
+    await summary.evaluate((element) => element.scrollIntoView({ block: "start" }));
+    await page.waitForTimeout(300);
     await app.screenshot(join(testOutput, "part-nesting-sheets.png"));
   } finally {
     await app.close();
