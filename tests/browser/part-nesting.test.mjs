@@ -211,6 +211,11 @@ test("nesting: off by default, turned on in Settings, the list marks the drawing
   ]);
   assert.equal(await summary.locator(".sheet-thumb").count(), 3);
   assert.match(await summary.locator(".nested-by-box").textContent(), /BRK-2/);
+  await summary.locator(".nested-part-sheets summary").click();
+  assert.deepEqual(await summary.locator(".nested-part-sheets li").allInnerTexts(), [
+    "SIDE-1 × 3: MDF · Sheet 1 of 2, MDF · Sheet 2 of 2",
+    "BRK-2 × 2: White Melamine · Sheet 1 of 1",
+  ]);
 
   // Each sheet file is a cutting diagram: the sheet 49 along x and 97 along y, each copy its
   // drawing moved and turned as answered.

@@ -9,6 +9,7 @@ import {
   nestedBuildText,
   nestedMaterials,
   nestedSheetLabel,
+  partSheets,
   placedBox,
   sheetPartCounts,
   tooLargeText,
@@ -209,6 +210,12 @@ test("a nested answer's sheets are counted per material and named in the notice"
   assert.deepEqual(sheetPartCounts(records[0]), [
     { libraryKey: "a", count: 2 },
     { libraryKey: "b", count: 1 },
+  ]);
+  // Each part with its copies and the sheets they lie on, as its labels would name them.
+  assert.deepEqual(partSheets(records), [
+    { libraryKey: "a", count: 2, sheets: ["MDF · Sheet 1 of 2"] },
+    { libraryKey: "b", count: 2, sheets: ["MDF · Sheet 1 of 2", "MDF · Sheet 2 of 2"] },
+    { libraryKey: "c", count: 1, sheets: ["Unspecified · Sheet 1 of 1"] },
   ]);
   const names = { b: "BRACKET-7" };
   assert.equal(

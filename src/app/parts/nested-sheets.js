@@ -6,6 +6,7 @@ import {
   nestedByBoxNames,
   nestedMaterials,
   nestedSheetLabel,
+  partSheets,
   sheetPartCounts,
   sheetUse,
 } from "../../engine/parts/nesting.js";
@@ -63,5 +64,14 @@ export function nestedSummaryMarkup(records, pictureOf, partNumberOf) {
     byBox.length === 0
       ? ""
       : html`<p class="caption nested-by-box">Nested by their bounding rectangle (no closed outline): ${byBox.join(", ")}.</p>`;
-  return html`${lines}${note}`;
+  return html`${lines}${note}${partSheetsMarkup(records, partNumberOf)}`;
+}
+
+// Which sheets each part's copies are on, as its labels would say.
+function partSheetsMarkup(records, partNumberOf) {
+  const items = partSheets(records).map(
+    ({ libraryKey, count, sheets }) =>
+      html`<li><strong>${partNumberOf(libraryKey)}</strong> × ${count}: ${sheets.join(", ")}</li>`,
+  );
+  return html`<details class="nested-part-sheets"><summary>Where each part lies</summary><ul>${items}</ul></details>`;
 }

@@ -297,3 +297,19 @@ export function nestedBuildText(records, partNumberOf = (key) => key) {
     byBox.length === 0 ? "" : ` Nested by their bounding rectangle: ${byBox.join(", ")}.`;
   return ` Nested on ${count} sheet(s): ${each.join(", ")}.${boxed}`;
 }
+
+// Where each part's copies lie, as a label names its sheet: per library key, in the order the
+// parts first come, its copies and the sheets they are on ("MDF · Sheet 2 of 3"), each once.
+export function partSheets(records) {
+  const parts = new Map();
+  for (const record of nestedSheetRecords(records)) {
+    const label = nestedSheetLabel(record);
+    for (const { libraryKey, count } of sheetPartCounts(record)) {
+      if (!parts.has(libraryKey)) parts.set(libraryKey, { libraryKey, count: 0, sheets: [] });
+      const part = parts.get(libraryKey);
+      part.count += count;
+      if (!part.sheets.includes(label)) part.sheets.push(label);
+    }
+  }
+  return [...parts.values()];
+}
