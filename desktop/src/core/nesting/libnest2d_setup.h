@@ -1,10 +1,13 @@
-// libnest2d as the nester uses it: the Clipper backend, standard threads, and a small local
-// optimizer of its own in place of NLopt, which the library would otherwise need for the
-// no-fit-polygon placer's search along each fit polygon's edges. Included by nester.cpp only.
+// libnest2d as the nester uses it: the Clipper backend; its parallel loops run in order (the
+// OpenMP form, built without OpenMP: the standard form starts a thread per loop step, which
+// costs more than it shares out); a small local optimizer in place of NLopt, which the library
+// would otherwise need for the no-fit-polygon placer's search along each fit polygon's edges;
+// and fit polygons of concave outlines, which the library leaves to its user (its own are right
+// for convex outlines only), made with Clipper's Minkowski sum. Included by nester.cpp only.
 #pragma once
 
 #define LIBNEST2D_GEOMETRIES_clipper
-#define LIBNEST2D_THREADING_std
+#define LIBNEST2D_THREADING_omp
 
 #include <algorithm>
 #include <array>
@@ -113,5 +116,116 @@ struct OptimizerSubclass<Method::L_SUBPLEX> {
 };
 
 }  // namespace libnest2d::opt
+
+#include <cstring>
+#include <libnest2d/backends/clipper/geometries.hpp>
+#include <string>
+#include <unordered_map>
+
+namespace libnest2d::nfp {
+
+// The fit polygons of the outlines of one nest, by the two outlines' shapes (their points from
+// their first): a copy's fit polygon against another is the same wherever the two lie.
+struct FitPolygonCache {
+  std::unordered_map<std::string, PolygonImpl> polygons;
+};
+
+inline FitPolygonCache& fit_polygon_cache() {
+  thread_local FitPolygonCache cache;
+  return cache;
+}
+
+inline void append_shape_key(std::string& key, const ClipperLib::Path& path) {
+  const ClipperLib::IntPoint first = path.empty() ? ClipperLib::IntPoint() : path.front();
+  const std::size_t count = path.size();
+  key.append(reinterpret_cast<const char*>(&count), sizeof count);
+  for (const ClipperLib::IntPoint& p : path) {
+    const ClipperLib::cInt d[2] = {p.X - first.X, p.Y - first.Y};
+    key.append(reinterpret_cast<const char*>(d), sizeof d);
+  }
+}
+
+// The fit polygon of `orbiter` around `stationary`: where the orbiter's reference vertex (its
+// rightmost top vertex) may go so that the two touch. It is the outer contour of the Minkowski
+// sum of the stationary outline and the orbiter reflected, moved by that vertex; enclosed
+// pockets (holes of the sum) are left out, as parts never go inside others.
+inline NfpResult<PolygonImpl> concave_fit_polygon(const PolygonImpl& stationary,
+                                                  const PolygonImpl& orbiter) {
+  const ClipperLib::Path& s = stationary.Contour;
+  const ClipperLib::Path& o = orbiter.Contour;
+  const ClipperLib::IntPoint s0 = s.front();
+  const ClipperLib::IntPoint o0 = o.front();
+  std::string key;
+  append_shape_key(key, s);
+  append_shape_key(key, o);
+  FitPolygonCache& cache = fit_polygon_cache();
+  auto found = cache.polygons.find(key);
+  if (found == cache.polygons.end()) {
+    // Both from their first points: (S - s0) + (o0 - O).
+    ClipperLib::Path base;
+    for (const ClipperLib::IntPoint& p : s) base.emplace_back(p.X - s0.X, p.Y - s0.Y);
+    ClipperLib::Path reflected;
+    for (const ClipperLib::IntPoint& p : o) reflected.emplace_back(o0.X - p.X, o0.Y - p.Y);
+    ClipperLib::Paths sum;
+    ClipperLib::MinkowskiSum(reflected, base, sum, true);
+    // The swept band covers the stationary outline's edges; the outline itself (moved by the
+    // reflected orbiter's first point, the origin) fills its inside.
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(sum, ClipperLib::ptSubject, true);
+    clipper.AddPath(base, ClipperLib::ptClip, true);
+    ClipperLib::Paths united;
+    clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    ClipperLib::Path outer;
+    double largest = 0;
+    for (const ClipperLib::Path& path : united) {
+      const double area = std::fabs(ClipperLib::Area(path));
+      if (area > largest) {
+        largest = area;
+        outer = path;
+      }
+    }
+    // The library's contours run clockwise and repeat their first point.
+    if (ClipperLib::Orientation(outer)) std::reverse(outer.begin(), outer.end());
+    if (!outer.empty()) outer.push_back(outer.front());
+    PolygonImpl fit;
+    fit.Contour = std::move(outer);
+    found = cache.polygons.emplace(std::move(key), std::move(fit)).first;
+  }
+  // Touching moves t of the orbiter are S - O = the cached sum + (s0 - o0); its reference
+  // vertex then lies at t plus where it is now.
+  const PointImpl reference = rightmostUpVertex(orbiter);
+  const ClipperLib::cInt dx = s0.X - o0.X + reference.X;
+  const ClipperLib::cInt dy = s0.Y - o0.Y + reference.Y;
+  NfpResult<PolygonImpl> result{found->second, PointImpl()};
+  for (ClipperLib::IntPoint& p : result.first.Contour) {
+    p.X += dx;
+    p.Y += dy;
+  }
+  // The placer moves a fit polygon by its reference point's distance from this one: the
+  // polygon is already where it belongs.
+  result.second = reference + rightmostUpVertex(stationary) - leftmostDownVertex(orbiter);
+  return result;
+}
+
+template <>
+struct MaxNfpLevel<PolygonImpl> {
+  static const BP2D_CONSTEXPR NfpLevel value = NfpLevel::BOTH_CONCAVE;
+};
+
+template <>
+struct NfpImpl<PolygonImpl, NfpLevel::ONE_CONVEX> {
+  NfpResult<PolygonImpl> operator()(const PolygonImpl& sh, const PolygonImpl& other) {
+    return concave_fit_polygon(sh, other);
+  }
+};
+
+template <>
+struct NfpImpl<PolygonImpl, NfpLevel::BOTH_CONCAVE> {
+  NfpResult<PolygonImpl> operator()(const PolygonImpl& sh, const PolygonImpl& other) {
+    return concave_fit_polygon(sh, other);
+  }
+};
+
+}  // namespace libnest2d::nfp
 
 #include <libnest2d/libnest2d.hpp>

@@ -2,13 +2,58 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+#include <memory>
 
 #include "core/dxf/entity_geometry.h"
 #include "core/nesting/libnest2d_setup.h"
 
 namespace kerfwise {
 namespace {
+
+// libnest2d's first-fit selection, but trying only the sheets opened last: once a few newer
+// sheets are open an older one is taken as full, so a job of many sheets costs about the same
+// per copy as a job of one. Copies go largest first, as in the library's own selections.
+class RecentFitSelection
+    : public libnest2d::selections::SelectionBoilerplate<libnest2d::PolygonImpl> {
+  using Base = libnest2d::selections::SelectionBoilerplate<libnest2d::PolygonImpl>;
+
+ public:
+  using Config = int;
+  void configure(const Config&) {}
+
+  template <class TPlacer, class TIterator,
+            class TBin = typename libnest2d::PlacementStrategyLike<TPlacer>::BinType,
+            class PConfig = typename libnest2d::PlacementStrategyLike<TPlacer>::Config>
+  void packItems(TIterator first, TIterator last, TBin&& bin, PConfig&& pconfig = PConfig()) {
+    using Placer = libnest2d::PlacementStrategyLike<TPlacer>;
+    ItemGroup store(first, last);
+    std::vector<Placer> placers;
+    placers.reserve(static_cast<std::size_t>(last - first));
+    std::stable_sort(store.begin(), store.end(),
+                     [](Item& a, Item& b) { return a.area() > b.area(); });
+    this->template remove_unpackable_items<Placer>(store, bin, pconfig);
+    for (auto it = store.begin(); it != store.end() && !this->stopcond_(); ++it) {
+      bool packed = false;
+      const std::size_t from = placers.size() > kOpenSheets ? placers.size() - kOpenSheets : 0;
+      for (std::size_t j = from; j < placers.size() && !packed && !this->stopcond_(); ++j) {
+        packed = placers[j].pack(*it, libnest2d::rem(it, store));
+        if (packed) it->get().binId(static_cast<int>(j));
+      }
+      if (!packed && !this->stopcond_()) {
+        placers.emplace_back(bin);
+        placers.back().configure(pconfig);
+        packed = placers.back().pack(*it, libnest2d::rem(it, store));
+        if (packed) it->get().binId(static_cast<int>(placers.size() - 1));
+      }
+    }
+    packed_bins_.clear();
+    for (Placer& placer : placers) packed_bins_.push_back(placer.getItems());
+  }
+
+ private:
+  static constexpr std::size_t kOpenSheets = 2;
+  using Base::packed_bins_;
+};
 
 using entity_values::Point;
 
@@ -120,11 +165,33 @@ NestOutcome nest_items(const NestSheet& sheet, std::span<const NestItem> items,
   if (placement.rotations.empty()) placement.rotations.emplace_back(0.0);
   placement.alignment = libnest2d::NfpPlacer::Config::Alignment::BOTTOM_LEFT;
   placement.starting_point = libnest2d::NfpPlacer::Config::Alignment::BOTTOM_LEFT;
-  placement.parallel = std::thread::hardware_concurrency() > 1;
+  // The library would start a thread for every corner of every fit polygon, which costs far
+  // more than the search it shares out.
+  placement.parallel = false;
+  // Each copy goes as low as it can, then as far left: what is left of a sheet is then one
+  // band along its top, where the next copies fit. (The library's own aim, the sheet's centre,
+  // leaves corners too small for the next copies.)
+  const double height = static_cast<double>(bin.height());
+  const double width = static_cast<double>(bin.width());
+  const double bottom = static_cast<double>(bin.minCorner().Y);
+  const double left = static_cast<double>(bin.minCorner().X);
+  placement.object_function = [height, width, bottom, left](const libnest2d::Item& item) {
+    const libnest2d::Box box = item.boundingBox();
+    // Positions off the sheet score worse than any on it, so the search comes back inside.
+    const double outside =
+        std::max(0.0, left - static_cast<double>(box.minCorner().X)) +
+        std::max(0.0, static_cast<double>(box.maxCorner().X) - (left + width)) +
+        std::max(0.0, bottom - static_cast<double>(box.minCorner().Y)) +
+        std::max(0.0, static_cast<double>(box.maxCorner().Y) - (bottom + height));
+    const double item_top = static_cast<double>(box.maxCorner().Y);
+    const double item_right = static_cast<double>(box.maxCorner().X);
+    return (item_top - bottom) / height + 0.2 * (item_right - left) / width +
+           10 * outside / std::min(width, height);
+  };
 
+  libnest2d::nfp::fit_polygon_cache().polygons.clear();
   bool stopped = false;
-  libnest2d::_Nester<libnest2d::NfpPlacer, libnest2d::FirstFitSelection> nester(bin, spacing,
-                                                                                placement);
+  libnest2d::_Nester<libnest2d::NfpPlacer, RecentFitSelection> nester(bin, spacing, placement);
   nester.stopCondition([&] {
     stopped = stopped || std::chrono::steady_clock::now() >= deadline;
     return stopped;

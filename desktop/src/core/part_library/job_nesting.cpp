@@ -150,7 +150,7 @@ std::vector<double> allowed_rotations(const MaterialSheet& sheet) {
     case SheetRotation::free: {
       if (sheet.grain) return {0, 180};
       std::vector<double> turns;
-      for (int degrees = 0; degrees < 360; degrees += 15) turns.push_back(degrees);
+      for (int degrees = 0; degrees < 360; degrees += 30) turns.push_back(degrees);
       return turns;
     }
   }
