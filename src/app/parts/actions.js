@@ -13,12 +13,13 @@ import {
   mixedUnitMaterials,
   mixedUnitsQuestion,
 } from "../../engine/parts/units.js";
+import { nestedBuildText } from "../../engine/parts/nesting.js";
 import { textOf, truthy } from "../../engine/values.js";
 import { downloadText } from "../delivery.js";
 import { toast } from "../notices.js";
 import { change, commit, jobDocument } from "../store.js";
 import { forgetPreview } from "./previews.js";
-import { renderPartGeneratedFiles, renderPartJobSummary } from "./render.js";
+import { partNumberOfKey, renderPartGeneratedFiles, renderPartJobSummary } from "./render.js";
 import { emptyPartGenerated, partImportRuntime, setPartGenerated } from "./runtime.js";
 
 const REMOVE_FAILED_LOG = "Could not remove stored DXF file";
@@ -147,6 +148,7 @@ export async function buildPartLibraryDxfs() {
   const settings = jobDocument().settings;
   toast(
     partJob.partBuildNotice(partImportRuntime.generated, settings) +
+      nestedBuildText(partImportRuntime.generated, partNumberOfKey) +
       jobUnitsWarning(rows, settings),
   );
 }

@@ -2,6 +2,7 @@
 // its stored drawing's preview moved by the copy's offset, so the job DXF is never read back.
 // A copy is told by its library key. Pure: no DOM; previews come from `previewFor(key)`.
 import { html } from "../markup.js";
+import { copyPlacement, nestedSheetExtents, placedBox } from "../../engine/parts/nesting.js";
 import { n, viewBoxOf } from "../dxf-picture.js";
 
 let pictureCount = 0;
@@ -10,23 +11,27 @@ function finite(value) {
   return Number.isFinite(value) ? value : 0;
 }
 
-// A copy drawn in another unit than its drawing's is scaled before it is moved.
-function scaleOf(copy) {
-  return Number.isFinite(copy.scale) && copy.scale > 0 ? copy.scale : 1;
-}
-
-// A copy's box in drawing coordinates (Y up): the preview's box, whose Y points down, scaled
-// and moved.
+// A copy's box in drawing coordinates (Y up): the preview's box, whose Y points down, placed
+// as the copy is (scaled, turned, moved).
 function copyBox(preview, copy) {
-  const scale = scaleOf(copy);
-  const minX = finite(preview.minX) * scale + finite(copy.x);
-  const maxY = finite(copy.y) - finite(preview.minY) * scale;
-  return {
+  const minX = finite(preview.minX);
+  const maxY = -finite(preview.minY);
+  const box = {
     minX,
-    maxX: minX + finite(preview.width) * scale,
-    minY: maxY - finite(preview.height) * scale,
+    maxX: minX + finite(preview.width),
+    minY: maxY - finite(preview.height),
     maxY,
   };
+  return placedBox(box, copy);
+}
+
+// The SVG transform of a copy: the preview's Y points down, so a turn counter-clockwise in the
+// drawing is a negative one on screen.
+function copyTransform(copy) {
+  const { x, y, rotation, scale } = copyPlacement(copy);
+  const turn = rotation === 0 ? "" : ` rotate(${n(-rotation)})`;
+  const scaled = scale === 1 ? "" : ` scale(${scale})`;
+  return `translate(${n(x)} ${n(-y)})${turn}${scaled}`;
 }
 
 function extentsOf(boxes) {
@@ -65,10 +70,12 @@ function drawnCopies(record, previewFor) {
 }
 
 // Answers { pieces, extents, notDrawn, textsLeftOut, viewBox, svg } like a picture read from a
-// DXF; `pieces` holds the copies drawn, each with its index in the record's copies.
+// DXF; `pieces` holds the copies drawn, each with its index in the record's copies. A file of
+// one sheet is drawn on its sheet, the waste shaded around the copies, as a cutting diagram.
 export function jobPicture(record, previewFor) {
   const drawn = drawnCopies(record, previewFor);
-  const extents = extentsOf(drawn.map((entry) => entry.box));
+  const sheet = nestedSheetExtents(record);
+  const extents = sheet ?? extentsOf(drawn.map((entry) => entry.box));
   const box = viewBoxOf(extents);
   const dot = Math.max(box.width, box.height) * 0.004;
   pictureCount += 1;
@@ -84,10 +91,10 @@ export function jobPicture(record, previewFor) {
   // The hit area lies on top of the drawing, so a click on a line finds the copy too.
   const copies = drawn.map(
     ({ copy, index, box: place }) =>
-      html`<g class="dxf-piece" data-piece="${index}"><use href="#${ids.get(String(copy.libraryKey))}" transform="translate(${n(finite(copy.x))} ${n(-finite(copy.y))})${scaleOf(copy) === 1 ? "" : ` scale(${scaleOf(copy)})`}"></use><rect class="dxf-hit" x="${n(place.minX)}" y="${n(-place.maxY)}" width="${n(place.maxX - place.minX)}" height="${n(place.maxY - place.minY)}"></rect></g>`,
+      html`<g class="dxf-piece" data-piece="${index}"><use href="#${ids.get(String(copy.libraryKey))}" transform="${copyTransform(copy)}"></use><rect class="dxf-hit" x="${n(place.minX)}" y="${n(-place.maxY)}" width="${n(place.maxX - place.minX)}" height="${n(place.maxY - place.minY)}"></rect></g>`,
   );
   const notDrawn = [...new Set(drawn.flatMap((entry) => entry.preview.notDrawn ?? []))].sort();
-  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><defs>${definitions}</defs><rect class="dxf-extents" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${copies}</svg>`;
+  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><defs>${definitions}</defs><rect class="${sheet ? "sheet-waste" : "dxf-extents"}" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${copies}</svg>`;
   return { pieces: drawn, extents, notDrawn, textsLeftOut: 0, viewBox: box, svg };
 }
 

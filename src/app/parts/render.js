@@ -19,11 +19,13 @@ import {
   drawingUnits,
   jobUnitsNote,
 } from "../../engine/parts/units.js";
+import { tooLargeText } from "../../engine/parts/nesting.js";
 import { fmt, textOf } from "../../engine/values.js";
 import { DRAW_ON_REQUEST_LENGTH, pictureCardMarkup, undrawnCardMarkup } from "../dxf-picture.js";
 import { html, setMarkup } from "../markup.js";
 import { jobDocument } from "../store.js";
 import { jobPicture, jobPictureKeys } from "./job-picture.js";
+import { nestedSheetFacts, nestedSummaryMarkup } from "./nested-sheets.js";
 import { previewOf, thumbnailMarkup } from "./previews.js";
 import { partImportRuntime } from "./runtime.js";
 
@@ -42,6 +44,19 @@ function drawingSize(part) {
   return html`${fmt(width)} x ${fmt(height)}${tag}`;
 }
 
+function rowMaterialOf(doc, part) {
+  return textOf(part.material) || textOf(doc.settings?.defaultMaterial);
+}
+
+// With nesting on, a drawing too large for its material's sheet says so; its outer outline's
+// size is taken from its preview once that has arrived.
+function tooLargeNote(doc, part) {
+  const entry = previewOf(textOf(part.libraryKey), drawThumbnail, false);
+  const outline = entry.state === "ready" ? entry.preview?.outline : null;
+  const text = tooLargeText(doc, part, rowMaterialOf(doc, part), outline ?? null);
+  return text === "" ? html`` : html`<small class="caption part-too-large">${text}</small>`;
+}
+
 function statusCell(part, duplicates) {
   const badge = partStatusBadge(part, duplicates);
   const warnings = Array.isArray(part.warnings) ? part.warnings.join(" ") : "";
@@ -50,11 +65,17 @@ function statusCell(part, duplicates) {
   }`;
 }
 
-// Redraws the thumbnail of one key wherever the table shows it.
+// Redraws the thumbnail of one key wherever the table shows it, and the note its outline
+// decides.
 function drawThumbnail(key) {
   for (const holder of document.querySelectorAll("[data-thumb-holder]")) {
     if (holder.dataset.thumbHolder === key)
       setMarkup(holder, thumbnailMarkup(key, previewOf(key, drawThumbnail)));
+  }
+  const doc = jobDocument();
+  for (const note of document.querySelectorAll("#library-body [data-size-note]")) {
+    const part = libraryOf(doc)[Number(note.closest("tr")?.dataset.index)];
+    if (note.dataset.sizeNote === key && part) setMarkup(note, tooLargeNote(doc, part));
   }
 }
 
@@ -62,7 +83,7 @@ function libraryRow(doc, entry, index, duplicates) {
   // An edited job file may hold a record that is not an object; it still gets its row.
   const part = entry && typeof entry === "object" ? entry : {};
   const quantity = partJobQty(doc, part);
-  const material = textOf(part.material) || textOf(doc.settings?.defaultMaterial);
+  const material = rowMaterialOf(doc, part);
   const options = libraryMaterialOptions(doc, material).map(
     (option) =>
       html`<option value="${option.name}" ${option.selected ? html`selected` : ""}>${option.name}</option>`,
@@ -74,7 +95,7 @@ function libraryRow(doc, entry, index, duplicates) {
     <td><input type="text" data-field="description" data-index="${index}" value="${textOf(part.description)}" placeholder="Optional description" /></td>
     <td><input type="number" class="job-qty" data-qty-index="${index}" min="0" step="1" value="${quantity > 0 ? quantity : ""}" placeholder="0" title="Quantity to make for the current job" /></td>
     <td><select data-field="material" data-index="${index}">${options}</select></td>
-    <td class="size" title="${types}">${drawingSize(part)}</td>
+    <td class="size" title="${types}">${drawingSize(part)}<span data-size-note="${key}">${tooLargeNote(doc, part)}</span></td>
     <td><div class="dxf-cell"><span class="thumb-holder" data-thumb-holder="${key}">${thumbnailMarkup(key, previewOf(key, drawThumbnail, doc.activePage === "parts"))}</span><span title="${textOf(part.fileName)}">${textOf(part.fileName)}</span></div></td>
     <td>${statusCell(part, duplicates)}</td>
     <td><button type="button" class="btn small" data-remove-index="${index}">Remove</button></td>
@@ -129,11 +150,23 @@ function readyPreview(key) {
   return entry.state === "ready" ? entry.preview : null;
 }
 
-function drawnRecordPicture(record) {
+function recordJobPicture(record) {
   for (const key of jobPictureKeys(record)) readyPreview(key);
-  const picture = jobPicture(record, readyPreview);
+  return jobPicture(record, readyPreview);
+}
+
+export function partNumberOfKey(key) {
+  const part = libraryOf(jobDocument()).find((entry) => textOf(entry?.libraryKey) === key);
+  return textOf(part?.partNumber) || key;
+}
+
+// A file of one sheet is a cutting diagram, captioned with its sheet and the parts on it.
+function drawnRecordPicture(record) {
+  const picture = recordJobPicture(record);
+  const facts = record?.sheet ? nestedSheetFacts(record, partNumberOfKey) : undefined;
   return pictureCardMarkup(textOf(record?.fileName), picture, {
     count: Number(record?.pieces) || 0,
+    facts,
   });
 }
 
@@ -159,8 +192,16 @@ export function showCopyRow(fileName, copyIndex) {
   row.querySelector(".job-qty")?.focus({ preventScroll: true });
 }
 
+function renderNestedSummary(records) {
+  const summary = byId("part-nested-sheets");
+  const markup = nestedSummaryMarkup(records, recordJobPicture, partNumberOfKey);
+  summary.hidden = markup === "";
+  setMarkup(summary, markup === "" ? html`` : markup);
+}
+
 export function renderPartGeneratedFiles() {
   const records = partImportRuntime.generated;
+  renderNestedSummary(records);
   const list = byId("part-generated");
   byId("part-open-folder").hidden = !records.some((record) => textOf(record?.savedPath) !== "");
   if (records.length === 0) {

@@ -20,10 +20,11 @@ const screenActions = {
 
 function onClick(event) {
   const target = event.target.closest(
-    "[data-parts-action], [data-remove-index], [data-save-index], [data-thumb-key]",
+    "[data-parts-action], [data-remove-index], [data-save-index], [data-thumb-key], [data-nested-file]",
   );
   if (!target) return;
-  if (target.dataset.partsAction) screenActions[target.dataset.partsAction]?.();
+  if (target.dataset.nestedFile !== undefined) showSheetDiagram(target.dataset.nestedFile);
+  else if (target.dataset.partsAction) screenActions[target.dataset.partsAction]?.();
   else if (target.dataset.removeIndex)
     actions.removeLibraryPart(Number(target.dataset.removeIndex));
   else if (target.dataset.saveIndex)
@@ -32,6 +33,16 @@ function onClick(event) {
     placeLargePicture(event);
     target.classList.toggle("pinned");
   }
+}
+
+// A sheet's thumbnail brings its diagram into view, marked until another is.
+function showSheetDiagram(fileName) {
+  const cards = [...document.querySelectorAll("#part-generated .dxf-preview")];
+  for (const card of cards) card.classList.remove("sheet-target");
+  const card = cards.find((element) => element.dataset.file === fileName);
+  if (!card) return;
+  card.classList.add("sheet-target");
+  card.scrollIntoView({ block: "start" });
 }
 
 // The large picture opens beside its thumbnail, inside the window.

@@ -6,6 +6,7 @@ import { materialNames } from "../../engine/material-choices.js";
 import { FRACTION_SWITCH_LABEL } from "../../engine/number-reading.js";
 import { sheetOutlineKey, sheetOutlineSetting } from "../../engine/layout/package-layout.js";
 import { FIRST_CUTS, SAW_STAGES } from "../../engine/layout/sheet-layout.js";
+import { nestRotation, nestRotationChoices } from "../../engine/parts/nesting.js";
 import { MILLIMETRES, jobUnits, unitChoices } from "../../engine/units.js";
 import { truthy } from "../../engine/values.js";
 import { html } from "../markup.js";
@@ -150,6 +151,11 @@ export function renderDxfSettings(settings) {
     </div>
     <h3 class="settings-subheading">Part Library</h3>
     ${switchRow("Prepare drawings for cutting", "Blocks exploded, hatches, dimensions and other annotation left out of jobs, sizes measured along arcs and curves, drawings from older CAD programs read in their code page, and each added file kept or refused on its own.", "prepareDrawings", settings)}
+    ${switchRow("Nest on sheets", "Each material's copies nested by their outlines on its sheets: one DXF per sheet with cutting diagrams, using the sheet sizes and grain of Materials and the bit width and trim above. Needs the desktop program.", "nestOnSheets", settings)}
+    <div class="settings-grid">
+      ${selectField("Turning Copies", { id: "setting-nestRotation", "data-setting": "nestRotation" }, nestRotationChoices, nestRotation(settings))}
+    </div>
+    ${caption("Copies of a material with grain take half turns at most, keeping their length along the sheet's length.")}
     <h3 class="settings-subheading">Edge Banding Presets</h3>
     ${switchRow("Door edge preset", "When Type is Door, check Front, Back, Left, and Right.", "autoDoorEdges", settings)}
     ${switchRow("Shelf edge preset", "When Type is Shelf, check Front only.", "autoShelfFront", settings)}`;

@@ -88,6 +88,9 @@ function inchSettings() {
     drawSheetOutline: true,
     drawSheetOutlineForCam: false,
     prepareDrawings: false,
+    // Off: a Part Library job lays its copies out in rows of eight, as a parts dump for nesting.
+    nestOnSheets: false,
+    nestRotation: "quarter",
     labelFormat: "width x length",
     includeNotesOnLabels: true,
     labelStock: "avery5160",

@@ -58,6 +58,8 @@ export const settingHomes = Object.freeze({
   materials: job("materials"),
   // Follows the Part Library it reads, which is this computer's.
   prepareDrawings: computer("Part Library drawings"),
+  nestOnSheets: job("Part Library nesting"),
+  nestRotation: job("Part Library nesting"),
 });
 
 // Document members that are this computer's: the screen shown, the jobs worked on here and the

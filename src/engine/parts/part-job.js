@@ -4,6 +4,7 @@ import { readLength } from "../length-reading.js";
 import { textOf, truthy, wholeQuantity } from "../values.js";
 import { setMember } from "../job/document-shape.js";
 import { DEFAULT_CUSTOMER, DEFAULT_PART_LIBRARY_JOB, UNSPECIFIED_MATERIAL } from "../names.js";
+import { nestingArgs } from "./nesting.js";
 import { libraryDuplicatePartNumbers, libraryOf, normalizePartNumber } from "./library.js";
 
 export function ensurePartJob(state) {
@@ -164,6 +165,7 @@ export function buildPartLibraryJobArgs(state, requests) {
     requests,
     dxfForCam: truthy(state.settings?.dxfForCam),
     ...prepareDrawingsArg(state.settings),
+    ...nestingArgs(state, requests),
   };
 }
 

@@ -266,6 +266,30 @@ std::optional<std::uint32_t> ArgReader::whole_number_or_null(std::string_view ke
   return value;
 }
 
+std::optional<double> ArgReader::number_or_null(std::string_view key) {
+  asked_.emplace_back(key);
+  if (*first_refusal_) return std::nullopt;
+  const auto found = object_->find(key);
+  if (found == object_->end() || found->is_null()) return std::nullopt;
+  const double value = number(key);
+  if (*first_refusal_) return std::nullopt;
+  return value;
+}
+
+ArgReader ArgReader::object(std::string_view key) {
+  static const json kEmpty = json::object();
+  asked_.emplace_back(key);
+  const json* value = member(key);
+  if (value && !value->is_object()) {
+    refuse(key, "expected an object, found " + std::string(json_kind(*value)));
+    value = nullptr;
+  }
+  // Refusals inside it name the path to it: `materials[0].sheet`.
+  std::string path(key);
+  if (!array_key_.empty()) path = array_key_ + "[" + std::to_string(index_) + "]." + path;
+  return ArgReader(command_, value ? *value : kEmpty, *first_refusal_, std::move(path), 0);
+}
+
 std::vector<ArgReader> ArgReader::objects(std::string_view key) {
   asked_.emplace_back(key);
   const json* value = member(key);

@@ -9,6 +9,7 @@
 
 #include "core/expected.h"
 #include "core/part_library/job_layout.h"
+#include "core/part_library/job_nesting.h"
 #include "core/platform.h"
 
 namespace kerfwise {
@@ -18,6 +19,7 @@ struct PartBuildRequest {
   std::string part_number;  // only for messages
   std::uint32_t quantity = 0;
   std::string material;
+  std::string file_name = {};  // the stored part's file name, only for messages; may be empty
 };
 
 struct PartLibraryJob {
@@ -32,6 +34,9 @@ struct PartLibraryJob {
   // Drawings are prepared for cutting (dxf/drawing_preparation.h): blocks exploded, annotation
   // left out, true sizes, code pages read.
   bool prepare_drawings = false;
+  // Each material's copies nested on its sheets (job_nesting.h), one job DXF per sheet.
+  bool nest_on_sheets = false;
+  NestingSettings nesting = {};
 };
 
 // Above this many bytes of DXF text a build is refused before anything is laid out or written,
@@ -61,6 +66,19 @@ struct GeneratedFile {
   std::optional<std::string> saved_path;  // nullopt when no output folder was given
   std::uint64_t bytes_written = 0;
   bool replaced = false;  // the save replaced an earlier file of the same name
+  // A nested job's sheet: its place among its material's sheets, its size and how much of it
+  // the copies' outlines cover.
+  struct Sheet {
+    std::size_t index = 0;  // from 1
+    std::size_t count = 0;
+    double width = 0;
+    double length = 0;
+    double margin = 0;
+    double used = 0;
+  };
+  std::optional<Sheet> sheet;
+  bool by_rectangles = false;              // nested by the copies' bounding rectangles
+  std::vector<std::string> nested_by_box;  // part numbers of drawings without a closed outline
 };
 
 // Answers one generated file per material in byte order of the material text, or the first

@@ -7,6 +7,8 @@
 #include "core/dxf/coordinate_text.h"
 #include "core/dxf/entity_geometry.h"
 #include "core/memory/huge_pages.h"
+#include "core/text/ascii.h"
+#include "core/text/unicode_white_space.h"
 
 namespace kerfwise {
 namespace {
@@ -20,9 +22,49 @@ bool is_dropped_code(std::int32_t code) {
   return code == 5 || code == 105 || (code >= 330 && code <= 369);
 }
 
+bool is_styled_type(std::string_view type) {
+  return type == "TEXT" || type == "MTEXT" || type == "ATTDEF" || type == "ATTRIB";
+}
+
+bool is_implied_linetype(std::string_view name) {
+  return equals_ignoring_ascii_case(name, "BYLAYER") ||
+         equals_ignoring_ascii_case(name, "BYBLOCK") ||
+         equals_ignoring_ascii_case(name, "CONTINUOUS");
+}
+
 }  // namespace
 
-CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis, bool scalable)
+bool is_job_layer(std::string_view name) {
+  return equals_ignoring_ascii_case(trim_white_space(name), kSheetLayer);
+}
+
+std::string renamed_layer(std::string_view name) {
+  return "PART-" + std::string(trim_white_space(name));
+}
+
+PairFate copy_pair_fate(const CopyReferences& references, std::string_view type,
+                        const GroupPair& pair) {
+  if (pair.code == 7 && is_styled_type(type)) {
+    const std::string_view style = trim_white_space(pair.value);
+    if (references.styles || equals_ignoring_ascii_case(style, "STANDARD")) return PairFate::keep;
+    return PairFate::drop;
+  }
+  if (pair.code == 6) {
+    const std::string_view linetype = trim_white_space(pair.value);
+    if (is_implied_linetype(linetype)) return PairFate::keep;
+    const bool defined = std::any_of(
+        references.linetypes.begin(), references.linetypes.end(),
+        [&](const std::string& name) { return equals_ignoring_ascii_case(name, linetype); });
+    return defined ? PairFate::keep : PairFate::drop;
+  }
+  if (pair.code == 8 && references.rename_job_layers && is_job_layer(pair.value)) {
+    return PairFate::rename;
+  }
+  return PairFate::keep;
+}
+
+CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis, bool scalable,
+                           const CopyReferences& references)
     : min_x_(analysis.min_x),
       min_y_(analysis.min_y),
       max_x_(analysis.max_x),
@@ -36,12 +78,19 @@ CopyTemplate::CopyTemplate(const DrawingAnalysis& analysis, bool scalable)
     const CoordinateCodes& codes = *analysis.entity_codes[index];
     // Which other values a change of unit scales (Z values, radii, text heights, widths, an
     // ellipse's major axis, a spline's tolerances; never a direction) is the entity table's.
-    const geometry::EntityType& type =
-        geometry::entity_type(scalable ? normalize_entity_type(entities[index].raw_type()) : "");
+    const std::string type_name = normalize_entity_type(entities[index].raw_type());
+    const geometry::EntityType& type = geometry::entity_type(scalable ? type_name : "");
     for (const GroupPair& pair : entities[index].pairs) {
       if (is_dropped_code(pair.code)) continue;
+      const PairFate fate = copy_pair_fate(references, type_name, pair);
+      if (fate == PairFate::drop) continue;
       text_ += std::to_string(pair.code);
       text_ += '\n';
+      if (fate == PairFate::rename) {
+        text_ += renamed_layer(pair.value);
+        text_ += '\n';
+        continue;
+      }
       const bool is_x = codes.is_x(pair.code);
       const bool is_y = !is_x && codes.is_y(pair.code);
       if (is_x || is_y || (scalable && geometry::scales_with_units(type, pair.code))) {

@@ -14,6 +14,32 @@
 
 namespace kerfwise {
 
+// What a copy keeps of its drawing's references to tables. A job without tables (the plain
+// form) defines no text style or linetype, so its copies name none beyond the ones every reader
+// has; the CAM form's head defines the styles the copies name and the linetypes their drawings
+// define. A nested job writes its own layer SHEET, so a drawing's layer of that name is renamed.
+struct CopyReferences {
+  bool styles = false;
+  std::vector<std::string>
+      linetypes;  // defined for the copies (besides BYLAYER, BYBLOCK, CONTINUOUS)
+  bool rename_job_layers = false;
+};
+
+// The layer a nested job draws its sheet outline on.
+inline constexpr std::string_view kSheetLayer = "SHEET";
+
+enum class PairFate : std::uint8_t { keep, drop, rename };
+
+// What becomes of one pair of an entity of a normalised type under `references`.
+PairFate copy_pair_fate(const CopyReferences& references, std::string_view type,
+                        const GroupPair& pair);
+
+// A drawing's layer named like one of the job's own, as its copies name it: "PART-" + name.
+std::string renamed_layer(std::string_view name);
+
+// Whether a layer name is one a nested job writes itself.
+bool is_job_layer(std::string_view name);
+
 // One stored drawing prepared for repeating. Every kept pair is pre-written as text once; only
 // the coordinates that the coordinate-group table names stay open, to be moved per copy.
 // A scalable template also keeps open the lengths that are no coordinates (radii, heights,
@@ -21,7 +47,8 @@ namespace kerfwise {
 // full precision.
 class CopyTemplate {
  public:
-  explicit CopyTemplate(const DrawingAnalysis& analysis, bool scalable = false);
+  explicit CopyTemplate(const DrawingAnalysis& analysis, bool scalable = false,
+                        const CopyReferences& references = {});
 
   // Appends the drawing's entities, scaled about the origin by `scale` (only a scalable
   // template scales; 1 writes every length as stored) and then moved by (dx, dy), to `out`.
@@ -60,9 +87,10 @@ class CopyTemplate {
 struct ProductionLine {
   const CopyTemplate* drawing = nullptr;
   std::uint32_t quantity = 0;
-  std::string_view library_key;  // the stored drawing's key, as requested
-  std::string_view part_number;  // as requested, for messages
-  double scale = 1;              // from the drawing's units to the file's
+  std::string_view library_key;     // the stored drawing's key, as requested
+  std::string_view part_number;     // as requested, for messages
+  double scale = 1;                 // from the drawing's units to the file's
+  std::string_view file_name = {};  // the stored part's file name when requested, for messages
 };
 
 // One copy as placed: its production line (an index into the group's lines) and the offset
@@ -71,6 +99,7 @@ struct PlacedCopy {
   std::size_t line = 0;
   double x = 0;
   double y = 0;
+  double rotation = 0;  // degrees, about the drawing's origin, before the offset (nested jobs)
 };
 
 struct LaidOutGroup {
