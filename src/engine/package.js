@@ -3,12 +3,14 @@
 import { systemClock } from "./job/clock.js";
 import { addRecentJob } from "./job/recent-jobs.js";
 import { edgeBandingTotals, edgeText, pieceRuns, sheetEstimate } from "./cut-list.js";
+import { costReportLines, jobCosts } from "./costs.js";
 import { camLabel, writeCamDxf } from "./dxf/cam-writer.js";
 import { dxfReadBackProblem } from "./dxf/read-back.js";
 import { labelPlacement, writeDxf } from "./dxf/writer.js";
 import { labelPartNumber, packageLayout, sheetOutlineSetting } from "./layout/package-layout.js";
 import { sheetLayoutsOn, sheetPackageLayout, sheetsUsed } from "./layout/sheet-layout.js";
 import { labelsFileName, packageCustomer, packageJobName, reportFileName } from "./names.js";
+import { materialLabelText, stockBreakdown } from "./stock/stock-report.js";
 import { buildRecord } from "./package-state.js";
 import { sameLabelCells } from "./row-record.js";
 import { bandingText } from "./units.js";
@@ -68,7 +70,7 @@ export function buildLabels(state, pieces, sheetLabels = null, partNumbers = nul
         number === "" ? part : `${number} ${part}`,
         labelSizeText(piece, settings.labelFormat),
       ];
-      if (piece.material !== "") block.push(piece.material);
+      if (piece.material !== "") block.push(materialLabelText(state, piece.material));
       const edges = edgeText(piece);
       if (edges !== "") block.push(edges);
       if (withNotes && piece.notes !== "") block.push(piece.notes);
@@ -107,11 +109,13 @@ export function buildReport(state, groups) {
       lines.push(
         `${group.name}: ${count} pieces, ${used.count} sheet(s) laid out, ${used.percent}% used`,
       );
+      lines.push(...stockBreakdown(state, group.sheets));
       continue;
     }
     const sheets = sheetEstimate(state, group.pieces).sheets;
     lines.push(`${group.name}: ${count} pieces, estimated ${sheets} sheet(s)`);
   }
+  lines.push(...costReportLines(jobCosts(state, groups)));
   return lines.join("\n") + "\n";
 }
 
