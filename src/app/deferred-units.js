@@ -15,6 +15,7 @@ export const redo = unitAction("production", "redo");
 export const addDxfParts = unitAction("parts", "addDxfParts");
 export const loadProductionListFile = unitAction("parts", "loadProductionListFile");
 export const saveSettings = unitAction("settings", "saveSettings");
+export const printOffcutLabels = unitAction("offcuts", "printOffcutLabels");
 
 // Screens by the id the shell shows them under.
 export const deferredUnits = {
@@ -31,6 +32,7 @@ export const deferredUnits = {
     start: (view) => view.initPackage({ saveJobFile }),
   },
   parts: { module: "./parts/view.js", start: (view) => view.initPartLibrary() },
+  offcuts: { module: "./offcuts/view.js", start: (view) => view.initOffcuts() },
   settings: { module: "./settings/view.js", start: (view) => view.initSettings() },
   help: { module: "./help-view.js", start: (view) => view.initHelp() },
   // The job screen keeps the dialog's material list.

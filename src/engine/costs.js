@@ -18,10 +18,14 @@ export function currencySymbol(settings) {
   return symbol.trim() === "" ? "$" : symbol;
 }
 
+// The setting that holds a type preset's banding price ("bandingPriceDoor").
+export function presetBandingKey(type) {
+  return `bandingPrice${type}`;
+}
+
 function bandingRate(piece, settings, record) {
-  const byType = settings?.bandingPrices;
-  if (byType && typeof byType === "object" && BANDING_PRESET_TYPES.includes(piece.type)) {
-    const rate = readCents(byType[piece.type]);
+  if (BANDING_PRESET_TYPES.includes(piece.type)) {
+    const rate = readCents(settings?.[presetBandingKey(piece.type)]);
     if (rate !== null) return { rate, source: `${piece.type} banding` };
   }
   const own = readCents(record?.bandingPrice);
@@ -108,14 +112,14 @@ export function costsSet(state) {
   const settings = state?.settings ?? {};
   const materials = Array.isArray(settings.materials) ? settings.materials : [];
   const anyPrice = (record) => stockSizes(record, settings).some((size) => size.price !== null);
-  const byType = Boolean(settings.bandingPrices) && typeof settings.bandingPrices === "object";
   return (
     materials.some((record) => anyPrice(record) || readCents(record?.bandingPrice) !== null) ||
-    [settings.bandingPrice, settings.cutPrice, settings.sheetHandlingPrice].some(
-      (value) => readCents(value) !== null,
-    ) ||
-    (byType &&
-      BANDING_PRESET_TYPES.some((type) => readCents(settings.bandingPrices[type]) !== null))
+    [
+      settings.bandingPrice,
+      settings.cutPrice,
+      settings.sheetHandlingPrice,
+      ...BANDING_PRESET_TYPES.map((type) => settings[presetBandingKey(type)]),
+    ].some((value) => readCents(value) !== null)
   );
 }
 

@@ -218,6 +218,14 @@ export function storedPackageLayout(state) {
   return { files, labelsOf, layout };
 }
 
+// What the stored package's job costs (see costs.js), or null when no price is set or the cut
+// list makes no package.
+export function packageCosts(state) {
+  const laid = storedLayout(state);
+  if (laid === null) return null;
+  return jobCosts(state, laid.groups ?? laid.files);
+}
+
 // Per piece in cut-list order the line that names its sheet ("MDF · Sheet 2 of 3"), while the
 // stored package lays the cut list out on sheets; null otherwise.
 export function pieceSheetLabels(state) {

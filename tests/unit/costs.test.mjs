@@ -97,7 +97,7 @@ test("the cost figures of small jobs, line by line and in total", () => {
           { width: "12", length: "24", front: "X", left: "X", type: "Door" },
           { width: "12", length: "24", front: "X", left: "X" },
         ],
-        settings: { bandingPrice: "9", bandingPrices: { Door: "0.35" } },
+        settings: { bandingPrice: "9", bandingPriceDoor: "0.35" },
         mdf: { bandingPrice: "0.20" },
       },
       banding: [105, 60],

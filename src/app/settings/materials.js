@@ -8,6 +8,7 @@ import { toast } from "../notices.js";
 import { materialSideReading, showReading } from "./length-fields.js";
 import { change, jobDocument } from "../store.js";
 import { materialList } from "./materials-panel.js";
+import { typedStock } from "./material-stock.js";
 import { renderMaterialTab } from "./render.js";
 import { selectedMaterialIndex, setSelectedMaterialIndex } from "./runtime.js";
 
@@ -76,12 +77,18 @@ export function saveSelectedMaterial() {
     toast(`${unread} The material was not changed.`);
     return;
   }
+  const stock = typedStock(jobDocument().settings);
+  if (stock.problem !== "") {
+    toast(`${stock.problem} The material was not changed.`);
+    return;
+  }
   change(materialTopics, (doc) => {
     const oldName = material.name;
     material.name = name;
     const sheet = defaultSheetOf(doc.settings);
     material.width = fieldText("material-width") || sheet.width;
     material.length = fieldText("material-length") || sheet.length;
+    stock.apply(material);
     renameEverywhere(doc, oldName, name);
   });
   toast("Material updated.");
@@ -133,4 +140,22 @@ export function deleteSelectedMaterial() {
     return change;
   }, materialTopics);
   if (removed) toast("Material deleted.");
+}
+
+// Another sheet size for the selected material, blank until it is typed and saved.
+export function addSheetSize() {
+  const material = materialList(jobDocument().settings)[selectedMaterialIndex()];
+  if (!material) return;
+  change("settings", () => {
+    material.moreSheets = [...(Array.isArray(material.moreSheets) ? material.moreSheets : []), {}];
+  });
+}
+
+export function removeSheetSize(index) {
+  const material = materialList(jobDocument().settings)[selectedMaterialIndex()];
+  if (!material || !Array.isArray(material.moreSheets)) return;
+  change("settings", () => {
+    material.moreSheets.splice(index, 1);
+    if (material.moreSheets.length === 0) delete material.moreSheets;
+  });
 }

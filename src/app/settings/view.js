@@ -6,6 +6,8 @@ import { settingFieldReading, showReading } from "./length-fields.js";
 import { settingInput, themePreset, toggleSetting, updateQuotes } from "./changes.js";
 import {
   addMaterial,
+  addSheetSize,
+  removeSheetSize,
   deleteSelectedMaterial,
   showMaterialSideReading,
   saveSelectedMaterial,
@@ -25,6 +27,7 @@ const actions = {
   "default-material": setSelectedMaterialDefault,
   "delete-material": deleteSelectedMaterial,
   "material-grain": toggleSelectedMaterialGrain,
+  "add-sheet-size": addSheetSize,
 };
 
 function onClick(event) {
@@ -35,6 +38,7 @@ function onClick(event) {
   if (target.dataset.tab) settingsTab(target.dataset.tab);
   else if (target.dataset.toggle) toggleSetting(target.dataset.toggle);
   else if (target.dataset.materialIndex) selectMaterial(Number(target.dataset.materialIndex));
+  else if (target.dataset.sizeIndex) removeSheetSize(Number(target.dataset.sizeIndex));
   else actions[target.dataset.action]?.();
 }
 

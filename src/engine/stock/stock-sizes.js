@@ -19,11 +19,14 @@ function sizeOf(record, settings) {
   };
 }
 
-// The further sizes as the material holds them (records, never null).
+// The further sizes as the material holds them (records, never null); a size just added and
+// not typed yet (both sides blank) is not one.
 export function moreSheetsOf(material) {
-  return Array.isArray(material?.moreSheets)
-    ? material.moreSheets.filter((entry) => entry && typeof entry === "object")
-    : [];
+  const typed = (entry) =>
+    entry &&
+    typeof entry === "object" &&
+    (textOf(entry.width).trim() !== "" || textOf(entry.length).trim() !== "");
+  return Array.isArray(material?.moreSheets) ? material.moreSheets.filter(typed) : [];
 }
 
 // Every size of the material in the shop's order: { width, length, price (cents or null),
