@@ -63,12 +63,12 @@ function laidOutLines(sheets, sizes, settings) {
       what: `${sizeName(sheet.width, sheet.length, settings)} sheet`,
       offcut: false,
       count: 0,
-      each: size.price ?? 0,
+      each: size.price,
       cents: 0,
       thickness: size.thickness,
     }));
     line.count += 1;
-    line.cents += line.each;
+    line.cents += line.each ?? 0;
   }
   return [...lines.values()];
 }
@@ -77,14 +77,14 @@ function laidOutLines(sheets, sizes, settings) {
 function estimatedLines(count, sizes, settings) {
   const first = sizes[0];
   if (count === 0 || first.width === null) return [];
-  const each = first.price ?? 0;
+  const each = first.price;
   return [
     {
       what: `${sizeName(first.width, first.length, settings)} sheet (estimated)`,
       offcut: false,
       count,
       each,
-      cents: count * each,
+      cents: count * (each ?? 0),
       thickness: first.thickness,
     },
   ];
@@ -222,9 +222,9 @@ export function costReportLines(costs) {
   for (const entry of costs.materials) {
     for (const line of entry.lines) {
       const thickness = line.thickness ? `, ${line.thickness}` : "";
-      lines.push(
-        `${entry.material}: ${line.count} x ${line.what}${thickness} @ ${money(line.each)} = ${money(line.cents)}`,
-      );
+      const priced =
+        line.each === null ? " (no price set)" : ` @ ${money(line.each)} = ${money(line.cents)}`;
+      lines.push(`${entry.material}: ${line.count} x ${line.what}${thickness}${priced}`);
     }
   }
   lines.push(`Sheets: ${money(costs.sheetsCents)}`);

@@ -4,10 +4,11 @@ import { hostPrintsMarkup } from "../../adapters/bridge.js";
 import { filePrefix } from "../../engine/names.js";
 import { packageCosts } from "../../engine/package.js";
 import { quoteOf } from "../../engine/quote.js";
+import { moneyText } from "../../engine/money.js";
 import { html, setMarkup } from "../markup.js";
 import { toast } from "../notices.js";
 import { printShownPage, printWithDialog } from "../print-to-pdf.js";
-import { jobDocument } from "../store.js";
+import { jobDocument, onChange } from "../store.js";
 
 // US Letter, upright.
 const PAGE = Object.freeze({ width: 8.5, height: 11 });
@@ -79,9 +80,19 @@ function printQuote() {
   });
 }
 
+// The job's total under the report's card, while prices are set and the package is current.
+function drawTotal(doc) {
+  if (doc.activePage !== "package") return;
+  const line = byId("package-cost-total");
+  const costs = buildOf(doc).notice ? null : packageCosts(doc);
+  line.hidden = !costs;
+  line.textContent = costs ? `Job total: ${moneyText(costs.total, costs.symbol)}` : "";
+}
+
 // `buildToPrint(doc)`: { notice } when the stored package is not what the job builds.
 export function initQuotePrint(buildToPrint) {
   buildOf = buildToPrint;
+  onChange(["generated", "page", "settings", "rows", "job"], drawTotal);
   byId("print-quote").addEventListener("click", openQuotePrint);
   byId("quote-print-go").addEventListener("click", printQuote);
   byId("quote-print-dialog").hidden = !hostPrintsMarkup();
