@@ -345,6 +345,86 @@ describe("stock, offcuts and costs", () => {
     await closeClean(page);
   });
 
+  test("a material's sizes, prices, thickness and smallest offcut are typed in its card and kept only on Save; the shop's rates on the Costs tab", async () => {
+    const page = await open(sampleJobWithLayouts({ saveEachBuild: false }), []);
+    await page.click('#nav button[data-page="settings"]');
+    await page.click('[data-tab="materials"]');
+    await page.fill("#material-price", "62.40");
+    await page.fill("#material-thickness", "3/4");
+    await page.click('[data-action="add-sheet-size"]');
+    await page.click('[data-action="add-sheet-size"]');
+    const row = (index) => page.locator(`[data-size-row="${index}"]`);
+    await row(0).locator('[data-key="width"]').fill("61");
+    await row(0).locator('[data-key="length"]').fill("121");
+    await row(0).locator('[data-key="price"]').fill("98");
+    // Typed and added rows stay while more are added; an empty one is dropped on Save.
+    assert.equal(await page.inputValue("#material-price"), "62.40");
+    await page.fill("#material-offcut-width", "12");
+    await page.fill("#material-offcut-length", "24");
+    const refusals = [
+      ["#material-price", "abc", 'Sheet Price: "abc" is not a price.'],
+      ["#material-offcut-width", "-3", 'Smallest Offcut: "-3" is not a size in in.'],
+    ];
+    for (const [field, typed, notice] of refusals) {
+      const before = await page.inputValue(field);
+      await page.fill(field, typed);
+      await page.click('[data-action="save-material"]');
+      await page
+        .locator("#toast", { hasText: `${notice} The material was not changed.` })
+        .waitFor();
+      assert.deepEqual((await stored(page)).settings.materials[0], {
+        name: "White Melamine",
+        width: 49,
+        length: 97,
+      });
+      await page.fill(field, before);
+    }
+    await row(0).locator('[data-key="length"]').fill("");
+    await page.click('[data-action="save-material"]');
+    await page
+      .locator("#toast", {
+        hasText: "Sheet size 2: its width and length must be sizes more than 0.",
+      })
+      .waitFor();
+    await row(0).locator('[data-key="length"]').fill("121");
+    await page.click('[data-action="save-material"]');
+    await page.locator("#toast", { hasText: "Material updated." }).waitFor();
+    assert.deepEqual((await stored(page)).settings.materials[0], {
+      name: "White Melamine",
+      width: "49",
+      length: "97",
+      price: "62.40",
+      thickness: "3/4",
+      offcutMinWidth: "12",
+      offcutMinLength: "24",
+      moreSheets: [{ width: "61", length: "121", price: "98" }],
+    });
+    await page.click('[data-action="remove-sheet-size"]');
+    await page.click('[data-action="save-material"]');
+    await page.locator("#toast", { hasText: "Material updated." }).waitFor();
+    assert.equal("moreSheets" in (await stored(page)).settings.materials[0], false);
+
+    await page.click('[data-tab="costs"]');
+    await page.fill("#setting-currencySymbol", "€");
+    await page.fill("#setting-bandingPriceDoor", "0.80");
+    await page.fill("#setting-markupPercent", "12.5");
+    await page.click('[data-toggle="quoteShowsDetails"]');
+    const settings = (await stored(page)).settings;
+    assert.deepEqual(
+      [
+        settings.currencySymbol,
+        settings.bandingPriceDoor,
+        settings.markupPercent,
+        settings.quoteShowsDetails,
+      ],
+      ["€", "0.80", "12.5", true],
+    );
+    await page
+      .locator("#page-settings")
+      .screenshot({ path: `${screenshotFolder}/offcuts-cost-settings.png` });
+    await closeClean(page);
+  });
+
   test("one size per material and no prices: the engine is asked and the package reads as before", async () => {
     const doc = sampleJobWithLayouts({ saveEachBuild: false });
     const page = await open(doc, []);

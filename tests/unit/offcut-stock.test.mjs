@@ -4,6 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { pieceRuns } from "../../src/engine/cut-list.js";
 import { freshDocument } from "../../src/engine/job/defaults.js";
+import { switchUnits } from "../../src/engine/job/unit-switch.js";
 import {
   keptAnswer,
   requestBasis,
@@ -174,4 +175,20 @@ test("one size, no price, no thickness and no offcut minimum: the package is wha
   assert.match(report, /Material Summary\nMDF: 2 pieces, 1 sheet\(s\) laid out, 12% used\n$/);
   const layout = sheetPackageLayout(plain, pieceRuns(plain), [keptAnswer(request, answer)]);
   assert.equal(layout.files[0].sheet.leftovers, undefined);
+});
+
+test("switching units converts the further sheet sizes and the smallest offcut, never a price", () => {
+  const doc = job({
+    price: "62.40",
+    moreSheets: [{ width: "61", length: 121, price: "98" }],
+    offcutMinWidth: "12",
+    offcutMinLength: "24",
+  });
+  const edit = { rows: doc.rows, set: (index, key, value) => (doc.rows[index][key] = value) };
+  switchUnits(doc, "mm", edit);
+  const [material] = doc.settings.materials;
+  assert.deepEqual(
+    [material.moreSheets, material.offcutMinWidth, material.offcutMinLength, material.price],
+    [[{ width: "1549.4", length: 3073.4, price: "98" }], "304.8", "609.6", "62.40"],
+  );
 });

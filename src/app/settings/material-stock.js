@@ -14,9 +14,9 @@ function field(label, id, value, attrs = "") {
     <input id="${id}" type="text" value="${textOf(value)}" autocomplete="off" spellcheck="false"${attrs}></label>`;
 }
 
-function sizeRow(entry, index) {
+export function sizeRow(entry, index) {
   const cell = (key, label) =>
-    html`<label class="stock-size-cell"><span class="settings-label">${label}</span><input type="text" value="${textOf(entry[key])}" data-more-sheet="${index}" data-key="${key}" aria-label="${`Sheet size ${index + 2} ${label}`}" autocomplete="off"></label>`;
+    html`<label class="stock-size-cell"><span class="settings-label">${label}</span><input type="text" value="${textOf(entry[key])}" data-more-sheet="${index}" data-key="${key}" aria-label="${`More sheet size ${label}`}" autocomplete="off"></label>`;
   return html`<div class="stock-size-row" data-size-row="${index}">${cell("width", "Width")}${cell("length", "Length")}${cell("price", "Price")}${cell("thickness", "Thickness")}<button type="button" class="btn small" data-action="remove-sheet-size" data-size-index="${index}">Remove</button></div>`;
 }
 

@@ -8,7 +8,8 @@ import { toast } from "../notices.js";
 import { materialSideReading, showReading } from "./length-fields.js";
 import { change, jobDocument } from "../store.js";
 import { materialList } from "./materials-panel.js";
-import { typedStock } from "./material-stock.js";
+import { sizeRow, typedStock } from "./material-stock.js";
+import { elementFrom } from "../markup.js";
 import { renderMaterialTab } from "./render.js";
 import { selectedMaterialIndex, setSelectedMaterialIndex } from "./runtime.js";
 
@@ -142,20 +143,18 @@ export function deleteSelectedMaterial() {
   if (removed) toast("Material deleted.");
 }
 
-// Another sheet size for the selected material, blank until it is typed and saved.
+// Another sheet size row in the card, or one taken out: like every field of the card, stored
+// only by "Save", so what is typed in the others stays.
 export function addSheetSize() {
-  const material = materialList(jobDocument().settings)[selectedMaterialIndex()];
-  if (!material) return;
-  change("settings", () => {
-    material.moreSheets = [...(Array.isArray(material.moreSheets) ? material.moreSheets : []), {}];
-  });
+  const button = document.querySelector('[data-action="add-sheet-size"]');
+  if (!button) return;
+  const rows = [...document.querySelectorAll("[data-size-row]")];
+  const next = rows.reduce((most, row) => Math.max(most, Number(row.dataset.sizeRow) + 1), 0);
+  const row = elementFrom(sizeRow({}, next));
+  button.before(row);
+  row.querySelector("input")?.focus();
 }
 
 export function removeSheetSize(index) {
-  const material = materialList(jobDocument().settings)[selectedMaterialIndex()];
-  if (!material || !Array.isArray(material.moreSheets)) return;
-  change("settings", () => {
-    material.moreSheets.splice(index, 1);
-    if (material.moreSheets.length === 0) delete material.moreSheets;
-  });
+  document.querySelector(`[data-size-row="${index}"]`)?.remove();
 }
