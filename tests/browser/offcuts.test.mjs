@@ -29,13 +29,14 @@ const session = useBrowserSession();
 
 const RACK = [
   {
-    code: "K-1",
+    code: "OC-000001",
     material: "White Melamine",
     width: 30,
     length: 60,
     grain: "none",
     job: "Earlier Job",
-    sheet: "White Melamine · Sheet 2 of 2",
+    thickness: null,
+    sheet: 2,
     added: "2026-03-01",
     note: "left rack",
   },
@@ -112,11 +113,11 @@ describe("stock, offcuts and costs", () => {
     const doc = await stored(page);
     assert.match(
       doc.generated.report,
-      /\n {2}2 x 49 x 97 \(3\/4\)\n {2}1 offcut: K-1 \(30 x 60\)\n/,
+      /\n {2}2 x 49 x 97 \(3\/4\)\n {2}1 offcut: OC-000001 \(30 x 60\)\n/,
     );
     assert.match(
       doc.generated.report,
-      /\nCosts\nWhite Melamine: 1 x Offcut K-1 \(30 x 60 in\) @ \$23\.63 = \$23\.63\nWhite Melamine: 2 x 49 x 97 in sheet, 3\/4 @ \$62\.40 = \$124\.80\nMaple Plywood: 1 x 49 x 97 in sheet \(no price set\)\n/,
+      /\nCosts\nWhite Melamine: 1 x Offcut OC-000001 \(30 x 60 in\) @ \$23\.63 = \$23\.63\nWhite Melamine: 2 x 49 x 97 in sheet, 3\/4 @ \$62\.40 = \$124\.80\nMaple Plywood: 1 x 49 x 97 in sheet \(no price set\)\n/,
     );
     assert.match(doc.generated.report, /\nMarkup 15%: \$[\d.]+\nJob Total: \$[\d,.]+\n$/);
     assert.match(doc.generated.labels, /\nWhite Melamine, 3\/4\n/);
@@ -124,13 +125,13 @@ describe("stock, offcuts and costs", () => {
     assert.equal(await page.textContent("#package-cost-total"), `Job total: ${total}`);
 
     // The offcut's sheet names it; the full sheet shows the leftovers it puts back.
-    const offcutCard = page.locator(".dxf-preview", { hasText: "(offcut K-1)" });
+    const offcutCard = page.locator(".dxf-preview", { hasText: "(offcut OC-000001)" });
     assert.equal(await offcutCard.count(), 1);
     const leftovers = await page.locator("#package-previews .sheet-leftover").count();
     assert.ok(leftovers >= 1);
     assert.match(
       await page.textContent("#offcuts-card-text"),
-      /^Uses 1 offcut \(K-1\); leaves \d+ offcuts? worth keeping/,
+      /^Uses 1 offcut \(OC-000001\); leaves \d+ offcuts? worth keeping/,
     );
     await page.locator("#offcuts-card").scrollIntoViewIfNeeded();
     await screenshot(page, "offcuts-package-card");
@@ -156,19 +157,17 @@ describe("stock, offcuts and costs", () => {
     const [mark] = await calls(page, "mark_job_cut");
     assert.equal(mark.args.job, "Sample Cabinet Shop - Smith Kitchen");
     assert.equal(mark.args.units, "in");
-    assert.deepEqual(mark.args.used, ["K-1"]);
+    assert.deepEqual(mark.args.used, ["OC-000001"]);
     assert.equal(mark.args.leftovers.length, leftovers);
     for (const leftover of mark.args.leftovers) {
       assert.ok(Math.min(leftover.width, leftover.length) >= 12, JSON.stringify(leftover));
       assert.ok(Math.max(leftover.width, leftover.length) >= 24, JSON.stringify(leftover));
-      assert.match(
-        leftover.sheet,
-        /^(White Melamine|Maple Plywood|MDF) · Sheet \d of \d( \(offcut K-1\))?$/,
-      );
+      assert.ok([1, 2, 3].includes(leftover.sheet), JSON.stringify(leftover));
+      if (leftover.material === "White Melamine") assert.equal(leftover.thickness, 0.75);
     }
     let rack = await inventory(page);
     assert.equal(
-      rack.some((offcut) => offcut.code === "K-1"),
+      rack.some((offcut) => offcut.code === "OC-000001"),
       false,
     );
     assert.equal(rack.length, leftovers);
@@ -196,7 +195,7 @@ describe("stock, offcuts and costs", () => {
       await printToPdf(page, pdf);
       const png = pdfPageToPng(pdf, join(folder, "labels"));
       assert.deepEqual(decodeQrCodes(png), rack.map((offcut) => offcut.code).sort());
-      assert.match(pdfText(pdf), /Offcut K-10\d/);
+      assert.match(pdfText(pdf), /Offcut OC-0001\d\d/);
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
@@ -254,24 +253,26 @@ describe("stock, offcuts and costs", () => {
     const rack = [
       ...RACK,
       {
-        code: "K-2",
+        code: "OC-000002",
         material: "MDF",
         width: 12,
         length: 40,
         grain: "length",
         job: "Bath",
-        sheet: "",
+        thickness: null,
+        sheet: null,
         added: "2026-03-02",
         note: "",
       },
       {
-        code: "K-3",
+        code: "OC-000003",
         material: "White Melamine",
         width: 10,
         length: 20,
         grain: "none",
         job: "Bath",
-        sheet: "",
+        thickness: null,
+        sheet: null,
         added: "2026-03-02",
         note: "",
       },
@@ -281,15 +282,15 @@ describe("stock, offcuts and costs", () => {
     const rows = page.locator("#offcuts-rows tr[data-code]");
     await rows.first().waitFor();
     assert.deepEqual(await rows.evaluateAll((list) => list.map((row) => row.dataset.code)), [
-      "K-1",
-      "K-2",
-      "K-3",
+      "OC-000001",
+      "OC-000002",
+      "OC-000003",
     ]);
     const shownCodes = () => rows.evaluateAll((list) => list.map((row) => row.dataset.code));
     const filters = [
-      [{ material: "White Melamine" }, ["K-1", "K-3"]],
-      [{ text: "bath" }, ["K-2", "K-3"]],
-      [{ leastWidth: "12", leastLength: "30" }, ["K-1", "K-2"]],
+      [{ material: "White Melamine" }, ["OC-000001", "OC-000003"]],
+      [{ text: "bath" }, ["OC-000002", "OC-000003"]],
+      [{ leastWidth: "12", leastLength: "30" }, ["OC-000001", "OC-000002"]],
       [{ material: "MDF", text: "rack" }, []],
     ];
     for (const [filter, codes] of filters) {
@@ -306,7 +307,7 @@ describe("stock, offcuts and costs", () => {
     await screenshot(page, "offcuts-screen");
 
     // A size that does not read is refused and nothing is sent.
-    const k1 = page.locator('#offcuts-rows tr[data-code="K-1"]');
+    const k1 = page.locator('#offcuts-rows tr[data-code="OC-000001"]');
     await k1.locator('[data-offcut-action="edit"]').click();
     await k1.locator('[data-edit="width"]').fill("wide");
     await k1.locator('[data-offcut-action="save"]').click();
@@ -315,10 +316,10 @@ describe("stock, offcuts and costs", () => {
     await k1.locator('[data-edit="width"]').fill("28 1/2");
     await k1.locator('[data-edit="note"]').fill("top shelf");
     await k1.locator('[data-offcut-action="save"]').click();
-    await page.locator('#offcuts-rows tr[data-code="K-1"]:not(.editing)').waitFor();
+    await page.locator('#offcuts-rows tr[data-code="OC-000001"]:not(.editing)').waitFor();
     const [edit] = await calls(page, "edit_offcut");
     assert.deepEqual(edit.args, {
-      code: "K-1",
+      code: "OC-000001",
       units: "in",
       width: 28.5,
       length: 60,
@@ -327,16 +328,18 @@ describe("stock, offcuts and costs", () => {
     });
     assert.match(await k1.textContent(), /28\.5 x 60.*top shelf/s);
 
-    await page.locator('#offcuts-rows tr[data-code="K-2"] [data-offcut-action="delete"]').click();
+    await page
+      .locator('#offcuts-rows tr[data-code="OC-000002"] [data-offcut-action="delete"]')
+      .click();
     await page.locator("#offcuts-undo:not([hidden])").waitFor();
-    assert.deepEqual(await shownCodes(), ["K-1", "K-3"]);
+    assert.deepEqual(await shownCodes(), ["OC-000001", "OC-000003"]);
     await page.click("#offcuts-undo");
-    await page.locator('#offcuts-rows tr[data-code="K-2"]').waitFor();
+    await page.locator('#offcuts-rows tr[data-code="OC-000002"]').waitFor();
     const [restore] = await calls(page, "add_offcuts");
-    assert.equal(restore.args.offcuts[0].code, "K-2");
+    assert.equal(restore.args.offcuts[0].code, "OC-000002");
     assert.deepEqual(
-      (await inventory(page)).find((offcut) => offcut.code === "K-2"),
-      { ...rack[1], added: "2026-03-07" },
+      (await inventory(page)).find((offcut) => offcut.code === "OC-000002"),
+      rack[1],
     );
 
     await action(page, "Print Labels").click();

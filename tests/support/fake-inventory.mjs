@@ -20,14 +20,15 @@ export function fakeInventory(seed) {
   const put = (list, job = "") =>
     list.map((entry) => {
       const offcut = {
-        code: entry.code ?? `K-${(next += 1)}`,
+        code: entry.code ?? `OC-${String((next += 1)).padStart(6, "0")}`,
         material: entry.material,
         width: entry.width,
         length: entry.length,
         grain: entry.grain ?? "none",
         job: entry.job ?? job,
-        sheet: entry.sheet ?? "",
-        added: "2026-03-07",
+        thickness: entry.thickness ?? null,
+        sheet: entry.sheet ?? null,
+        added: entry.added ?? "2026-03-07",
         note: entry.note ?? "",
       };
       inventory.push(offcut);
@@ -100,7 +101,7 @@ export function fakeInventory(seed) {
     }
     return { sheets };
   };
-  return (name, args) => {
+  const answer = (name, args) => {
     if (name === "lay_out_sheets") return layOut(args);
     if (name === "list_offcuts") {
       return {
@@ -114,9 +115,9 @@ export function fakeInventory(seed) {
       for (const key of ["width", "length", "grain", "note"]) {
         if (args[key] !== undefined) offcut[key] = args[key];
       }
-      return { offcuts: copy([offcut]) };
+      return { offcut: { ...offcut } };
     }
-    if (name === "remove_offcuts") return { offcuts: copy(take(args.codes)) };
+    if (name === "remove_offcuts") return { removed: copy(take(args.codes)) };
     if (name === "mark_job_cut") {
       const removed = take(args.used);
       const added = put(args.leftovers, args.job);
@@ -129,8 +130,13 @@ export function fakeInventory(seed) {
       inventory.push(...lastMark.removed);
       const undone = lastMark;
       lastMark = null;
-      return { removed: copy(undone.added), added: copy(undone.removed) };
+      return { restored: copy(undone.removed), removed: copy(undone.added) };
     }
     return null;
+  };
+  // Every answer of the inventory carries its notice: none here.
+  return (name, args) => {
+    const result = answer(name, args);
+    return name === "lay_out_sheets" || result === null ? result : { ...result, notice: null };
   };
 }

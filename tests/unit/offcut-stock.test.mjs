@@ -118,7 +118,7 @@ test("offcuts go first as limited stock, each sheet knows its offcut's code, and
   for (const leftover of leftovers) {
     assert.equal(leftover.material, "MDF");
     assert.equal(leftover.grain, "length");
-    assert.equal(leftover.sheet, "MDF · Sheet 2 of 2");
+    assert.equal(leftover.sheet, 2);
     assert.ok(Math.min(leftover.width, leftover.length) >= 12);
     assert.ok(Math.max(leftover.width, leftover.length) >= 24);
   }

@@ -3,7 +3,10 @@
 // it, in one command; "Undo Mark as Cut" puts both back until the next job is marked. The
 // document keeps only which codes went and came, so the marking is not made twice and the new
 // offcuts' labels can be printed; the inventory itself stays in the database.
+import { materialByName } from "../../engine/cut-list.js";
+import { readLength } from "../../engine/length-reading.js";
 import { packageCustomer, packageJobName } from "../../engine/names.js";
+import { materialThickness } from "../../engine/stock/stock-sizes.js";
 import { offcutLabels } from "../../engine/stock/offcut-labels.js";
 import { packageLeftovers } from "../../engine/stock/offcut-leftovers.js";
 import { showLabelSheets } from "../labels/print-view.js";
@@ -60,6 +63,15 @@ function drawCard(doc) {
   byId("print-offcut-labels").hidden = !cut || cut.added.length === 0;
 }
 
+// The inventory keeps a thickness as a length: given when the material's reads as one.
+function withThickness(doc, leftovers) {
+  return leftovers.map((leftover) => {
+    const text = materialThickness(materialByName(doc, leftover.material));
+    const thickness = text === "" ? 0 : readLength(text, doc.settings);
+    return thickness > 0 ? { ...leftover, thickness } : leftover;
+  });
+}
+
 async function markAsCut() {
   const doc = jobDocument();
   if (doc.generated?.cut) return;
@@ -69,7 +81,12 @@ async function markAsCut() {
   const generated = doc.generated;
   try {
     const job = `${packageCustomer(doc)} - ${packageJobName(doc)}`;
-    const answer = await markJobCut(doc.settings, job, stock.used, stock.leftovers);
+    const answer = await markJobCut(
+      doc.settings,
+      job,
+      stock.used,
+      withThickness(doc, stock.leftovers),
+    );
     // Another build in its place meanwhile: the marking stands in the inventory all the same.
     if (jobDocument() !== doc || doc.generated !== generated) return;
     doc.generated.cut = { removed: codesOf(answer?.removed), added: codesOf(answer?.added) };
@@ -86,7 +103,7 @@ async function undoMarkAsCut() {
   const doc = jobDocument();
   if (!doc.generated?.cut) return;
   try {
-    await undoMarkJobCut();
+    await undoMarkJobCut(doc.settings);
     delete doc.generated.cut;
     commit(["generated"]);
     toast("Mark as Cut undone: the inventory is as it was.");

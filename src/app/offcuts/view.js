@@ -4,7 +4,7 @@
 // two windows and the database never disagree for long and the page never holds the only copy.
 import { materialNames } from "../../engine/material-choices.js";
 import { filePrefix } from "../../engine/names.js";
-import { grainText, offcutLabels } from "../../engine/stock/offcut-labels.js";
+import { grainText, offcutLabels, offcutSource } from "../../engine/stock/offcut-labels.js";
 import {
   GRAINS,
   filteredOffcuts,
@@ -22,6 +22,7 @@ import {
   addOffcuts,
   editOffcut,
   inventoryAvailable,
+  inventoryNotice,
   listOffcuts,
   removeOffcuts,
 } from "./inventory.js";
@@ -48,7 +49,7 @@ function grainChoices(current) {
 }
 
 function rowMarkup(offcut) {
-  const from = [offcut.job, offcut.sheet].filter((text) => text).join(" · ");
+  const from = offcutSource(offcut);
   if (offcut.code === editing) {
     return html`<tr data-code="${offcut.code}" class="editing"><td>${offcut.code}</td><td>${offcut.material}</td>
       <td><input data-edit="width" aria-label="Width" value="${offcut.width}"> x <input data-edit="length" aria-label="Length" value="${offcut.length}"></td>
@@ -69,6 +70,9 @@ function drawList() {
     ? `${list.length} of ${offcuts.length} offcut${offcuts.length === 1 ? "" : "s"} shown. Sizes in ${unit}.`
     : NEEDS_DESKTOP;
   byId("offcuts-undo").hidden = removed.length === 0;
+  const notice = inventoryNotice();
+  byId("offcuts-notice").textContent = notice;
+  byId("offcuts-notice").hidden = notice === "";
   const body =
     list.length === 0
       ? html`<tr><td colspan="8" class="muted">No offcuts${offcuts.length > 0 ? " match the filter" : " in the inventory yet: Mark as Cut on the package screen adds a job's leftovers"}.</td></tr>`
@@ -105,10 +109,6 @@ export async function reloadOffcuts() {
   drawList();
 }
 
-function offcutOf(code) {
-  return offcuts.find((offcut) => offcut.code === code);
-}
-
 async function saveEdit(row) {
   const typed = {};
   for (const input of row.querySelectorAll("[data-edit]")) typed[input.dataset.edit] = input.value;
@@ -129,9 +129,7 @@ async function saveEdit(row) {
 
 async function deleteOffcut(code) {
   try {
-    const answer = await removeOffcuts([code]);
-    const gone = Array.isArray(answer?.offcuts) ? answer.offcuts : [offcutOf(code)].filter(Boolean);
-    removed = gone;
+    removed = await removeOffcuts(jobDocument().settings, [code]);
     toast(`Offcut ${code} deleted. Undo Delete puts it back.`);
   } catch (error) {
     toast(`Could not delete offcut ${code}: ${String(error)}`);
@@ -142,19 +140,8 @@ async function deleteOffcut(code) {
 // Puts the last deleted offcuts back under their own codes.
 async function undoDelete() {
   if (removed.length === 0) return;
-  const back = removed.map(
-    ({ code, material, width, length, grain, thickness, job, sheet, note }) => ({
-      code,
-      material,
-      width,
-      length,
-      ...(grain ? { grain } : {}),
-      ...(thickness !== undefined ? { thickness } : {}),
-      ...(job ? { job } : {}),
-      ...(sheet ? { sheet } : {}),
-      ...(note ? { note } : {}),
-    }),
-  );
+  // As they were answered, so each comes back with its code, source and note.
+  const back = removed;
   try {
     await addOffcuts(jobDocument().settings, back);
     toast(`${back.length === 1 ? `Offcut ${back[0].code}` : `${back.length} offcuts`} put back.`);

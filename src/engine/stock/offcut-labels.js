@@ -9,12 +9,18 @@ export function grainText(grain) {
   return GRAIN_TEXT[grain] ?? "";
 }
 
+// Where an offcut came from: "Smith Kitchen · Sheet 2", or what of that is known.
+export function offcutSource(offcut) {
+  const sheet = offcut.sheet === null || offcut.sheet === undefined ? "" : textOf(offcut.sheet);
+  const parts = [textOf(offcut.job), sheet === "" ? "" : `Sheet ${sheet}`];
+  return parts.filter((text) => text !== "").join(" · ");
+}
+
 // [{ number, partNumber, part, size, banding, notes, job, copy, sheet, code, built }] as the
 // label sheets print them.
 export function offcutLabels(offcuts, settings) {
   const unit = unitSystem(settings).key;
   return offcuts.map((offcut, index) => {
-    const from = [textOf(offcut.job), textOf(offcut.sheet)].filter((text) => text !== "");
     return {
       number: index + 1,
       partNumber: "",
@@ -22,7 +28,7 @@ export function offcutLabels(offcuts, settings) {
       size: `${fmt(offcut.width)} x ${fmt(offcut.length)} ${unit}`,
       banding: grainText(offcut.grain),
       notes: textOf(offcut.note),
-      job: from.join(" · "),
+      job: offcutSource(offcut),
       copy: "",
       sheet: textOf(offcut.material),
       material: textOf(offcut.material),

@@ -98,7 +98,7 @@ export function sheetLeftovers(sheet, minimum, kerf = 0) {
 
 // The leftovers of a package's sheets as the inventory takes them: per leftover its material,
 // its size (width the side across the sheet), the grain of the material ("length" when it has
-// grain: the leftover's length runs along the sheet's) and the sheet it came off.
+// grain: the leftover's length runs along the sheet's) and the number of the sheet it came off.
 export function packageLeftovers(files) {
   const leftovers = [];
   for (const file of files) {
@@ -110,7 +110,7 @@ export function packageLeftovers(files) {
         width: round(rect.width),
         length: round(rect.length),
         grain: sheet.grain ? "length" : "none",
-        sheet: sheet.label,
+        sheet: sheet.number,
       });
     }
   }
