@@ -3,6 +3,7 @@ import { edgeText, pieceRuns } from "../cut-list.js";
 import { packageCustomer, packageJobName } from "../names.js";
 import { partNumber } from "../layout/package-layout.js";
 import { labelSizeText, pieceSheetLabels } from "../package.js";
+import { materialLabelText } from "../stock/stock-report.js";
 import { truthy } from "../values.js";
 
 // The text a label's QR code carries: job, part and the piece's number on the sheet, so a
@@ -35,7 +36,7 @@ export function partLabels(state) {
         partNumber: partNumber({ row: rowIndex.get(row), copy: copy - 1, copies: quantity }),
         job,
         part,
-        material: piece.material,
+        material: materialLabelText(state, piece.material),
         size,
         banding,
         notes,
