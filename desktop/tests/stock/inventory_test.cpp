@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "stock/first_schema.h"
 #include "temp_folder.h"
 
 namespace kerfwise {
@@ -234,18 +235,6 @@ TEST_F(InventoryTest, BadInputChangesNothing) {
   // Nothing refused took a code.
   EXPECT_EQ(open().add({good})->front().code, "OC-000003");
 }
-
-// The first schema: sizes in millimetres only, no thickness, note or undo.
-constexpr char kFirstSchema[] = R"(
-CREATE TABLE offcuts (
-  id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL UNIQUE, material TEXT NOT NULL,
-  width_mm REAL NOT NULL, length_mm REAL NOT NULL, grain TEXT NOT NULL,
-  job TEXT NOT NULL DEFAULT '', sheet INTEGER, added TEXT NOT NULL);
-INSERT INTO offcuts (code, material, width_mm, length_mm, grain, job, sheet, added) VALUES
-  ('OC-000007', 'MDF', 600.5, 1200, 'length', 'Smith', 3, '2026-05-01'),
-  ('OC-000009', 'Birch', 300, 400, 'none', '', NULL, '2026-06-01');
-PRAGMA user_version = 1;
-)";
 
 TEST_F(InventoryTest, MigratesTheFirstSchemaAfterCopyingItAside) {
   fs::create_directories(platform.app_data);
