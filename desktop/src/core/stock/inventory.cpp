@@ -273,9 +273,12 @@ Expected<EditedOffcut> Inventory::edit(const std::string& code, const OffcutEdit
     if (!*there) return missing(code);
     const Offcut before = **there;
     Offcut after = before;
-    if (edit.width || edit.length) after = in_unit(after, edit.unit);
-    if (edit.width) after.width = *edit.width;
-    if (edit.length) after.length = *edit.length;
+    // Sizes typed in two units are kept in millimetres: an inch size with up to five decimals
+    // is a whole number of 0.000001 mm, but a millimetre size is rarely one of 0.000001 in.
+    const bool mixed = (edit.width || edit.length) && edit.unit != after.unit;
+    if (mixed) after = in_unit(after, LengthUnit::millimetres);
+    if (edit.width) after.width = convert_length(*edit.width, edit.unit, after.unit);
+    if (edit.length) after.length = convert_length(*edit.length, edit.unit, after.unit);
     if (edit.grain) after.grain = *edit.grain;
     if (edit.note) after.note = *edit.note;
     if (auto failure = writer.erase(code)) return *failure;
