@@ -96,6 +96,31 @@ test("offcuts go first as limited stock, each sheet knows its offcut's code, and
     { width: 25, length: 40, quantity: 1, price: 0 },
     { width: 49, length: 97, price: 40 },
   ]);
+  // Without prices the sheets are costed by their area, so the offcuts, which cost nothing,
+  // still go first; a size without a price takes the rate of the priced one.
+  const unpriced = {
+    ...request,
+    sheets: [
+      { width: 49, length: 97 },
+      { width: 61, length: 121 },
+    ],
+  };
+  assert.deepEqual(requestWithOffcuts(unpriced, stock.slice(1)).sheets, [
+    { width: 25, length: 40, quantity: 1, price: 0 },
+    { width: 49, length: 97, price: 4753 },
+    { width: 61, length: 121, price: 7381 },
+  ]);
+  const halfPriced = {
+    ...request,
+    sheets: [
+      { width: 10, length: 10, price: 5 },
+      { width: 20, length: 10 },
+    ],
+  };
+  assert.deepEqual(requestWithOffcuts(halfPriced, stock.slice(1)).sheets.slice(1), [
+    { width: 10, length: 10, price: 5 },
+    { width: 20, length: 10, price: 10 },
+  ]);
   const placement = (x) => ({ id: "0", x, y: 0.5, width: 12, length: 24, rotated: false });
   const answer = {
     sheets: [

@@ -37,18 +37,25 @@ export function offcutStock(inventory, material) {
   return [...groups.values()];
 }
 
-// The request with the offcuts before its sheets (free when the sheets have prices: they are
-// paid for already), or the request itself without offcuts.
+// The request with the offcuts before its sheets, or the request itself without offcuts. The
+// offcuts cost nothing (they are paid for already), so the engine's cheapest mix takes them
+// first; a sheet without a price is costed by its area at the rate of the first priced size
+// (or one per unit of area when none has a price), so the mix is then the one of least new
+// sheet area, as without offcuts.
 export function requestWithOffcuts(request, stock) {
   if (stock.length === 0) return request;
-  const priced = request.sheets.some((sheet) => sheet.price !== undefined);
+  const known = request.sheets.find((sheet) => sheet.price !== undefined);
+  const rate = known ? known.price / (known.width * known.length) : 1;
+  const sheets = request.sheets.map((sheet) =>
+    sheet.price !== undefined ? sheet : { ...sheet, price: rate * sheet.width * sheet.length },
+  );
   const offered = stock.map(({ width, length, codes }) => ({
     width,
     length,
     quantity: codes.length,
-    ...(priced ? { price: 0 } : {}),
+    price: 0,
   }));
-  return { ...request, sheets: [...offered, ...request.sheets] };
+  return { ...request, sheets: [...offered, ...sheets] };
 }
 
 // The answer to a request with offcuts, kept as the answer to the request without them.
