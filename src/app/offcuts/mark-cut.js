@@ -5,12 +5,11 @@
 // offcuts' labels can be printed; the inventory itself stays in the database.
 import { materialByName } from "../../engine/cut-list.js";
 import { readLength } from "../../engine/length-reading.js";
-import { packageCustomer, packageJobName } from "../../engine/names.js";
+import { filePrefix, packageCustomer, packageJobName } from "../../engine/names.js";
 import { materialThickness } from "../../engine/stock/stock-sizes.js";
 import { offcutLabels } from "../../engine/stock/offcut-labels.js";
 import { packageLeftovers } from "../../engine/stock/offcut-leftovers.js";
 import { showLabelSheets } from "../labels/print-view.js";
-import { filePrefix } from "../../engine/names.js";
 import { toast } from "../notices.js";
 import { commit, jobDocument, onChange } from "../store.js";
 import { inventoryAvailable, listOffcuts, markJobCut, undoMarkJobCut } from "./inventory.js";
