@@ -1,6 +1,7 @@
 // The offcut inventory in the real window: a job laid out by the window's engine takes the
 // rack's offcut, Mark as Cut takes it out of the database and puts the job's two leftovers in,
-// the Offcuts screen lists them from the database, and undo puts the rack back as it was.
+// the Offcuts screen lists them from the database and deletes and restores one, and undo puts
+// the rack back as it was.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -116,6 +117,16 @@ test("a job that uses the rack's offcut and puts two back, undone and marked aga
       afterCut.map((offcut) => offcut.code).sort(),
     );
     await app.screenshot(join(testOutput, "screenshots", "window-offcuts-screen.png"));
+    // Deleted and put back under its own code, the database holds it as it was.
+    const [first] = afterCut;
+    await page
+      .locator(`#offcuts-rows tr[data-code="${first.code}"] [data-offcut-action="delete"]`)
+      .click();
+    await page.locator("#offcuts-undo:not([hidden])").waitFor();
+    assert.equal((await invoke(page, "list_offcuts", { units: "in" })).offcuts.length, 1);
+    await page.click("#offcuts-undo");
+    await page.locator(`#offcuts-rows tr[data-code="${first.code}"]`).waitFor();
+    assert.deepEqual((await invoke(page, "list_offcuts", { units: "in" })).offcuts, afterCut);
 
     await page.click('#nav button[data-page="package"]');
     await page.click("#undo-mark-cut");
