@@ -2,7 +2,7 @@
 // diagrams (the browser's own print dialog outside the desktop app).
 import { hostPrintsMarkup } from "../../adapters/bridge.js";
 import { filePrefix } from "../../engine/names.js";
-import { packageCosts } from "../../engine/package.js";
+import { packageBasis, packageCosts } from "../../engine/package.js";
 import { quoteOf } from "../../engine/quote.js";
 import { moneyText } from "../../engine/money.js";
 import { html, setMarkup } from "../markup.js";
@@ -45,7 +45,7 @@ export function openQuotePrint() {
     toast(build.notice);
     return false;
   }
-  const costs = packageCosts(doc);
+  const costs = storedCosts(doc);
   if (!costs) {
     toast(NO_PRICES_NOTICE);
     return false;
@@ -80,11 +80,23 @@ function printQuote() {
   });
 }
 
+// The costs of the stored package, worked out again only when it or what it is built from
+// changed (a large package takes a moment to lay out).
+let costsOf = { generated: null, basis: "", costs: null };
+
+function storedCosts(doc) {
+  const basis = packageBasis(doc);
+  if (costsOf.generated !== doc.generated || costsOf.basis !== basis) {
+    costsOf = { generated: doc.generated, basis, costs: packageCosts(doc) };
+  }
+  return costsOf.costs;
+}
+
 // The job's total under the report's card, while prices are set and the package is current.
 function drawTotal(doc) {
   if (doc.activePage !== "package") return;
   const line = byId("package-cost-total");
-  const costs = buildOf(doc).notice ? null : packageCosts(doc);
+  const costs = buildOf(doc).notice ? null : storedCosts(doc);
   line.hidden = !costs;
   line.textContent = costs ? `Job total: ${moneyText(costs.total, costs.symbol)}` : "";
 }
