@@ -78,7 +78,8 @@ export function sheetLeftovers(sheet, minimum, kerf = 0) {
       x1: x0 + Math.abs(piece.length) + 2 * kerf,
       y1: y0 + Math.abs(piece.width) + 2 * kerf,
     };
-    free = without(free, cut);
+    // What is already under the minimum only gets smaller: dropped at once, the list stays short.
+    free = without(free, cut).filter((rect) => bigEnough(rect, minimum));
   }
   const kept = [];
   while (kept.length < MOST_PER_SHEET) {
