@@ -43,7 +43,7 @@ const row = (part, width, length) => ({
 
 // A 40 x 90 panel fills a corner of a 49 x 97 sheet, leaving two leftovers of at least 5 x 20;
 // a 20 x 50 side fits the rack's 21 x 51 offcut exactly (inside its 0.5 trim) and nowhere else
-// on that sheet, so the layout of least sheet area cuts it from the offcut.
+// on that sheet, so the cheapest layout cuts it from the offcut.
 const job = {
   activePage: "home",
   job: { customer: "Lee", name: "Kitchen One", material: "White Melamine", sheet: "49 x 97" },
@@ -60,6 +60,7 @@ const job = {
         name: "White Melamine",
         width: 49,
         length: 97,
+        price: "60",
         offcutMinWidth: "5",
         offcutMinLength: "20",
       },
@@ -94,6 +95,9 @@ test("a job that uses the rack's offcut and puts two back, undone and marked aga
       () => JSON.parse(localStorage.getItem("kerfwise-v07")).generated.report,
     );
     assert.match(report, new RegExp(`\\n {2}1 offcut: ${rackOffcut.code} \\(21 x 51\\)\\n`));
+    // The offcut is charged at its share of a sheet's price by area: 1071 / 4753 of $60.
+    assert.match(report, /\nWhite Melamine: 1 x 49 x 97 in sheet @ \$60\.00 = \$60\.00\n/);
+    assert.match(report, /\nJob Total: \$73\.52\n$/);
     assert.equal(await page.locator(".dxf-preview .sheet-leftover").count(), 2);
 
     await page.click("#mark-cut");
