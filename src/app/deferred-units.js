@@ -17,6 +17,7 @@ export const loadProductionListFile = unitAction("parts", "loadProductionListFil
 export const saveSettings = unitAction("settings", "saveSettings");
 export const importCutListFile = unitAction("cutListFiles", "importCutListFile");
 export const openExport = unitAction("cutListFiles", "openExport");
+export const printOffcutLabels = unitAction("offcuts", "printOffcutLabels");
 
 // Screens by the id the shell shows them under.
 export const deferredUnits = {
@@ -38,6 +39,7 @@ export const deferredUnits = {
     start: (files) => files.initCutListFiles(),
   },
   parts: { module: "./parts/view.js", start: (view) => view.initPartLibrary() },
+  offcuts: { module: "./offcuts/view.js", start: (view) => view.initOffcuts() },
   settings: { module: "./settings/view.js", start: (view) => view.initSettings() },
   help: { module: "./help-view.js", start: (view) => view.initHelp() },
   // The job screen keeps the dialog's material list.

@@ -155,7 +155,7 @@ function picture({ shapes, pieces, extents, notDrawn, sheet = null, overlay = ""
   );
   const textCount = shapes.filter((shape) => shape.kind === "text" && shape.text !== "");
   const frameClass = sheet ? "sheet-waste" : "dxf-extents";
-  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><rect class="${frameClass}" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${groups}<g class="dxf-loose">${outlines(loose, dot)}${texts(loose, budget)}</g>${overlay}</svg>`;
+  const svg = html`<svg class="dxf-picture" xmlns="http://www.w3.org/2000/svg" viewBox="${box.x} ${box.y} ${box.width} ${box.height}" preserveAspectRatio="xMidYMid meet"><rect class="${frameClass}" x="${n(extents.minX)}" y="${n(-extents.maxY)}" width="${n(extents.maxX - extents.minX)}" height="${n(extents.maxY - extents.minY)}"></rect>${leftoversMarkup(sheet)}${groups}<g class="dxf-loose">${outlines(loose, dot)}${texts(loose, budget)}</g>${overlay}</svg>`;
   return {
     pieces,
     extents,
@@ -164,6 +164,15 @@ function picture({ shapes, pieces, extents, notDrawn, sheet = null, overlay = ""
     viewBox: box,
     svg,
   };
+}
+
+// The leftovers a sheet puts back as offcuts, drawn under its pieces.
+function leftoversMarkup(sheet) {
+  const leftovers = Array.isArray(sheet?.leftovers) ? sheet.leftovers : [];
+  return leftovers.map(
+    (rect) =>
+      html`<rect class="sheet-leftover" x="${n(rect.x)}" y="${n(-(rect.y + rect.width))}" width="${n(rect.length)}" height="${n(rect.width)}"><title>${`Offcut ${fmt(rect.width)} x ${fmt(rect.length)}`}</title></rect>`,
+  );
 }
 
 const NO_EXTENTS = { minX: 0, minY: 0, maxX: 0, maxY: 0 };

@@ -20,6 +20,7 @@ import {
   redo,
   saveJobFile,
   saveSettings,
+  printOffcutLabels,
   startBuilding,
   undo,
 } from "./deferred-units.js";
@@ -64,6 +65,7 @@ const pageActions = {
     ["Save Job", "", saveJobFile],
     ["Regenerate", "primary", generatePackage],
   ],
+  offcuts: [["Print Labels", "primary", printOffcutLabels]],
   settings: [["Save Settings", "primary", saveSettings]],
   help: [["Open Cut List", "primary", () => go("production")]],
 };

@@ -28,6 +28,8 @@ import {
 } from "../engine/build-stops.js";
 import { dismissBuildPanel, initBuildPanel, showBuildPanel } from "./build-panel.js";
 import { layOutOnce } from "./sheet-counts.js";
+import { offcutsForLayouts } from "./offcuts/inventory.js";
+import { layOutWithOffcuts } from "./offcuts/layout-stock.js";
 import {
   DRAW_ON_REQUEST_LENGTH,
   dxfPicture,
@@ -41,6 +43,8 @@ import { initSheetList, showPreviewList, showSheetList } from "./package-sheets-
 import { focusCell } from "./grid/grid.js";
 import { initDiagramPrint } from "./diagrams/print-view.js";
 import { initLabelPrint } from "./labels/print-view.js";
+import { initQuotePrint } from "./costs/quote-view.js";
+import { initMarkCut } from "./offcuts/mark-cut.js";
 import { html, setMarkup } from "./markup.js";
 import { toast } from "./notices.js";
 import { sheetOutlineSetting } from "../engine/layout/package-layout.js";
@@ -189,9 +193,10 @@ function keepSayingLayingOut(attempt) {
 // the screens counted. A cancelled attempt asks for no more.
 async function askForLayouts(requests, attempt) {
   const answers = [];
-  for (const { request } of requests) {
+  const inventory = await offcutsForLayouts(attempt.doc.settings);
+  for (const entry of requests) {
     if (layingOut !== attempt) break;
-    answers.push(await layOutOnce(request));
+    answers.push(await layOutWithOffcuts(entry, inventory, layOutOnce));
   }
   return answers;
 }
@@ -407,6 +412,8 @@ export function initPackage({ saveJobFile }) {
   initBuildPanel();
   initLabelPrint(buildToPrint);
   initDiagramPrint(layoutOfStoredPackage);
+  initQuotePrint(buildToPrint);
+  initMarkCut(layoutOfStoredPackage);
   initSheetList();
   wirePictures(document.getElementById("package-previews"), showPieceRow, drawnCard);
   onChange(["generated", "page"], drawPictures);

@@ -13,6 +13,7 @@ export const pages = Object.freeze([
   { id: "production", title: "Production", subtitle: "Spreadsheet-style cut list entry." },
   { id: "parts", title: "Part Library", subtitle: "Pre-drawn DXF parts + direct job quantities." },
   { id: "package", title: "Package", subtitle: "DXFs, labels, reports, and job files." },
+  { id: "offcuts", title: "Offcuts", subtitle: "The offcut rack: kept across jobs, used first." },
   { id: "settings", title: "Settings", subtitle: "Themes, materials, output, and assistant." },
   { id: "help", title: "Ask Kerfwise", subtitle: "Fast help without digging through a manual." },
 ]);

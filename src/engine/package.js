@@ -4,6 +4,7 @@ import { cabinetReportLines, cabinetsOn, labelOrder, labelSequence } from "./cab
 import { systemClock } from "./job/clock.js";
 import { addRecentJob } from "./job/recent-jobs.js";
 import { edgeBandingTotals, edgeText, pieceRuns, sheetEstimate } from "./cut-list.js";
+import { costReportLines, jobCosts } from "./costs.js";
 import { camLabel, writeCamDxf } from "./dxf/cam-writer.js";
 import { dxfReadBackProblem } from "./dxf/read-back.js";
 import { labelPlacement, writeDxf } from "./dxf/writer.js";
@@ -17,6 +18,7 @@ import {
   reportFileName,
 } from "./names.js";
 import { cuttingListCsv } from "./cutting-list.js";
+import { materialLabelText, stockBreakdown } from "./stock/stock-report.js";
 import { buildRecord } from "./package-state.js";
 import { sameLabelCells } from "./row-record.js";
 import { bandingText } from "./units.js";
@@ -97,7 +99,7 @@ export function buildLabels(state, pieces, sheetLabels = null, partNumbers = nul
         labelSizeText(piece, settings.labelFormat),
       ];
       if (piece.cabinet !== undefined) block.splice(1, 0, piece.cabinet);
-      if (piece.material !== "") block.push(piece.material);
+      if (piece.material !== "") block.push(materialLabelText(state, piece.material));
       const edges = edgeText(piece);
       if (edges !== "") block.push(edges);
       if (withNotes && piece.notes !== "") block.push(piece.notes);
@@ -148,6 +150,7 @@ export function buildReport(state, groups) {
       lines.push(
         `${group.name}: ${count} pieces, ${used.count} sheet(s) laid out, ${used.percent}% used`,
       );
+      lines.push(...stockBreakdown(state, group.sheets));
       const cuts = sawn[index];
       if (cuts) {
         lines.push(`  ${cuts.count} cuts, ${bandingText(cuts.length, 2, state.settings)} of cuts`);
@@ -161,6 +164,7 @@ export function buildReport(state, groups) {
     const sizeOf = (piece) => labelSizeText(piece, state.settings.labelFormat);
     lines.push(...cabinetReportLines(pieces, sizeOf));
   }
+  lines.push(...costReportLines(jobCosts(state, groups)));
   return lines.join("\n") + "\n";
 }
 
@@ -281,6 +285,14 @@ export function storedPackageLayout(state) {
     return place(piece, x, y, piece.width, piece.length, layout, number);
   };
   return { files, labelsOf, layout };
+}
+
+// What the stored package's job costs (see costs.js), or null when no price is set or the cut
+// list makes no package.
+export function packageCosts(state) {
+  const laid = storedLayout(state);
+  if (laid === null) return null;
+  return jobCosts(state, laid.groups ?? laid.files);
 }
 
 // Per piece in cut-list order the line that names its sheet ("MDF · Sheet 2 of 3"), while the

@@ -14,6 +14,7 @@ import { jobDocument } from "../store.js";
 import { labelSheetsMarkup, pageRuleText } from "./label-sheets.js";
 
 let shownStock = null;
+let shownFileName = "";
 
 function byId(id) {
   return document.getElementById(id);
@@ -47,9 +48,15 @@ export function openLabelPrint() {
     toast(build.notice);
     return false;
   }
-  const stock = labelStock(doc.settings?.labelStock);
   // Each label names its build, so a sheet printed from an earlier one can be told apart.
   const labels = partLabels(doc).map((label) => ({ ...label, built: build.stamp }));
+  return showLabelSheets(doc, labels, labelsPdfName(doc));
+}
+
+// The print view of any labels (those of the parts, or of offcuts) on the shop's label stock;
+// "Print" saves them as `fileName`.
+export function showLabelSheets(doc, labels, fileName) {
+  const stock = labelStock(doc.settings?.labelStock);
   const sheets = Math.ceil(labels.length / labelsPerPage(stock));
   byId("label-print-facts").textContent =
     `${labels.length} ${labels.length === 1 ? "label" : "labels"} on ${stock.name}: ` +
@@ -60,6 +67,7 @@ export function openLabelPrint() {
   byId("label-print").hidden = false;
   document.body.classList.add("printing-labels");
   shownStock = stock;
+  shownFileName = fileName;
   byId("label-print-go").focus();
   return true;
 }
@@ -68,7 +76,7 @@ function printLabels() {
   if (!shownStock) return;
   const doc = jobDocument();
   printShownPage(doc, {
-    fileName: labelsPdfName(doc),
+    fileName: shownFileName,
     page: shownStock.page,
     what: "the labels",
     view: byId("label-print"),

@@ -5,6 +5,7 @@ import { sheetSideReading } from "../../engine/length-reading.js";
 import { html } from "../markup.js";
 import { readingNote } from "./length-fields.js";
 import { caption } from "./fields.js";
+import { materialStockFields } from "./material-stock.js";
 import { selectedMaterialIndex, setSelectedMaterialIndex } from "./runtime.js";
 
 export function materialList(settings) {
@@ -58,6 +59,7 @@ function editCard(material, settings) {
         <input id="material-name" type="text" value="${name}" autocomplete="off" spellcheck="false"></label>
       ${sideField("Sheet Width", "width", width, settings)}
       ${sideField("Sheet Length", "length", length, settings)}
+      ${materialStockFields(material)}
       ${grainSwitch(material)}
       <div class="settings-actions"><button type="button" class="btn primary" data-action="save-material">Save</button></div>
       <div class="settings-actions">

@@ -8,6 +8,8 @@ import { toast } from "../notices.js";
 import { materialSideReading, showReading } from "./length-fields.js";
 import { change, jobDocument } from "../store.js";
 import { materialList } from "./materials-panel.js";
+import { sizeRow, typedStock } from "./material-stock.js";
+import { elementFrom } from "../markup.js";
 import { renderMaterialTab } from "./render.js";
 import { selectedMaterialIndex, setSelectedMaterialIndex } from "./runtime.js";
 
@@ -76,12 +78,18 @@ export function saveSelectedMaterial() {
     toast(`${unread} The material was not changed.`);
     return;
   }
+  const stock = typedStock(jobDocument().settings);
+  if (stock.problem !== "") {
+    toast(`${stock.problem} The material was not changed.`);
+    return;
+  }
   change(materialTopics, (doc) => {
     const oldName = material.name;
     material.name = name;
     const sheet = defaultSheetOf(doc.settings);
     material.width = fieldText("material-width") || sheet.width;
     material.length = fieldText("material-length") || sheet.length;
+    stock.apply(material);
     renameEverywhere(doc, oldName, name);
   });
   toast("Material updated.");
@@ -133,4 +141,20 @@ export function deleteSelectedMaterial() {
     return change;
   }, materialTopics);
   if (removed) toast("Material deleted.");
+}
+
+// Another sheet size row in the card, or one taken out: like every field of the card, stored
+// only by "Save", so what is typed in the others stays.
+export function addSheetSize() {
+  const button = document.querySelector('[data-action="add-sheet-size"]');
+  if (!button) return;
+  const rows = [...document.querySelectorAll("[data-size-row]")];
+  const next = rows.reduce((most, row) => Math.max(most, Number(row.dataset.sizeRow) + 1), 0);
+  const row = elementFrom(sizeRow({}, next));
+  button.before(row);
+  row.querySelector("input")?.focus();
+}
+
+export function removeSheetSize(index) {
+  document.querySelector(`[data-size-row="${index}"]`)?.remove();
 }

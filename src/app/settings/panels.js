@@ -12,6 +12,7 @@ import { truthy } from "../../engine/values.js";
 import { html } from "../markup.js";
 import { defaultAccent, defaultAccent2, displayScales, themes } from "./appearance.js";
 import { materialsPanel } from "./materials-panel.js";
+import { costSettingsPanel } from "./cost-settings.js";
 import { caption, panelHeading, selectField, switchRow, textField } from "./fields.js";
 
 export const settingsTabs = [
@@ -20,6 +21,7 @@ export const settingsTabs = [
   { id: "materials", label: "Materials", draw: renderMaterialSettings },
   { id: "dxf", label: "DXF Output", draw: renderDxfSettings },
   { id: "labels", label: "Labels", draw: renderLabelSettings },
+  { id: "costs", label: "Costs", draw: costSettingsPanel },
   { id: "assistant", label: "Assistant", draw: renderAssistantSettings },
 ];
 

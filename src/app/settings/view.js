@@ -12,6 +12,8 @@ import {
 } from "./changes.js";
 import {
   addMaterial,
+  addSheetSize,
+  removeSheetSize,
   deleteSelectedMaterial,
   showMaterialSideReading,
   saveSelectedMaterial,
@@ -31,6 +33,7 @@ const actions = {
   "default-material": setSelectedMaterialDefault,
   "delete-material": deleteSelectedMaterial,
   "material-grain": toggleSelectedMaterialGrain,
+  "add-sheet-size": addSheetSize,
 };
 
 function onClick(event) {
@@ -41,6 +44,7 @@ function onClick(event) {
   if (target.dataset.tab) settingsTab(target.dataset.tab);
   else if (target.dataset.toggle) toggleSetting(target.dataset.toggle);
   else if (target.dataset.materialIndex) selectMaterial(Number(target.dataset.materialIndex));
+  else if (target.dataset.sizeIndex) removeSheetSize(Number(target.dataset.sizeIndex));
   else actions[target.dataset.action]?.();
 }
 

@@ -269,7 +269,24 @@ function switchMaterials(doc, from, to, useDefaults, counts, back, memo) {
         : null;
       switchValue(step, material, key, `materials.${index}.${key}`, defaults, convert);
     }
+    switchStockSizes(step, material, `materials.${index}`, convert);
     tallyStep(counts, step, "materials", textOf(material.name).trim() || "an unnamed material");
+  });
+}
+
+// A material's further sheet sizes and its smallest offcut, where it has them; prices stay.
+function switchStockSizes(step, material, path, convert) {
+  const given = (holder, key) => textOf(holder[key]).trim() !== "";
+  for (const key of ["offcutMinWidth", "offcutMinLength"]) {
+    if (given(material, key)) switchValue(step, material, key, `${path}.${key}`, null, convert);
+  }
+  if (!Array.isArray(material.moreSheets)) return;
+  material.moreSheets.forEach((size, at) => {
+    if (!size || typeof size !== "object") return;
+    for (const key of SIZE_KEYS) {
+      if (given(size, key))
+        switchValue(step, size, key, `${path}.moreSheets.${at}.${key}`, null, convert);
+    }
   });
 }
 

@@ -4,6 +4,7 @@ import { packageCustomer, packageJobName } from "../names.js";
 import { partNumber } from "../layout/package-layout.js";
 import { firstPartNumber } from "../cabinets.js";
 import { labelIndexes, labelSizeText, pieceSheets } from "../package.js";
+import { materialLabelText } from "../stock/stock-report.js";
 import { truthy } from "../values.js";
 
 // The text a label's QR code carries: job, part and the piece's number on the sheet, so a
@@ -45,7 +46,7 @@ export function partLabels(state) {
         job,
         part,
         ...(piece.cabinet === undefined ? {} : { cabinet: piece.cabinet }),
-        material: piece.material,
+        material: materialLabelText(state, piece.material),
         size,
         banding,
         notes,

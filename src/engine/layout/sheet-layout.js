@@ -6,7 +6,9 @@
 import { materialByName } from "../cut-list.js";
 import { fileSafe, fmt, pieceSizeText, textOf, truthy } from "../values.js";
 import { filePrefix, materialName, uniqueFileName } from "../names.js";
-import { lengthSetting, materialSheetSize } from "../length-reading.js";
+import { lengthSetting } from "../length-reading.js";
+import { sheetLeftovers } from "../stock/offcut-leftovers.js";
+import { moreSheetsOf, offcutMinimum, pricedStock, stockSizes } from "../stock/stock-sizes.js";
 import { dxfLayoutSettings, packageLayout, partNumber } from "./package-layout.js";
 import { sheetCutFigures, sheetCutsOf } from "./sheet-cuts.js";
 
@@ -58,12 +60,12 @@ function sawSettings(settings) {
   return saw;
 }
 
-// A material's full sheet, or null when its size does not read as two positive numbers.
+// A material's first full sheet and all its stock sizes; a side that does not read as a
+// positive number is null.
 function sheetOf(state, material) {
   const record = materialByName(state, material);
-  const { width, length } = materialSheetSize(record, state?.settings);
-  const sized = width > 0 && length > 0 && Number.isFinite(width * length);
-  return { record, width: sized ? width : null, length: sized ? length : null };
+  const sizes = stockSizes(record, state?.settings);
+  return { record, width: sizes[0].width, length: sizes[0].length, sizes };
 }
 
 // The files' groups with their entries (piece, row, copy) in cut-list order.
@@ -85,7 +87,8 @@ function unitsOf(state, groups) {
       byMaterial.get(material).push(entry);
     }
     for (const [material, entries] of byMaterial) {
-      units.push({ group, material, entries, options, sheet: sheetOf(state, material) });
+      const sheet = sheetOf(state, material);
+      units.push({ group, material, entries, options, sheet, settings: state.settings });
     }
   }
   const timeLimitMs = Math.max(SHORTEST_TIME_MS, Math.floor(TIME_BUDGET_MS / units.length));
@@ -107,8 +110,13 @@ function requestOf(unit, timeLimitMs) {
     }
   }
   const pieces = [...byRow.values()];
+  // With prices the engine looks for the cheapest mix; without, the least sheet area.
+  const priced = pricedStock(unit.sheet.sizes);
+  const sheets = unit.sheet.sizes.map(({ width, length, price }) =>
+    priced && price !== null ? { width, length, price: price / 100 } : { width, length },
+  );
   return {
-    sheets: [{ width: unit.sheet.width, length: unit.sheet.length }],
+    sheets,
     pieces,
     spacing: unit.options.spacing,
     margin: unit.options.margin,
@@ -144,23 +152,32 @@ function refusal(text, place) {
 // row whose piece is larger than its sheet less the trim); none when they can.
 function unitRefusals(unit) {
   const name = materialName(unit.material);
-  const { record, width, length } = unit.sheet;
-  if (width === null) {
+  const { record, sizes } = unit.sheet;
+  const unread = sizes.findIndex((size) => size.width === null);
+  if (unread >= 0) {
     const shown = (value) => textOf(value).trim() || "blank";
+    const held = unread === 0 ? record : moreSheetsOf(record)[unread - 1];
+    const which = unread === 0 ? "The sheet size" : `Sheet size ${unread + 1}`;
     const text =
-      `The sheet size of ${name} cannot be read (${shown(record.width)} x ` +
-      `${shown(record.length)}); set its width and length in Settings.`;
+      `${which} of ${name} cannot be read (${shown(held.width)} x ` +
+      `${shown(held.length)}); set its width and length in Settings.`;
     const row = unit.entries[0].row;
     return [refusal(text, { material: unit.material, row, keys: ["material"] })];
   }
   const margin = unit.options.margin;
-  const usable = { width: width - 2 * margin, length: length - 2 * margin };
+  // A piece is refused only when no size holds it; the message names the largest.
+  const usables = sizes.map((size) => ({
+    width: size.width - 2 * margin,
+    length: size.length - 2 * margin,
+  }));
+  const usable = usables.reduce((a, b) => (b.width * b.length > a.width * a.length ? b : a));
   const turnable = unit.options.rotation && unit.request.pieces[0]?.grain !== true;
   const refusals = [];
   let lastRow = -1;
   for (const entry of unit.entries) {
     // The copies of one row follow each other and are all the same size.
-    if (entry.row === lastRow || fits(entry.piece, usable, turnable)) continue;
+    if (entry.row === lastRow) continue;
+    if (usables.some((size) => fits(entry.piece, size, turnable))) continue;
     lastRow = entry.row;
     const part = entry.piece.part === "" ? "Part" : entry.piece.part;
     const text =
@@ -240,6 +257,10 @@ function unitSheets(unit, kept) {
   }
   const sheets = [];
   let placedCount = 0;
+  // Offcuts offered with the request come before its sizes; each taken in the inventory's order.
+  const offcuts = Array.isArray(kept.offcuts) ? kept.offcuts : [];
+  const taken = new Map();
+  const minimum = offcutMinimum(unit.sheet.record, unit.settings);
   for (const sheet of kept.sheets) {
     // Kept answers come back from job files too: anything but numbers lays nothing out.
     if (!isSheet(sheet)) return null;
@@ -253,7 +274,7 @@ function unitSheets(unit, kept) {
       placed.push({ ...entry, piece, x: p.y, y: p.x, onSheet: true, rotated });
       placedCount += 1;
     }
-    sheets.push({
+    const laid = {
       material: unit.material,
       trim: unit.options.margin,
       // Pieces of a material with grain lie with their length along the sheet's length.
@@ -263,7 +284,17 @@ function unitSheets(unit, kept) {
       used: Number(sheet.usedAreaRatio) || 0,
       placed,
       ...sawCuts(sheet, unit.options.spacing),
-    });
+    };
+    const stock = Number.isInteger(sheet.stock) ? sheet.stock : 0;
+    if (stock < offcuts.length) {
+      const count = taken.get(stock) ?? 0;
+      taken.set(stock, count + 1);
+      laid.offcut = offcuts[stock].codes?.[count] ?? "";
+    } else {
+      laid.size = stock - offcuts.length;
+    }
+    if (minimum) laid.leftovers = sheetLeftovers(laid, minimum, unit.options.spacing);
+    sheets.push(laid);
   }
   return placedCount === unit.entries.length ? sheets : null;
 }
@@ -283,10 +314,11 @@ function sheetFileName(state, groupName, number, count) {
 // What names a sheet on its labels and diagrams: its material and its number among its
 // group's sheets ("White Melamine · Sheet 1 of 2"); with all materials in one group the
 // number counts that group's sheets, as the file name does, and the line says so.
-function sheetLabel(material, groupName, number, count) {
+function sheetLabel(material, groupName, number, count, offcut) {
   const name = materialName(material);
   const group = groupName === name ? "" : `${groupName} `;
-  return `${name} · ${group}Sheet ${number} of ${count}`;
+  const from = offcut === undefined ? "" : ` (offcut ${offcut})`;
+  return `${name} · ${group}Sheet ${number} of ${count}${from}`;
 }
 
 // The package laid out on sheets from kept answers: every piece in cut-list order, one file
@@ -321,7 +353,7 @@ export function sheetPackageLayout(state, runs, kept) {
       if (takenLower.has(fileName.toLowerCase())) fileName = uniqueFileName(fileName, taken);
       taken.push(fileName);
       takenLower.add(fileName.toLowerCase());
-      const label = sheetLabel(sheet.material, group.name, number, sheets.length);
+      const label = sheetLabel(sheet.material, group.name, number, sheets.length, sheet.offcut);
       for (const entry of sheet.placed) sheetOfEntry.set(`${entry.row}:${entry.copy}`, label);
       files.push({
         name: group.name,
@@ -371,7 +403,9 @@ function sheetSignature(file) {
     y,
   ]);
   const cuts = file.sheet.cuts ?? null;
-  return JSON.stringify([file.name, width, length, pieces, cuts]);
+  const signature = [file.name, width, length, pieces, cuts];
+  if (file.sheet.offcut !== undefined) signature.push(file.sheet.offcut);
+  return JSON.stringify(signature);
 }
 
 // The sheet files with identical sheets of a group shown once: [{ file, numbers }], `numbers`

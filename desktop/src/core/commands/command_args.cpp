@@ -202,6 +202,36 @@ double ArgReader::number(std::string_view key) {
   return value->get<double>();
 }
 
+std::optional<double> ArgReader::number_or_null(std::string_view key) {
+  asked_.emplace_back(key);
+  if (*first_refusal_) return std::nullopt;
+  const auto found = object_->find(key);
+  if (found == object_->end() || found->is_null()) return std::nullopt;
+  const double value = number(key);
+  if (*first_refusal_) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string> ArgReader::strings(std::string_view key) {
+  asked_.emplace_back(key);
+  const json* value = member(key);
+  if (!value) return {};
+  if (!value->is_array()) {
+    refuse(key, "expected an array of strings, found " + std::string(json_kind(*value)));
+    return {};
+  }
+  std::vector<std::string> items;
+  for (const json& item : *value) {
+    if (!item.is_string()) {
+      refuse(key,
+             "expected an array of strings, found " + std::string(json_kind(item)) + " among them");
+      return {};
+    }
+    items.push_back(item.get<std::string>());
+  }
+  return items;
+}
+
 std::optional<std::string> ArgReader::string_or_null(std::string_view key) {
   asked_.emplace_back(key);
   if (*first_refusal_) return std::nullopt;

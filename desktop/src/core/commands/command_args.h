@@ -40,6 +40,10 @@ class ArgReader {
   double number(std::string_view key);
   // A JSON string; null or a missing key give nullopt.
   std::optional<std::string> string_or_null(std::string_view key);
+  // Any JSON number; null or a missing key give nullopt.
+  std::optional<double> number_or_null(std::string_view key);
+  // A JSON array whose items are all strings.
+  std::vector<std::string> strings(std::string_view key);
   // An optional switch: true or false; null or a missing key give `fallback`.
   bool boolean_or(std::string_view key, bool fallback);
   // A whole number from 0 to 4294967295. A number written with a fraction part that is zero
@@ -89,6 +93,8 @@ class CommandArgs {
   std::optional<std::string> string_or_null(std::string_view key) {
     return reader_.string_or_null(key);
   }
+  std::optional<double> number_or_null(std::string_view key) { return reader_.number_or_null(key); }
+  std::vector<std::string> strings(std::string_view key) { return reader_.strings(key); }
   std::uint32_t whole_number(std::string_view key) { return reader_.whole_number(key); }
   std::optional<std::uint32_t> whole_number_or_null(std::string_view key) {
     return reader_.whole_number_or_null(key);

@@ -31,6 +31,12 @@ constexpr Command kCommands[] = {
     {"read_job_snapshot", read_job_snapshot_command},
     {"lay_out_sheets", lay_out_sheets_command, kLayOutSheetsArgLimits},
     {"set_aside_output_files", set_aside_output_files_command},
+    {"list_offcuts", list_offcuts_command},
+    {"add_offcuts", add_offcuts_command, kOffcutArgLimits},
+    {"edit_offcut", edit_offcut_command},
+    {"remove_offcuts", remove_offcuts_command, kOffcutArgLimits},
+    {"mark_job_cut", mark_job_cut_command, kOffcutArgLimits},
+    {"undo_mark_job_cut", undo_mark_job_cut_command},
 };
 
 const Command* find_command(std::string_view name) {

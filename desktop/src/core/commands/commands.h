@@ -36,6 +36,15 @@ CommandAnswer preview_library_part_command(CommandArgs& args, Platform& platform
 // Part Library job builder.
 CommandAnswer build_part_library_job_command(CommandArgs& args, Platform& platform);
 
+// The offcut inventory. Requests hold at most a few MiB of offcuts.
+CommandAnswer list_offcuts_command(CommandArgs& args, Platform& platform);
+CommandAnswer add_offcuts_command(CommandArgs& args, Platform& platform);
+CommandAnswer edit_offcut_command(CommandArgs& args, Platform& platform);
+CommandAnswer remove_offcuts_command(CommandArgs& args, Platform& platform);
+CommandAnswer mark_job_cut_command(CommandArgs& args, Platform& platform);
+CommandAnswer undo_mark_job_cut_command(CommandArgs& args, Platform& platform);
+inline constexpr ArgLimits kOffcutArgLimits = {16 * 1024 * 1024, 100000, 1500000};
+
 // Sheet layouts.
 CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform& platform);
 // A request's text is bounded before it is parsed whole: 64 MiB holds the most pieces with ids

@@ -34,6 +34,7 @@ CommandAnswer lay_out_sheets_command(CommandArgs& args, Platform&) {
     stock.width = sheet.number("width");
     stock.length = sheet.number("length");
     stock.quantity = sheet.whole_number_or_null("quantity");
+    stock.price = sheet.number_or_null("price");
     sheet.refuse_unknown_keys();
     request.sheets.push_back(stock);
   }

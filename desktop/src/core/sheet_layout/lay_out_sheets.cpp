@@ -13,6 +13,7 @@
 #include "core/sheet_layout/cut_tree.h"
 #include "core/sheet_layout/length_scale.h"
 #include "core/sheet_layout/solve_bins.h"
+#include "core/sheet_layout/stock_mix.h"
 
 namespace kerfwise {
 
@@ -321,7 +322,9 @@ struct Planner {
                   " pieces do not fit on the sheets given");
     }
     for (PlannedSheet& sheet : *rest) offcuts_first.push_back(std::move(sheet));
-    if (plain && plain->size() < offcuts_first.size()) return std::move(*plain);
+    if (plain && !request.limited_first && plain->size() < offcuts_first.size()) {
+      return std::move(*plain);
+    }
     return offcuts_first;
   }
 };
@@ -535,8 +538,15 @@ SheetLayout to_layout(const SheetLayoutRequest& r, const Units& u,
 Expected<SheetLayout> lay_out(const SheetLayoutRequest& request, std::uint64_t work,
                               std::chrono::steady_clock::time_point deadline, unsigned workers) {
   if (auto fault = request_fault(request)) return fail(*fault);
+  if (auto fault = stock_price_fault(request)) return fail(*fault);
   const Units units = to_units(request);
   if (auto fault = oversized_piece(request, units)) return fail(*fault);
+  if (needs_stock_mix(request)) {
+    return lay_out_stock_mix(request, [&](const SheetLayoutRequest& part, double share) {
+      return lay_out(part, static_cast<std::uint64_t>(static_cast<double>(work) * share), deadline,
+                     workers);
+    });
+  }
 
   std::vector<std::size_t> copies;
   for (std::size_t i = 0; i < request.pieces.size(); ++i) {

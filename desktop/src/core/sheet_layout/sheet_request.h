@@ -22,6 +22,7 @@ struct StockSheet {
   double width = 0;
   double length = 0;
   std::optional<std::uint32_t> quantity;  // none: unlimited
+  std::optional<double> price{};          // money per sheet; on every stock or on none
 };
 
 struct SheetPiece {
@@ -44,6 +45,9 @@ struct SheetLayoutRequest {
   FirstCut first_cut = FirstCut::either;
   bool rotation = true;
   std::uint32_t time_limit_ms = 1000;
+  // Limited stock used as far as it goes even where that takes more sheets: how a mix priced
+  // per sheet asks for it, since it weighs the cost itself.
+  bool limited_first = false;
 };
 
 struct PiecePlacement {
