@@ -296,16 +296,6 @@ std::optional<std::uint32_t> ArgReader::whole_number_or_null(std::string_view ke
   return value;
 }
 
-std::optional<double> ArgReader::number_or_null(std::string_view key) {
-  asked_.emplace_back(key);
-  if (*first_refusal_) return std::nullopt;
-  const auto found = object_->find(key);
-  if (found == object_->end() || found->is_null()) return std::nullopt;
-  const double value = number(key);
-  if (*first_refusal_) return std::nullopt;
-  return value;
-}
-
 ArgReader ArgReader::object(std::string_view key) {
   static const json kEmpty = json::object();
   asked_.emplace_back(key);

@@ -52,8 +52,6 @@ class ArgReader {
   std::uint32_t whole_number(std::string_view key);
   // The same, where null or a missing key give nullopt.
   std::optional<std::uint32_t> whole_number_or_null(std::string_view key);
-  // Any JSON number; null or a missing key give nullopt.
-  std::optional<double> number_or_null(std::string_view key);
   // A JSON array whose items are all objects, each read with its own reader that shares this
   // call's refusal.
   std::vector<ArgReader> objects(std::string_view key);
@@ -101,7 +99,6 @@ class CommandArgs {
   }
   bool boolean_or(std::string_view key, bool fallback) { return reader_.boolean_or(key, fallback); }
   std::vector<ArgReader> objects(std::string_view key) { return reader_.objects(key); }
-  std::optional<double> number_or_null(std::string_view key) { return reader_.number_or_null(key); }
   void refuse_unknown_keys() { reader_.refuse_unknown_keys(); }
 
   // Lets go of the parsed arguments once everything is read, before a long job, so a large
