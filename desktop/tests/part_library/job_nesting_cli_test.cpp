@@ -212,6 +212,28 @@ TEST_F(NestedPartJob, APartTooLargeForItsSheetRefusesTheBuildByName) {
   }
 }
 
+// The preview tells the page the size a part is nested by, to mark parts too large for their
+// sheet before a build: a closed outline's box, or the drawing's box when it has none.
+TEST_F(NestedPartJob, ThePreviewGivesTheOutlinesSize) {
+  struct Case {
+    std::size_t drawing;
+    double width;
+    double height;
+    bool closed;
+  };
+  for (const Case& c : {Case{0, 15, 31.5, true}, Case{1, 24, 30, true}, Case{3, 10, 10, false}}) {
+    const CliRun preview =
+        run_cli({"--app-data", path_to_text(folder / "app-data"), "preview_library_part",
+                 Json({{"libraryKey", keys[c.drawing]}}).dump()},
+                folder.path());
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    const Json outline = Json::parse(preview.out)["outline"];
+    EXPECT_NEAR(outline["width"].get<double>(), c.width, kTolerance) << keys[c.drawing];
+    EXPECT_NEAR(outline["height"].get<double>(), c.height, kTolerance) << keys[c.drawing];
+    EXPECT_EQ(outline["closed"], c.closed) << keys[c.drawing];
+  }
+}
+
 // Without nesting the copies are in rows as before, and the bracket's own text style and
 // linetype, which a file without tables cannot define, are left out of its plain copies while
 // the CAM form defines them: ezdxf's audit finds nothing to fix in either.
