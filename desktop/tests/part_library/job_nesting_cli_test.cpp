@@ -212,6 +212,34 @@ TEST_F(NestedPartJob, APartTooLargeForItsSheetRefusesTheBuildByName) {
   }
 }
 
+// A material whose sheet cannot be nested on is refused with one text naming what is wrong.
+TEST_F(NestedPartJob, UnusableSheetsAreRefusedWithTheirReason) {
+  Json sideways = material("sideways", false);
+  Json no_width = material("quarter", false);
+  no_width["sheet"].erase("width");
+  Json all_trim = material("quarter", false, 8);
+  all_trim["sheet"] = {{"width", 16}, {"length", 40}};
+  struct Case {
+    Json material;
+    int status;  // 2: the arguments are refused, 1: the build fails
+    std::string message;
+  };
+  const Case cases[] = {
+      {sideways, 2,
+       "invalid args `materials` for command `build_part_library_job`: rotation \"sideways\" is "
+       "none of \"none\", \"half\", \"quarter\", \"free\"\n"},
+      {no_width, 2,
+       "invalid args `materials[0].sheet` for command `build_part_library_job`: item 0, member "
+       "`width`: missing required key\n"},
+      {all_trim, 1, "The sheet of Birch (16 x 40, trim 8) leaves no room to nest on.\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun built = build(c.material, {1, 0, 0, 0}, false);
+    EXPECT_EQ(built.status, c.status);
+    EXPECT_EQ(built.err, c.message);
+  }
+}
+
 // The preview tells the page the size a part is nested by, to mark parts too large for their
 // sheet before a build: a closed outline's box, or the drawing's box when it has none.
 TEST_F(NestedPartJob, ThePreviewGivesTheOutlinesSize) {
