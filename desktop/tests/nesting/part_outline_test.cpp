@@ -52,7 +52,9 @@ TEST(PartOutline, LoopsAreJoinedFlattenedAndTheLargestIsTheOutline) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Expected<DrawingAnalysis> analysis = analyze_part_drawing(drawing(c.entities));
+    // The analysis reads the text in place: it must outlive it.
+    const std::string text = drawing(c.entities);
+    const Expected<DrawingAnalysis> analysis = analyze_part_drawing(text);
     ASSERT_TRUE(analysis) << analysis.error();
     const PartOutline outline = part_outline(*analysis, 0.01);
     EXPECT_EQ(outline.closed, c.closed);
@@ -73,8 +75,8 @@ TEST(PartOutline, LoopsAreJoinedFlattenedAndTheLargestIsTheOutline) {
 }
 
 TEST(PartOutline, AFinerToleranceFollowsTheCurveCloser) {
-  const Expected<DrawingAnalysis> circle =
-      analyze_part_drawing(drawing("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n10\n"));
+  const std::string text = drawing("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n10\n");
+  const Expected<DrawingAnalysis> circle = analyze_part_drawing(text);
   ASSERT_TRUE(circle);
   const double full = 3.14159265358979323846 * 100;
   for (const double tolerance : {0.25, 0.01, 0.001}) {
