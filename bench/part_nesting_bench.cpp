@@ -114,8 +114,9 @@ std::string read_text(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The first `count` drawings of the library (in name order) that are supported and have an
-// outline, four copies each, on a 1220 x 2440 mm sheet.
+// The `count` largest drawings of the library with a closed outline that fits the sheet (the
+// library is mostly symbols: the largest are the nearest to parts), four copies each, on a
+// 1220 x 2440 mm sheet.
 Job library_job(const fs::path& folder, std::size_t count) {
   Job job{"LibreCAD library", {}, {1220, 2440, 10, 6 + 0.5, {0, 90, 180, 270}}};
   std::vector<fs::path> files;
@@ -126,11 +127,13 @@ Job library_job(const fs::path& folder, std::size_t count) {
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    if (job.parts.size() >= count) break;
     const std::optional<PartOutline> outline = outline_of(read_text(file));
-    if (!outline || !fits_sheet(outline->outer, job.sheet)) continue;
+    if (!outline || !outline->closed || !fits_sheet(outline->outer, job.sheet)) continue;
     job.parts.push_back({file.filename().string(), *outline, 4});
   }
+  std::stable_sort(job.parts.begin(), job.parts.end(),
+                   [](const Part& a, const Part& b) { return a.outline.area > b.outline.area; });
+  if (job.parts.size() > count) job.parts.resize(count);
   return job;
 }
 
@@ -139,6 +142,7 @@ struct Figures {
   double use = 0;  // the copies' area over the sheets' area
   double ms = 0;
   bool complete = true;
+  std::size_t placed = 0;
 };
 
 double copies_area(const Job& job) {
@@ -156,6 +160,7 @@ Figures nest(const Job& job) {
   figures.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   figures.sheets = outcome.sheets.size();
   figures.complete = outcome.complete;
+  for (const NestedSheet& sheet : outcome.sheets) figures.placed += sheet.placements.size();
   figures.use = copies_area(job) / (figures.sheets * job.sheet.width * job.sheet.length);
   return figures;
 }
@@ -211,6 +216,7 @@ int main(int argc, char** argv) {
     std::printf("%-34s %6u | %6zu %5.1f%% %9.0f | %6zu %5.1f%% %9.0f | %s\n", job.name.c_str(),
                 copies, n.sheets, 100 * n.use, n.ms, r.sheets, 100 * r.use, r.ms,
                 fallback ? "rectangles" : "outlines");
+    if (!n.complete) std::printf("  (the nest placed %zu of %u copies)\n", n.placed, copies);
   }
   return 0;
 }

@@ -203,7 +203,14 @@ TEST_F(NestedPartJob, APartTooLargeForItsSheetRefusesTheBuildByName) {
     fs::remove_all(folder / "out");
     const CliRun built = build(c.material, {2, 0, 0, 0}, false);
     if (*c.message == '\0') {
-      EXPECT_EQ(built.status, 0) << built.err;
+      // Nested by its outline, every copy turned a quarter, the first on each sheet too.
+      ASSERT_EQ(built.status, 0) << built.err;
+      for (const Json& file : Json::parse(built.out)) {
+        EXPECT_EQ(file["nesting"], "outlines");
+        for (const Json& copy : file["copies"]) {
+          EXPECT_TRUE(copy["rotation"] == 90 || copy["rotation"] == 270) << copy.dump();
+        }
+      }
       continue;
     }
     EXPECT_EQ(built.status, 1);
