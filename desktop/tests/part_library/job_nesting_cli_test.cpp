@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 const fs::path kDrawings = fs::path(KERFWISE_DXF_SAMPLES).parent_path() / "nesting_drawings";
 constexpr double kTolerance = 0.01;
+// The stored drawings, in the order they are stored, and the part number each is built as.
+constexpr const char* kFiles[] = {"arched-door.dxf", "l-panel.dxf", "bracket.dxf",
+                                  "open-sketch.dxf", "round-top.dxf"};
+constexpr const char* kNumbers[] = {"Door", "L", "Bracket", "Sketch", "Top"};
 
 std::string run_reader(const std::string& script, const fs::path& input) {
   const std::string command =
@@ -41,7 +45,7 @@ class NestedPartJob : public testing::Test {
  protected:
   void SetUp() override {
     std::vector<std::string> arguments{"--app-data", path_to_text(folder / "app-data")};
-    for (const char* name : {"arched-door.dxf", "l-panel.dxf", "bracket.dxf", "open-sketch.dxf"}) {
+    for (const char* name : kFiles) {
       arguments.insert(arguments.end(), {"--pick", path_to_text(kDrawings / name)});
     }
     arguments.push_back("pick_and_store_part_files");
@@ -57,15 +61,13 @@ class NestedPartJob : public testing::Test {
   CliRun build(const Json& material, const std::vector<int>& quantities, bool cam,
                const std::string& output = "out") {
     Json requests = Json::array();
-    const char* numbers[] = {"Door", "L", "Bracket", "Sketch"};
-    const char* files[] = {"arched-door.dxf", "l-panel.dxf", "bracket.dxf", "open-sketch.dxf"};
     for (std::size_t i = 0; i < quantities.size(); ++i) {
       if (quantities[i] == 0) continue;
       requests.push_back({{"libraryKey", keys[i]},
-                          {"partNumber", numbers[i]},
+                          {"partNumber", kNumbers[i]},
                           {"quantity", quantities[i]},
                           {"material", "Birch"},
-                          {"fileName", files[i]}});
+                          {"fileName", kFiles[i]}});
     }
     const Json args = {{"customer", "Smith"},  {"job", "Kitchen"},
                        {"spacing", 0.25},      {"outputFolder", path_to_text(folder / output)},
@@ -79,9 +81,8 @@ class NestedPartJob : public testing::Test {
   // The independent check of every written sheet: its problems, one text each.
   Json check_sheets(const Json& answer, double spacing) {
     Json spec = {{"tolerance", kTolerance}, {"spacing", spacing}, {"sources", Json::object()}};
-    const char* files[] = {"arched-door.dxf", "l-panel.dxf", "bracket.dxf", "open-sketch.dxf"};
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      spec["sources"][keys[i]] = path_to_text(kDrawings / files[i]);
+      spec["sources"][keys[i]] = path_to_text(kDrawings / kFiles[i]);
     }
     spec["files"] = Json::array();
     for (const Json& file : answer) {
@@ -158,6 +159,18 @@ TEST_F(NestedPartJob, SheetsHoldEveryCopyApartInsideTheTrimTurnedOnlyAsAllowed) 
     EXPECT_EQ(checked["problems"], Json::array());
     EXPECT_EQ(checked["copies"], 26);
   }
+}
+
+// A round top flattens to more vertices than the nester works with: it is nested by a slightly
+// grown, simpler outline that still holds it, so its copies keep the spacing.
+TEST_F(NestedPartJob, OutlinesOfManyVerticesStillKeepTheSpacing) {
+  const CliRun built = build(material("quarter", false), {0, 0, 0, 0, 7}, false);
+  ASSERT_EQ(built.status, 0) << built.err;
+  const Json answer = Json::parse(built.out);
+  EXPECT_EQ(answer[0]["nesting"], "outlines");
+  const Json checked = check_sheets(answer, 0.25);
+  EXPECT_EQ(checked["problems"], Json::array());
+  EXPECT_EQ(checked["copies"], 7);
 }
 
 // The L-panels' layer is named like the sheet's own: their copies move to PART-Sheet, and only
