@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 const fs::path kDrawings = fs::path(KERFWISE_DXF_SAMPLES).parent_path() / "nesting_drawings";
 constexpr double kTolerance = 0.01;
+// The stored drawings, in the order they are stored, and the part number each is built as.
+constexpr const char* kFiles[] = {"arched-door.dxf", "l-panel.dxf", "bracket.dxf",
+                                  "open-sketch.dxf", "round-top.dxf"};
+constexpr const char* kNumbers[] = {"Door", "L", "Bracket", "Sketch", "Top"};
 
 std::string run_reader(const std::string& script, const fs::path& input) {
   const std::string command =
@@ -41,7 +45,7 @@ class NestedPartJob : public testing::Test {
  protected:
   void SetUp() override {
     std::vector<std::string> arguments{"--app-data", path_to_text(folder / "app-data")};
-    for (const char* name : {"arched-door.dxf", "l-panel.dxf", "bracket.dxf", "open-sketch.dxf"}) {
+    for (const char* name : kFiles) {
       arguments.insert(arguments.end(), {"--pick", path_to_text(kDrawings / name)});
     }
     arguments.push_back("pick_and_store_part_files");
@@ -57,15 +61,13 @@ class NestedPartJob : public testing::Test {
   CliRun build(const Json& material, const std::vector<int>& quantities, bool cam,
                const std::string& output = "out") {
     Json requests = Json::array();
-    const char* numbers[] = {"Door", "L", "Bracket", "Sketch"};
-    const char* files[] = {"arched-door.dxf", "l-panel.dxf", "bracket.dxf", "open-sketch.dxf"};
     for (std::size_t i = 0; i < quantities.size(); ++i) {
       if (quantities[i] == 0) continue;
       requests.push_back({{"libraryKey", keys[i]},
-                          {"partNumber", numbers[i]},
+                          {"partNumber", kNumbers[i]},
                           {"quantity", quantities[i]},
                           {"material", "Birch"},
-                          {"fileName", files[i]}});
+                          {"fileName", kFiles[i]}});
     }
     const Json args = {{"customer", "Smith"},  {"job", "Kitchen"},
                        {"spacing", 0.25},      {"outputFolder", path_to_text(folder / output)},
@@ -79,9 +81,8 @@ class NestedPartJob : public testing::Test {
   // The independent check of every written sheet: its problems, one text each.
   Json check_sheets(const Json& answer, double spacing) {
     Json spec = {{"tolerance", kTolerance}, {"spacing", spacing}, {"sources", Json::object()}};
-    const char* files[] = {"arched-door.dxf", "l-panel.dxf", "bracket.dxf", "open-sketch.dxf"};
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      spec["sources"][keys[i]] = path_to_text(kDrawings / files[i]);
+      spec["sources"][keys[i]] = path_to_text(kDrawings / kFiles[i]);
     }
     spec["files"] = Json::array();
     for (const Json& file : answer) {
@@ -160,6 +161,18 @@ TEST_F(NestedPartJob, SheetsHoldEveryCopyApartInsideTheTrimTurnedOnlyAsAllowed) 
   }
 }
 
+// A round top flattens to more vertices than the nester works with: it is nested by a slightly
+// grown, simpler outline that still holds it, so its copies keep the spacing.
+TEST_F(NestedPartJob, OutlinesOfManyVerticesStillKeepTheSpacing) {
+  const CliRun built = build(material("quarter", false), {0, 0, 0, 0, 7}, false);
+  ASSERT_EQ(built.status, 0) << built.err;
+  const Json answer = Json::parse(built.out);
+  EXPECT_EQ(answer[0]["nesting"], "outlines");
+  const Json checked = check_sheets(answer, 0.25);
+  EXPECT_EQ(checked["problems"], Json::array());
+  EXPECT_EQ(checked["copies"], 7);
+}
+
 // The L-panels' layer is named like the sheet's own: their copies move to PART-Sheet, and only
 // the sheet's outline is on SHEET.
 TEST_F(NestedPartJob, ADrawingLayerNamedLikeTheSheetsIsRenamedInItsCopies) {
@@ -203,12 +216,69 @@ TEST_F(NestedPartJob, APartTooLargeForItsSheetRefusesTheBuildByName) {
     fs::remove_all(folder / "out");
     const CliRun built = build(c.material, {2, 0, 0, 0}, false);
     if (*c.message == '\0') {
-      EXPECT_EQ(built.status, 0) << built.err;
+      // Nested by its outline, every copy turned a quarter, the first on each sheet too.
+      ASSERT_EQ(built.status, 0) << built.err;
+      for (const Json& file : Json::parse(built.out)) {
+        EXPECT_EQ(file["nesting"], "outlines");
+        for (const Json& copy : file["copies"]) {
+          EXPECT_TRUE(copy["rotation"] == 90 || copy["rotation"] == 270) << copy.dump();
+        }
+      }
       continue;
     }
     EXPECT_EQ(built.status, 1);
     EXPECT_EQ(built.err, c.message);
     EXPECT_FALSE(fs::exists(folder / "out"));
+  }
+}
+
+// A material whose sheet cannot be nested on is refused with one text naming what is wrong.
+TEST_F(NestedPartJob, UnusableSheetsAreRefusedWithTheirReason) {
+  Json sideways = material("sideways", false);
+  Json no_width = material("quarter", false);
+  no_width["sheet"].erase("width");
+  Json all_trim = material("quarter", false, 8);
+  all_trim["sheet"] = {{"width", 16}, {"length", 40}};
+  struct Case {
+    Json material;
+    int status;  // 2: the arguments are refused, 1: the build fails
+    std::string message;
+  };
+  const Case cases[] = {
+      {sideways, 2,
+       "invalid args `materials` for command `build_part_library_job`: rotation \"sideways\" is "
+       "none of \"none\", \"half\", \"quarter\", \"free\"\n"},
+      {no_width, 2,
+       "invalid args `materials[0].sheet` for command `build_part_library_job`: item 0, member "
+       "`width`: missing required key\n"},
+      {all_trim, 1, "The sheet of Birch (16 x 40, trim 8) leaves no room to nest on.\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun built = build(c.material, {1, 0, 0, 0}, false);
+    EXPECT_EQ(built.status, c.status);
+    EXPECT_EQ(built.err, c.message);
+  }
+}
+
+// The preview tells the page the size a part is nested by, to mark parts too large for their
+// sheet before a build: a closed outline's box, or the drawing's box when it has none.
+TEST_F(NestedPartJob, ThePreviewGivesTheOutlinesSize) {
+  struct Case {
+    std::size_t drawing;
+    double width;
+    double height;
+    bool closed;
+  };
+  for (const Case& c : {Case{0, 15, 31.5, true}, Case{1, 24, 30, true}, Case{3, 10, 10, false}}) {
+    const CliRun preview =
+        run_cli({"--app-data", path_to_text(folder / "app-data"), "preview_library_part",
+                 Json({{"libraryKey", keys[c.drawing]}}).dump()},
+                folder.path());
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    const Json outline = Json::parse(preview.out)["outline"];
+    EXPECT_NEAR(outline["width"].get<double>(), c.width, kTolerance) << keys[c.drawing];
+    EXPECT_NEAR(outline["height"].get<double>(), c.height, kTolerance) << keys[c.drawing];
+    EXPECT_EQ(outline["closed"], c.closed) << keys[c.drawing];
   }
 }
 

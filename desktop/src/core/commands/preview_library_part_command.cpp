@@ -21,6 +21,11 @@ CommandAnswer preview_library_part_command(CommandArgs& args, Platform& platform
   record["points"] = preview->points;
   record["notDrawn"] = preview->not_drawn;
   record["complete"] = preview->complete;
+  if (preview->outline) {
+    record["outline"] = {{"width", preview->outline->width},
+                         {"height", preview->outline->height},
+                         {"closed", preview->outline->closed}};
+  }
   return answer_result(std::move(record));
 }
 

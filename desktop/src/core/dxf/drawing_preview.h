@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct DrawingPreview {
   std::vector<std::string> not_drawn;
   // Everything was drawn: nothing in not_drawn and no limit reached.
   bool complete = true;
+  // The size of the outline the drawing is nested by (its box when `closed` is false), when the
+  // preview was asked for it.
+  struct OutlineSize {
+    double width = 0;
+    double height = 0;
+    bool closed = false;
+  };
+  std::optional<OutlineSize> outline;
 };
 
 // Limits that keep a preview small whatever the drawing holds; beyond them the preview stops

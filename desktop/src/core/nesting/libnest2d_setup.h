@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <libnest2d/optimizer.hpp>
 #include <tuple>
@@ -27,6 +28,14 @@ inline bool operator!=(const Radians& a, const Radians& b) { return !(a == b); }
 }  // namespace libnest2d
 
 namespace libnest2d::opt {
+
+// When the nest must end: past it the search along fit polygon edges stops at its start (a
+// corner of the fit polygon, a valid place), so one copy cannot run far past the deadline.
+inline std::chrono::steady_clock::time_point& search_deadline() {
+  thread_local std::chrono::steady_clock::time_point deadline =
+      std::chrono::steady_clock::time_point::max();
+  return deadline;
+}
 
 // A compass search inside the bounds from the initial values: tries a step each way along
 // every axis, moves to the better point, halves the step when none is better. The placer
@@ -70,7 +79,8 @@ class CompassOptimizer : public Optimizer<CompassOptimizer> {
     }
     Result<Args...> result;
     result.resultcode = SUCCESS;
-    while (evaluations < most && step > 1e-6) {
+    const bool late = std::chrono::steady_clock::now() >= search_deadline();
+    while (!late && evaluations < most && step > 1e-6) {
       if (this->stopcr_.stop_condition()) {
         result.resultcode = FORCED_STOP;
         break;

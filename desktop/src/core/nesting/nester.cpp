@@ -83,13 +83,91 @@ Extents extents_turned(std::span<const Point> outline, double degrees) {
   return e;
 }
 
-// The outline moved to start at the origin of its box, as a closed clockwise Clipper path.
-libnest2d::Item to_item(std::span<const Point> outline, double scale, Point corner) {
+// A fit polygon costs about the product of the two outlines' vertex counts, and the placer
+// makes thousands: outlines with more vertices than this are grown a little and simplified.
+constexpr std::size_t kMostOutlineVertices = 96;
+
+double distance_to_segment(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& a,
+                           const ClipperLib::IntPoint& b) {
+  const double dx = static_cast<double>(b.X - a.X);
+  const double dy = static_cast<double>(b.Y - a.Y);
+  const double px = static_cast<double>(p.X - a.X);
+  const double py = static_cast<double>(p.Y - a.Y);
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0;
+  return std::hypot(px - t * dx, py - t * dy);
+}
+
+// Douglas-Peucker on the open run path[first..last]: the kept points, `first` excluded.
+void simplify_run(const ClipperLib::Path& path, std::size_t first, std::size_t last,
+                  double tolerance, ClipperLib::Path& out) {
+  double farthest = -1;
+  std::size_t at = first;
+  for (std::size_t i = first + 1; i < last; ++i) {
+    const double d = distance_to_segment(path[i], path[first], path[last]);
+    if (d > farthest) {
+      farthest = d;
+      at = i;
+    }
+  }
+  if (farthest > tolerance) {
+    simplify_run(path, first, at, tolerance, out);
+    simplify_run(path, at, last, tolerance, out);
+  } else {
+    out.push_back(path[last]);
+  }
+}
+
+// The outline grown by `grow` and then simplified within `grow`: it still holds the outline.
+ClipperLib::Path grown_and_simplified(const ClipperLib::Path& path, double grow) {
+  ClipperLib::ClipperOffset offset;
+  offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths grown;
+  offset.Execute(grown, grow);
+  const auto largest =
+      std::max_element(grown.begin(), grown.end(), [](const auto& a, const auto& b) {
+        return std::fabs(ClipperLib::Area(a)) < std::fabs(ClipperLib::Area(b));
+      });
+  if (largest == grown.end() || largest->size() < 3) return path;
+  ClipperLib::Path ring = *largest;
+  // Split the ring at its first point and the point farthest from it.
+  std::size_t far = 0;
+  double far_distance = -1;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const double d = std::hypot(static_cast<double>(ring[i].X - ring[0].X),
+                                static_cast<double>(ring[i].Y - ring[0].Y));
+    if (d > far_distance) {
+      far_distance = d;
+      far = i;
+    }
+  }
+  ring.push_back(ring.front());
+  ClipperLib::Path simplified{ring.front()};
+  simplify_run(ring, 0, far, grow, simplified);
+  simplify_run(ring, far, ring.size() - 1, grow, simplified);
+  simplified.pop_back();  // the first point again
+  // Clockwise, as the library takes contours.
+  if (ClipperLib::Orientation(simplified)) std::reverse(simplified.begin(), simplified.end());
+  return simplified;
+}
+
+// The outline moved to start at the origin of its box, as a closed clockwise Clipper path;
+// one with many vertices grown by as little as keeps it under kMostOutlineVertices (from the
+// tolerance `grow` up), so it holds the outline still.
+libnest2d::Item to_item(std::span<const Point> outline, double scale, Point corner, double grow) {
   ClipperLib::Path path;
   path.reserve(outline.size() + 1);
   for (auto it = outline.rbegin(); it != outline.rend(); ++it) {
     path.emplace_back(static_cast<ClipperLib::cInt>(std::llround((it->x - corner.x) * scale)),
                       static_cast<ClipperLib::cInt>(std::llround((it->y - corner.y) * scale)));
+  }
+  for (double step = std::max(grow * scale, 1.0); path.size() > kMostOutlineVertices; step *= 2) {
+    ClipperLib::Path simpler = grown_and_simplified(path, step);
+    if (simpler.size() < 3) break;
+    if (simpler.size() <= kMostOutlineVertices) {
+      path = std::move(simpler);
+      break;
+    }
   }
   path.push_back(path.front());
   return libnest2d::Item(std::move(path));
@@ -110,17 +188,30 @@ double snapped_rotation(double radians, std::span<const double> allowed) {
   return best;
 }
 
+// The first allowed turn at which the outline fits the sheet less its trim, else 0.
+double first_fitting_rotation(std::span<const Point> outline, const NestSheet& sheet) {
+  const double usable_x = sheet.width - 2 * sheet.margin;
+  const double usable_y = sheet.length - 2 * sheet.margin;
+  const double slack = 1e-9 * std::max(sheet.width, sheet.length);
+  for (const double rotation : sheet.rotations) {
+    const Extents e = extents_turned(outline, rotation);
+    if (e.max_x - e.min_x <= usable_x + slack && e.max_y - e.min_y <= usable_y + slack) {
+      return rotation;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool fits_sheet(std::span<const Point> outline, const NestSheet& sheet) {
   const double usable_x = sheet.width - 2 * sheet.margin;
   const double usable_y = sheet.length - 2 * sheet.margin;
   const double slack = 1e-9 * std::max(sheet.width, sheet.length);
-  for (const double rotation : sheet.rotations) {
+  return std::any_of(sheet.rotations.begin(), sheet.rotations.end(), [&](double rotation) {
     const Extents e = extents_turned(outline, rotation);
-    if (e.max_x - e.min_x <= usable_x + slack && e.max_y - e.min_y <= usable_y + slack) return true;
-  }
-  return false;
+    return e.max_x - e.min_x <= usable_x + slack && e.max_y - e.min_y <= usable_y + slack;
+  });
 }
 
 NestOutcome nest_items(const NestSheet& sheet, std::span<const NestItem> items,
@@ -135,7 +226,11 @@ NestOutcome nest_items(const NestSheet& sheet, std::span<const NestItem> items,
     if (item.outline.size() < 3 || item.quantity == 0) continue;
     const Extents e = extents_turned(item.outline, 0);
     corner_of[index] = {e.min_x, e.min_y};
-    const libnest2d::Item prototype = to_item(item.outline, scale, corner_of[index]);
+    libnest2d::Item prototype = to_item(item.outline, scale, corner_of[index], sheet.simplify);
+    // The placer puts the first copy on an empty sheet as it is turned, trying no other turn:
+    // each copy starts at the first allowed turn that fits the sheet. The placer's turns are
+    // then taken from there, which gives the same set, the allowed turns being steps of a turn.
+    prototype.rotation(first_fitting_rotation(item.outline, sheet) * kPi / 180);
     for (std::uint32_t copy = 0; copy < item.quantity; ++copy) {
       copies.push_back(prototype);
       item_of.push_back(index);
@@ -190,6 +285,7 @@ NestOutcome nest_items(const NestSheet& sheet, std::span<const NestItem> items,
   };
 
   libnest2d::nfp::fit_polygon_cache().polygons.clear();
+  libnest2d::opt::search_deadline() = deadline;
   bool stopped = false;
   libnest2d::_Nester<libnest2d::NfpPlacer, RecentFitSelection> nester(bin, spacing, placement);
   nester.stopCondition([&] {

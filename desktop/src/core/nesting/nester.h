@@ -19,6 +19,9 @@ struct NestSheet {
   double margin = 0;  // trim kept clear along every edge
   double spacing = 0;
   std::vector<double> rotations;  // allowed turns in degrees, counter-clockwise
+  // How far an outline of many vertices may be grown at least to simplify it (the flattening
+  // tolerance): it is grown by as little as keeps the nest's work bounded.
+  double simplify = 0.01;
 };
 
 struct NestItem {

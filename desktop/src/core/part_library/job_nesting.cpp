@@ -36,6 +36,7 @@ NestSheet nest_sheet(const MaterialSheet& sheet, double tolerance) {
   // more apart, so their curves do too.
   nest.spacing = sheet.spacing.value_or(0) + 2 * tolerance;
   nest.rotations = allowed_rotations(sheet);
+  nest.simplify = std::max(tolerance, 1e-6);
   return nest;
 }
 
