@@ -105,10 +105,16 @@ TEST_F(OffcutsCli, MarkJobCutAndUndoRoundTrip) {
 TEST_F(OffcutsCli, TwoWritersAtOnceLoseAndDuplicateNothing) {
   constexpr int kEach = 200;
   auto writer = [this](const std::string& material, const fs::path& scratch) {
-    fs::create_directories(scratch);
     for (int i = 0; i < kEach; ++i) {
-      const CliRun run = run_command(
-          "add_offcuts", {{"units", "mm"}, {"offcuts", {offcut(material, 100 + i, 200)}}}, scratch);
+      // A folder per run: on Windows a process started by the other thread at that moment
+      // inherits this run's open files and may still hold them when the next run begins.
+      const fs::path own = scratch / std::to_string(i);
+      fs::create_directories(own);
+      // The arguments on the command line: under Wine, standard input read by two programs
+      // started at once has come back garbled.
+      const json args = {{"units", "mm"}, {"offcuts", {offcut(material, 100 + i, 200)}}};
+      const CliRun run =
+          run_cli({"--app-data", path_to_text(data()), "add_offcuts", args.dump()}, own);
       if (run.status != 0) ADD_FAILURE() << material << " " << i << ": " << run.err;
     }
   };

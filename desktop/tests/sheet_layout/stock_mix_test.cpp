@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/commands/command_table.h"
 #include "core/sheet_layout/lay_out_sheets.h"
+#include "fake_platform.h"
 #include "sheet_layout/layout_checker.h"
 
 namespace kerfwise {
@@ -104,7 +107,7 @@ StockSheet stock(double width, double price, std::optional<std::uint32_t> quanti
 
 // Small cases drawn from a fixed seed: two or three sizes at prices near or off their area's
 // share, sometimes an offcut or two at no cost or a little. The mix is searched, not proven:
-// drawn ten times as many, about 2 in 100 cost a little more than the cheapest.
+// of ten times as many drawn, 1 or 2 in 100 cost a little more than the cheapest.
 std::vector<Strips> drawn_cases() {
   std::mt19937 random(40);
   auto between = [&](int low, int high) {
@@ -174,6 +177,30 @@ TEST(StockMix, OneSizeWithAPriceLaysOutAsWithout) {
       EXPECT_EQ(plain->sheets[s].placements[p].y, priced->sheets[s].placements[p].y);
     }
   }
+}
+
+// Through the command: the prices in the request's JSON pick the sizes, and each sheet names
+// the stock it is cut from. Five 40-wide strips: five 60-wide sheets at 100 cost 500, five
+// 45-wide ones at 70 cost 350, three 90-wide ones at 120 cost 360; two of those and one 45-wide
+// sheet cost 310.
+TEST(StockMix, TheCommandTakesPricesAndAnswersEachSheetsStock) {
+  const nlohmann::json request = {
+      {"sheets",
+       {{{"width", 60}, {"length", 96}, {"price", 100}},
+        {{"width", 90}, {"length", 96}, {"price", 120}},
+        {{"width", 45}, {"length", 96}, {"price", 70}}}},
+      {"pieces",
+       {{{"id", "strip"}, {"width", 40}, {"length", 96}, {"quantity", 5}, {"grain", true}}}},
+      {"spacing", 0},
+      {"margin", 0},
+      {"cuts", "free"},
+      {"timeLimitMs", 200}};
+  FakePlatform platform;
+  const CommandAnswer answer = invoke_command("lay_out_sheets", request.dump(), platform);
+  ASSERT_EQ(answer.kind, CommandAnswer::Kind::ok) << answer.error;
+  std::vector<std::size_t> stock;
+  for (const auto& sheet : answer.result["sheets"]) stock.push_back(sheet["stock"]);
+  EXPECT_EQ(stock, (std::vector<std::size_t>{1, 1, 2}));
 }
 
 }  // namespace

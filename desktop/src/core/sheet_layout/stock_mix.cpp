@@ -32,6 +32,8 @@ using Counts = std::vector<std::uint32_t>;
 struct Part {
   std::vector<std::size_t> stock;
   Counts counts;
+  // For each limited stock of `stock`, how many sheets are left of it; empty: all of them.
+  std::vector<std::uint32_t> left = {};
 };
 
 class Mixer {
@@ -129,9 +131,12 @@ class Mixer {
     SheetLayoutRequest sub = r_;
     sub.limited_first = true;
     sub.sheets.clear();
-    for (const std::size_t s : part.stock) {
-      sub.sheets.push_back(r_.sheets[s]);
+    for (std::size_t k = 0; k < part.stock.size(); ++k) {
+      sub.sheets.push_back(r_.sheets[part.stock[k]]);
       sub.sheets.back().price.reset();
+      if (k < part.left.size() && sub.sheets.back().quantity) {
+        sub.sheets.back().quantity = part.left[k];
+      }
     }
     sub.pieces.clear();
     std::vector<std::size_t> source;
@@ -232,6 +237,20 @@ class Mixer {
     return sheet.used_area_ratio * sheet.width * sheet.length;
   }
 
+  // The limited stock of which sheets are left past those `layout` uses.
+  Part limited_left(const SheetLayout& layout) const {
+    Part spare;
+    for (const std::size_t s : limited_) {
+      const auto used = std::count_if(layout.sheets.begin(), layout.sheets.end(),
+                                      [&](const LaidOutSheet& sheet) { return sheet.stock == s; });
+      const auto total = static_cast<std::int64_t>(*r_.sheets[s].quantity);
+      if (used >= total) continue;
+      spare.stock.push_back(s);
+      spare.left.push_back(static_cast<std::uint32_t>(total - used));
+    }
+    return spare;
+  }
+
   // The emptiest sheets of unlimited stock laid out again on each unlimited size and on mixes
   // of them, while that lowers the cost: a mix such as three large sheets and one small one.
   void improve_tail(SheetLayout& layout) const {
@@ -252,26 +271,34 @@ class Mixer {
       bool improved = false;
       for (std::size_t k = 1; k <= std::min(kMostSheets, tail.size()) && !improved; ++k) {
         Counts counts(r_.pieces.size(), 0);
-        double old_cost = 0;
         for (std::size_t t = 0; t < k; ++t) {
           const LaidOutSheet& sheet = layout.sheets[tail[t]];
-          old_cost += sheet_cost(r_, sheet.stock);
           for (const PiecePlacement& p : sheet.placements) ++counts[p.piece];
         }
         std::optional<SheetLayout> again;
         std::function<void(Expected<SheetLayout>)> consider = [&](Expected<SheetLayout> mix) {
           if (mix && (!again || cost(*mix) < cost(*again))) again = std::move(*mix);
         };
-        for (const std::size_t u : unlimited_) consider(lay_out({{u}, counts}, each));
+        // Limited stock not yet used takes what it can first.
+        const Part spare = limited_left(layout);
+        for (const std::size_t u : unlimited_) {
+          consider(lay_out({{u}, counts}, each / 2));
+          if (spare.stock.empty()) continue;
+          Part with_spare = spare;
+          with_spare.stock.push_back(u);
+          with_spare.counts = counts;
+          consider(lay_out(with_spare, each / 2));
+        }
         on_unlimited(counts, share / 2, consider);
-        if (!again || cost(*again) >= old_cost - 1e-9 * std::max(1.0, old_cost)) continue;
+        if (!again) continue;
         std::vector<bool> drop(layout.sheets.size(), false);
         for (std::size_t t = 0; t < k; ++t) drop[tail[t]] = true;
         SheetLayout next;
         for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
-          if (!drop[i]) next.sheets.push_back(std::move(layout.sheets[i]));
+          if (!drop[i]) next.sheets.push_back(layout.sheets[i]);
         }
         for (LaidOutSheet& sheet : again->sheets) next.sheets.push_back(std::move(sheet));
+        if (!better(next, layout)) continue;
         layout = std::move(next);
         improved = true;
       }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 #include "core/files/file_system.h"
 #include "core/files/os_error.h"
@@ -18,10 +19,13 @@ namespace fs = std::filesystem;
 
 // Long enough for another window's or a script's change to end; changes are short.
 constexpr char kBusyTimeout[] = "PRAGMA busy_timeout = 10000";
+constexpr int kBusyRetries = 200;
+constexpr std::chrono::milliseconds kBusyRetryPause{50};
 
 struct OpenFault {
   bool damaged = false;  // set the file aside and start again
   std::string message;
+  bool busy = false;  // another connection was making or changing the file: try again
 };
 
 std::string sqlite_text(const sql::Error& error) {
@@ -31,7 +35,9 @@ std::string sqlite_text(const sql::Error& error) {
   return "The offcut inventory could not be read or changed: " + error.message;
 }
 
-OpenFault fault_of(const sql::Error& error) { return {error.damaged(), sqlite_text(error)}; }
+OpenFault fault_of(const sql::Error& error) {
+  return {error.damaged(), sqlite_text(error), error.busy()};
+}
 
 std::string stamp(std::int64_t millis, bool with_time) {
   using namespace std::chrono;
@@ -149,12 +155,19 @@ Expected<Inventory> Inventory::open(Platform& platform) {
   const fs::path path = folder / kInventoryFileName;
   const std::int64_t now = platform.now_millis();
   std::optional<std::string> notice;
-  for (;;) {
+  for (int busy = 0;;) {
     auto opened = open_database(path);
     if (auto* db = std::get_if<sql::Database>(&opened)) {
       return Inventory(std::move(*db), stamp(now, false), std::move(notice));
     }
     const OpenFault fault = std::get<OpenFault>(std::move(opened));
+    // While one process makes the file or turns on its write-ahead log, another can be told
+    // "busy" at once instead of waiting: it waits here, for as long as the busy timeout.
+    if (fault.busy && busy < kBusyRetries) {
+      ++busy;
+      std::this_thread::sleep_for(kBusyRetryPause);
+      continue;
+    }
     if (!fault.damaged || notice) return fail(fault.message);
     const Expected<fs::path> aside = set_aside(path, now);
     if (!aside) {
