@@ -70,7 +70,7 @@ std::vector<Rule> rules_for(const PackProblem& problem) {
   std::vector<bool> firsts;
   if (problem.first != FirstStage::y_lines) firsts.push_back(true);
   if (problem.first != FirstStage::x_lines) firsts.push_back(false);
-  for (const Fit fit : {Fit::area, Fit::short_side, Fit::bottom_left, Fit::contact}) {
+  for (const Fit fit : {Fit::area, Fit::short_side, Fit::deepest, Fit::bottom_left, Fit::contact}) {
     for (const bool x_first : firsts) {
       if (!turning) {
         rules.push_back({fit, Split::shorter_leftover, Lean::either, x_first});

@@ -115,6 +115,10 @@ Choice FreeRectBin::choose_turned(int item, Rule rule, bool turned, bool both) c
           c.score1 = -contact(r.x, r.y, w, h);
           c.score2 = std::min(left_w, left_h);
           break;
+        case Fit::deepest:
+          c.score1 = -r.stage;
+          c.score2 = std::min(left_w, left_h);
+          break;
       }
       if (c.better_than(best)) best = c;
     }

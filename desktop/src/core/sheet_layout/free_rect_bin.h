@@ -15,7 +15,9 @@
 namespace kerfwise::packing {
 
 // How a position is chosen among the free rectangles.
-enum class Fit { short_side, area, bottom_left, contact };
+// `deepest` (staged cuts only): the free rectangle of the latest stage first, filling stacks
+// before strips and strips before the sheet, then the shorter side left.
+enum class Fit { short_side, area, bottom_left, contact, deepest };
 // How a guillotine free rectangle is split after a placement.
 enum class Split { shorter_leftover, longer_leftover, larger_rest };
 

@@ -552,20 +552,16 @@ Expected<SheetLayout> lay_out(const SheetLayoutRequest& request, std::uint64_t w
   for (std::size_t i = 0; i < request.pieces.size(); ++i) {
     copies.insert(copies.end(), request.pieces[i].quantity, i);
   }
-  // Guillotine layouts keep an eighth of the time and work for finding each sheet's cuts.
-  const bool cut_lists = request.cuts == CutStyle::guillotine;
-  auto search_deadline = deadline;
-  if (cut_lists && deadline != std::chrono::steady_clock::time_point::max()) {
-    const auto now = std::chrono::steady_clock::now();
-    if (deadline > now) search_deadline = now + (deadline - now) * 7 / 8;
-  }
-  const Planner planner{request, units, cut_lists ? work - work / 8 : work, search_deadline,
-                        workers};
+  const Planner planner{request, units, work, deadline, workers};
   Expected<std::vector<PlannedSheet>> planned = planner.plan(copies);
   if (!planned) return fail(planned.error());
   // Fullest sheets first within each stock, so the emptiest sheet is the last of its kind.
   std::vector<PlannedSheet>& sheets = *planned;
-  if (cut_lists) sheets = with_cuts(planner, std::move(sheets), {0, work / 8, deadline});
+  // Each guillotine sheet's cuts are looked for in the time the search left, with a sixteenth
+  // of its work at most: the sheet count comes first.
+  if (request.cuts == CutStyle::guillotine) {
+    sheets = with_cuts(planner, std::move(sheets), {0, work / 16, deadline});
+  }
   // A layout that lost a piece would send a short cut list to the saw: refuse it instead.
   std::size_t placed = 0;
   for (const PlannedSheet& sheet : sheets) placed += sheet.spots.size();
