@@ -123,12 +123,17 @@ export function costsSet(state) {
   );
 }
 
-// The length a sheet's pieces are cut along: a router goes round every piece; a panel saw's cut
-// makes two edges at once, so it runs half of that.
+// The length a sheet's pieces are cut along: a sheet the saw cuts in stages knows its cuts
+// (trims included), the figure the report and cutting list give; otherwise a router goes round
+// every piece, and a panel saw's cut makes two edges at once, so it runs half of that.
 function cutLength(sheets, settings) {
   const share = settings?.layoutCuts === "guillotine" ? 0.5 : 1;
   let length = 0;
   for (const sheet of sheets) {
+    if (sheet.cutFigures) {
+      length += sheet.cutFigures.length;
+      continue;
+    }
     for (const { piece } of sheet.placed ?? []) {
       length += 2 * (Math.abs(piece.width) + Math.abs(piece.length)) * share;
     }

@@ -125,6 +125,17 @@ test("the cost figures of small jobs, line by line and in total", () => {
       cutting: 300,
       total: 300,
     },
+    {
+      // The saw's own cuts, trims included, as the report and cutting list give them: 10 ft.
+      name: "a sheet cut in stages is charged for its cuts",
+      job: {
+        rows: twoBySheet,
+        sheets: [{ size: 0, pieces: [0, 1], cutFigures: { count: 6, length: 120 } }],
+        settings: { cutPrice: "0.50", layoutCuts: "guillotine" },
+      },
+      cutting: 500,
+      total: 500,
+    },
   ];
   for (const entry of cases) {
     const costs = costed(entry.job);
