@@ -2,7 +2,7 @@
 ; %LOCALAPPDATA%\Programs\Kerfwise, with a Start-menu entry and an uninstaller listed in the
 ; user's installed apps. `/S` installs (and uninstalls) silently.
 ;
-; makensis -DVERSION=0.12.1 -DPROGRAM=path\to\kerfwise.exe -DICON=icon.ico -DOUTFILE=setup.exe
+; makensis -DVERSION=0.12.1 -DPROGRAM=path\to\kerfwise.exe -DNOTICES=notices.txt -DICON=icon.ico -DOUTFILE=setup.exe
 ;
 ; The user's jobs, settings and Part Library live in %LOCALAPPDATA%\Kerfwise, which is not the
 ; install folder; the uninstaller removes only what the installer put there.
@@ -82,6 +82,7 @@ Section "Kerfwise"
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File "/oname=kerfwise.exe" "${PROGRAM}"
+  File "/oname=Third-party notices.txt" "${NOTICES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\kerfwise.exe" "" "$INSTDIR\kerfwise.exe" 0
 
@@ -103,6 +104,7 @@ Section "Uninstall"
   ; Only what the installer made: the folder goes only if nothing else was put in it.
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\kerfwise.exe"
+  Delete "$INSTDIR\Third-party notices.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
