@@ -7,7 +7,7 @@
 import { readFileSync } from "node:fs";
 import { basename } from "node:path";
 import { readCutListFile } from "../src/engine/sheets/read-cut-list.js";
-import { csvCell } from "../src/engine/sheets/write-cut-list.js";
+import { csvCell } from "../src/engine/sheets/csv.js";
 
 const USAGE = "Usage: node tools/import-cut-list.mjs FILE [--sheet NAME] [--format json|csv]";
 

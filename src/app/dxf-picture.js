@@ -311,14 +311,14 @@ export function layoutPicture(
 // storedPackageLayout answers them). A picture that stands for several identical sheets
 // (`numbers`) names each piece by its row alone: which copy lies there differs from sheet to
 // sheet, and copies of one row are alike.
-export function sheetPicture(file, { labelsOf, layout }, numbers = [file.sheet.number]) {
+export function sheetPicture(file, { labelsOf, layout, fractions }, numbers = [file.sheet.number]) {
   const numberOf = (entry) => sheetPieceNumber(entry, numbers);
   const drawn = layoutPicture(file.placed, labelsOf, file.sheet, { numberOf, layout });
   // The saw's list names the pieces as the diagram does.
   const cutLines = file.sheet.cuts
     ? sheetCutLines(file.sheet.cuts, (index) => numberOf(file.placed[index]))
     : null;
-  return { ...drawn, cutLines, unit: layout?.units ?? "in" };
+  return { ...drawn, cutLines, unit: layout?.units ?? "in", fractions: fractions === true };
 }
 
 // Past this many entries the list beside a printed sheet takes two columns.
@@ -387,7 +387,12 @@ export function diagramCardMarkup(file, picture, numbers, caption) {
       : "";
   const grain = file.sheet?.grain ? GRAIN_NOTE : "";
   const facts = html`<span class="sheet-caption">${caption}</span>${also} · ${file.placed.length} ${file.placed.length === 1 ? "part" : "parts"}${grain}`;
-  const cuts = cutListMarkup(picture.cutLines, picture.unit, file.sheet?.cutFigures);
+  const cuts = cutListMarkup(
+    picture.cutLines,
+    picture.unit,
+    file.sheet?.cutFigures,
+    picture.fractions,
+  );
   const aside = html`${cuts}${smallLabelsMarkup(picture.listed ?? [])}`;
   return pictureCardMarkup(file.fileName, picture, { facts, aside });
 }

@@ -9,18 +9,17 @@ import {
   fenceText,
   sheetCutLines,
   sheetPieceNumber,
+  stageText,
   yieldsText,
 } from "./layout/sheet-cuts.js";
+import { fractionsOn } from "./number-reading.js";
+import { csvText } from "./sheets/csv.js";
 import { unitSystem } from "./units.js";
 
-// A field as spreadsheets read it: quoted when it holds a separator, a quote or a line break.
-function field(value) {
-  const text = String(value);
-  return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
-}
-
-function csvLine(values) {
-  return values.map(field).join(",");
+// The list's own marks in plain characters, which every spreadsheet reads whatever the
+// encoding it assumes ("1a-1d", "x 4").
+function plain(text) {
+  return text.replaceAll("\u2013", "-").replaceAll("\u00d7", "x");
 }
 
 // Whether the layout's sheets carry cuts for the saw (guillotine layouts do).
@@ -29,12 +28,14 @@ export function hasSawCuts(layout) {
 }
 
 // The CSV of the saw's cuts of `layout` (as sheetPackageLayout answers it), or "" when no
-// sheet carries any; lines end in CR LF, as spreadsheets expect.
+// sheet carries any; each line names the sheet's DXF file. UTF-8 with a byte-order mark and
+// CR LF line ends, as the parts list is written.
 export function cuttingListCsv(layout, settings) {
   if (!hasSawCuts(layout)) return "";
   const unit = unitSystem(settings).key;
-  const lines = [
-    csvLine([
+  const fractions = fractionsOn(settings);
+  const table = [
+    [
       "File",
       "Material",
       "Sheets",
@@ -44,26 +45,24 @@ export function cuttingListCsv(layout, settings) {
       `Fence (${unit})`,
       "Alike",
       "Yields",
-    ]),
+    ],
   ];
   const files = layout.files.filter((file) => file.sheet?.cuts);
   for (const { file, numbers } of distinctSheets(files)) {
     const numberOf = (index) => sheetPieceNumber(file.placed[index], numbers);
     for (const line of sheetCutLines(file.sheet.cuts, numberOf)) {
-      lines.push(
-        csvLine([
-          file.name,
-          materialName(file.sheet.material),
-          numbers.join(" "),
-          numbers.length,
-          line.stage,
-          line.number,
-          fenceText(line),
-          alikeText(line),
-          yieldsText(line),
-        ]),
-      );
+      table.push([
+        file.fileName ?? file.name,
+        materialName(file.sheet.material),
+        numbers.join(" "),
+        String(numbers.length),
+        stageText(line),
+        plain(line.number),
+        fenceText(line, fractions),
+        plain(alikeText(line)),
+        yieldsText(line),
+      ]);
     }
   }
-  return `${lines.join("\r\n")}\r\n`;
+  return csvText(table);
 }

@@ -20,6 +20,7 @@ import {
 import { cuttingListCsv } from "./cutting-list.js";
 import { materialLabelText, stockBreakdown } from "./stock/stock-report.js";
 import { buildRecord } from "./package-state.js";
+import { fractionsOn } from "./number-reading.js";
 import { sameLabelCells } from "./row-record.js";
 import { bandingText } from "./units.js";
 import { pieceSizeText, textOf, truthy } from "./values.js";
@@ -284,7 +285,7 @@ export function storedPackageLayout(state) {
     if (!layout.includeText && !onSheet) return [];
     return place(piece, x, y, piece.width, piece.length, layout, number);
   };
-  return { files, labelsOf, layout };
+  return { files, labelsOf, layout, fractions: fractionsOn(state.settings) };
 }
 
 // What the stored package's job costs (see costs.js), or null when no price is set or the cut

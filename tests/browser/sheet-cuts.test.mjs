@@ -134,7 +134,7 @@ describe("sheets laid out for the panel saw", () => {
     await card.screenshot({ path: join(outputFolder, "cutting-list-browser.png") });
 
     // The cutting list is among the package's files, saved with the report.
-    assert.ok(doc.generated.cuttingList.startsWith("File,Material,Sheets,"));
+    assert.ok(doc.generated.cuttingList.startsWith("\uFEFFFile,Material,Sheets,"));
     assert.ok(
       (await page.locator("#generated-files").textContent()).includes(
         "Sample Cabinet Shop - Smith Kitchen - Cutting List.csv",

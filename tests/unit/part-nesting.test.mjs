@@ -120,9 +120,25 @@ test("a drawing is too large when no turn allowed puts it on its sheet less the 
     // A long thin part fits only turned by 15°, one of the free turns.
     ["fits at an angle", { width: 1, height: 98 }, { nestRotation: "free" }, {}, ""],
     ["no angle but a quarter turn", { width: 1, height: 98 }, {}, {}, tooLarge],
-    // Drawings in other units are measured in the job's: 1000 x 2000 mm is 39.4 x 78.7 in.
-    ["millimetres that fit", { width: 1000, height: 2000, units: "mm" }, {}, {}, ""],
-    ["the library's large drawing", { width: 4000, height: 16575, units: "mm" }, {}, {}, tooLarge],
+    // DXF for CAM scales drawings in other units, so they are measured in the job's:
+    // 1000 x 2000 mm is 39.4 x 78.7 in.
+    [
+      "millimetres that fit",
+      { width: 1000, height: 2000, units: "mm" },
+      { dxfForCam: true },
+      {},
+      "",
+    ],
+    [
+      "the library's large drawing",
+      { width: 4000, height: 16575, units: "mm" },
+      { dxfForCam: true },
+      {},
+      tooLarge,
+    ],
+    // The plain form places the numbers as drawn, and the marking measures what it places.
+    ["metres placed as drawn", { width: 10, height: 6, units: "m" }, {}, {}, ""],
+    ["millimetres placed as drawn", { width: 1000, height: 2000, units: "mm" }, {}, {}, tooLarge],
     // The outer outline's box, once known, decides rather than the drawing's.
     ["an outline that fits", { width: 60, height: 100 }, {}, {}, "", { width: 40, height: 90 }],
     [
@@ -144,6 +160,7 @@ test("a drawing is too large when no turn allowed puts it on its sheet less the 
   // A job in millimetres writes its sheet as typed; an inch drawing is measured in millimetres.
   const metric = nestingDoc(defaultSettings("mm"));
   metric.settings.nestOnSheets = true;
+  metric.settings.dxfForCam = true;
   const part = { width: 50, height: 100, units: "in" };
   assert.equal(tooLargeText(metric, part, "MDF"), "too large for a 1220 x 2440 sheet");
   assert.equal(tooLargeText(metric, { ...part, width: 40, height: 90 }, "MDF"), "");

@@ -215,7 +215,9 @@ describe("what the saw asks of the engine", () => {
 });
 
 describe("the job's cutting list", () => {
-  test("a line per cut of each distinct sheet, fields quoted where spreadsheets need it", () => {
+  test("a line per cut of each distinct sheet, naming its file, fields quoted where spreadsheets need it", () => {
+    const birch = (sheets) =>
+      `Acme - Kitchen - Birch_ Baltic - Sheet ${sheets}.dxf,"Birch, Baltic"`;
     const cases = [
       [
         "one sheet, two pieces side by side",
@@ -224,11 +226,26 @@ describe("the job's cutting list", () => {
         [
           HEAD,
           ...["T1", "T2", "T3", "T4"].map(
-            (number) => `"Birch, Baltic","Birch, Baltic",1,1,0,${number},0.25,,trim`,
+            (number) => `${birch("1 of 1")},1,1,0,${number},0.25,,trim`,
           ),
-          `"Birch, Baltic","Birch, Baltic",1,1,1,1,30,,strip`,
-          `"Birch, Baltic","Birch, Baltic",1,1,2,1a,23,,1-1`,
-          `"Birch, Baltic","Birch, Baltic",1,1,2,1b,23,,1-2`,
+          `${birch("1 of 1")},1,1,1,1,30,,strip`,
+          `${birch("1 of 1")},1,1,2,1a,23,,1-1`,
+          `${birch("1 of 1")},1,1,2,1b,23,,1-2`,
+        ],
+      ],
+      [
+        // A fence three decimals cannot hold is written as the shop sets it, in sixty-fourths.
+        "a fence in sixty-fourths",
+        [{ part: "Side", material: "Birch, Baltic", qty: "2", width: "22 7/16", length: "30" }],
+        {},
+        [
+          HEAD,
+          ...["T1", "T2", "T3", "T4"].map(
+            (number) => `${birch("1 of 1")},1,1,0,${number},0.25,,trim`,
+          ),
+          `${birch("1 of 1")},1,1,1,1,30,,strip`,
+          `${birch("1 of 1")},1,1,2,1a,22 7/16,,1-1`,
+          `${birch("1 of 1")},1,1,2,1b,22 7/16,,1-2`,
         ],
       ],
       [
@@ -238,19 +255,23 @@ describe("the job's cutting list", () => {
         { layoutMargin: "0", units: "mm", layoutSpacing: "0.5" },
         [
           HEAD.replace("(in)", "(mm)"),
-          `"Birch, Baltic","Birch, Baltic",1 2,2,1,1,48,,strip`,
-          `"Birch, Baltic","Birch, Baltic",1 2,2,1,2,48,,strip`,
-          `"Birch, Baltic","Birch, Baltic",1 2,2,2,1a,24,,1`,
-          `"Birch, Baltic","Birch, Baltic",1 2,2,2,1b,24,,1`,
-          `"Birch, Baltic","Birch, Baltic",1 2,2,2,2a,24,,1`,
-          `"Birch, Baltic","Birch, Baltic",1 2,2,2,2b,24,,1`,
+          `${birch("1 of 2")},1 2,2,1,1,48,,strip`,
+          `${birch("1 of 2")},1 2,2,1,2,48,,strip`,
+          `${birch("1 of 2")},1 2,2,2,1a,24,,1`,
+          `${birch("1 of 2")},1 2,2,2,1b,24,,1`,
+          `${birch("1 of 2")},1 2,2,2,2a,24,,1`,
+          `${birch("1 of 2")},1 2,2,2,2b,24,,1`,
         ],
       ],
     ];
     for (const [name, rows, settings, expected] of cases) {
       const doc = job(rows, settings);
       const layout = sheetPackageLayout(doc, pieceRuns(doc), answersFor(doc));
-      assert.equal(cuttingListCsv(layout, doc.settings), `${expected.join("\r\n")}\r\n`, name);
+      assert.equal(
+        cuttingListCsv(layout, doc.settings),
+        `\uFEFF${expected.join("\r\n")}\r\n`,
+        name,
+      );
     }
   });
 

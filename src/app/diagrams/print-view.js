@@ -39,7 +39,7 @@ function pageMarkup(doc, file, layout, numbers = [file.sheet.number]) {
   // The build's time kept on one line, so a long sheet line does not break it.
   const built = stamp === "" ? "" : html` · <span class="diagram-page-built">${stamp}</span>`;
   const picture = sheetPicture(file, layout, numbers);
-  const cuts = cutListMarkup(picture.cutLines, picture.unit, sheet.cutFigures);
+  const cuts = cutListMarkup(picture.cutLines, picture.unit, sheet.cutFigures, picture.fractions);
   return html`<div class="diagram-page" data-sheet="${file.fileName}"><div class="diagram-page-head"><strong>${title}</strong><span>${facts}${built}</span></div><div class="diagram-page-body"><div class="diagram-page-picture">${picture.svg}</div>${cuts}${smallLabelsMarkup(picture.listed)}</div></div>`;
 }
 

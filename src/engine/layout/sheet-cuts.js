@@ -9,6 +9,7 @@
 // are 4a, 4b…. Alike cuts made one after another at one fence setting take a number each and
 // are written as a range ("3–5"). A strip that stands for alike strips gives its cuts the
 // first one's number: they are made on each of them, which the list says as "on 3 strips".
+import { sixtyFourthsText } from "../number-reading.js";
 import { fmt } from "../values.js";
 import { partNumber } from "./package-layout.js";
 
@@ -170,6 +171,7 @@ export function sheetCutLines(cuts, numberOf) {
       yields: freed,
       strip: divided.has(index),
       marginTrim: cut.stage === 0,
+      finalTrim: cut.trim === true,
     };
   });
 }
@@ -188,8 +190,20 @@ export function yieldsText(line) {
   return line.marginTrim ? "trim" : "waste";
 }
 
-export function fenceText(line) {
-  return fmt(line.fence);
+// The fence setting as the shop sets it: exact, never rounded to three decimals. In inches
+// with fractions read, a length that three decimals cannot hold is written in sixty-fourths
+// (28 7/16, not 28.438), as the labels write a fraction.
+export function fenceText(line, fractions = false) {
+  const text = fmt(line.fence);
+  if (Math.abs(Number(text) - line.fence) < 1e-9) return text;
+  const sixtyFourths = fractions ? sixtyFourthsText(line.fence) : null;
+  return sixtyFourths ?? String(Number(line.fence.toPrecision(12)));
+}
+
+// The stage a line is cut in; the one cut past the saw's last stage that frees a piece from
+// its waste says so, so a two-stage saw's list does not seem to ask a third stage of it.
+export function stageText(line) {
+  return line.finalTrim ? `${line.stage} (trim)` : String(line.stage);
 }
 
 // The shift from one alike cut to the next: its fence setting and the kerf, across its line.

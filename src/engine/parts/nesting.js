@@ -151,7 +151,11 @@ export function tooLargeText(state, part, material, outline = null) {
   const { width, length } = nesting.sheet;
   if (!(width > 0 && length > 0)) return "";
   const measured = outline && Number(outline.width) >= 0 ? { ...part, ...sizeOf(outline) } : part;
-  const size = drawingSizeInJobUnits(measured, state.settings);
+  // The plain form places a drawing's numbers as they stand (the build says which drawings
+  // name other units); only DXF for CAM scales them, so only there is the size converted.
+  const size = truthy(state.settings?.dxfForCam)
+    ? drawingSizeInJobUnits(measured, state.settings)
+    : sizeOf(measured);
   if (!(size.width > 0 || size.height > 0)) return "";
   const across = width - 2 * nesting.margin;
   const along = length - 2 * nesting.margin;

@@ -4,6 +4,7 @@ import * as XLSX from "../../vendor/sheetjs/xlsx.mjs";
 import { partNumber } from "../layout/package-layout.js";
 import { cellText, columnLabels, columns } from "../row-record.js";
 import { fmt, pieceSizeText, textOf } from "../values.js";
+import { csvText } from "./csv.js";
 
 // The columns written: the grid's, unless the caller names others (keys and their headings).
 function columnsOf(options) {
@@ -20,19 +21,6 @@ export function cutListTable(rows, options = {}) {
     .filter((row) => keys.some((key) => key !== "material" && cellText(row, key).trim() !== ""))
     .map((row) => keys.map((key) => cellText(row, key)));
   return [[...labels], ...body];
-}
-
-// A cell as a CSV reader takes it back whole: quoted when it holds a comma, a quote, a line
-// break or surrounding white space, its quotes doubled.
-export function csvCell(value) {
-  const text = textOf(value);
-  return /[",\r\n]|^\s|\s$/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
-}
-
-// Lines end in CR LF, as spreadsheet programs write CSV; the byte-order mark tells them the
-// text is UTF-8.
-export function csvText(table) {
-  return `\uFEFF${table.map((cells) => cells.map(csvCell).join(",")).join("\r\n")}\r\n`;
 }
 
 export function cutListCsv(rows, options = {}) {
