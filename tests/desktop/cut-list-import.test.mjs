@@ -120,7 +120,7 @@ test("exports land in the output folder: the cut list as .xlsx, the parts and cu
 
     await page.click('#cut-list-export [data-export="cuts"]');
     const cuts = String(await saved(join(job, "Reports", `${prefix} - Cutting List.csv`)));
-    assert.match(cuts, /^File,Material,Sheets,/);
+    assert.match(cuts, /^\uFEFFFile,Material,Sheets,/);
   } finally {
     await app.close();
   }

@@ -9,8 +9,10 @@ import {
   fenceText,
   sheetCutLines,
   sheetPieceNumber,
+  stageText,
   yieldsText,
 } from "../../src/engine/layout/sheet-cuts.js";
+import { fractionsOn } from "../../src/engine/number-reading.js";
 import { distinctSheets, sheetPackageLayout } from "../../src/engine/layout/sheet-layout.js";
 
 export function expectedSawSheets(doc) {
@@ -22,9 +24,9 @@ export function expectedSawSheets(doc) {
       repeats: numbers.length,
       drawn: sawCutLines(file.sheet.cuts, file.sheet.spacing).map((line) => line.number),
       lines: sheetCutLines(file.sheet.cuts, numberOf).map((line) => [
-        String(line.stage),
+        stageText(line),
         line.number,
-        fenceText(line),
+        fenceText(line, fractionsOn(doc.settings)),
         alikeText(line),
         yieldsText(line),
       ]),
