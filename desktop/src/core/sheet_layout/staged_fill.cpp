@@ -259,7 +259,7 @@ Packing fewer_staged_bins(const PackProblem& problem, Packing start, std::size_t
     std::size_t left = n;
     Packing packing;
     while (left > 0 && packing.bins.size() < start.bins.size() && !effort.over()) {
-      BinSpots bin = filler.fill_sheet(available, value, pass % 3 == 0 ? 1 : 6);
+      BinSpots bin = filler.fill_sheet(available, value, pass == 0 ? 1 : 6);
       if (bin.empty()) break;
       left -= bin.size();
       packing.bins.push_back(std::move(bin));
