@@ -7,6 +7,7 @@
 #include "core/sheet_layout/bin_search.h"
 #include "core/sheet_layout/construct.h"
 #include "core/sheet_layout/lower_bound.h"
+#include "core/sheet_layout/staged_fill.h"
 
 namespace kerfwise::packing {
 
@@ -105,6 +106,15 @@ Packing solve_bins(const PackProblem& problem, const SolveOptions& options) {
     Effort own{0, options.work, options.deadline};
     // Each worker its own random stream and its own first rules.
     SearchLimits limits{bound, 0x9e3779b97f4a7c15ull * (index + 1), 7 * index, options.deadline};
+    // In three stages one worker first spends half its work building sheets one at a time,
+    // and searches on from that when it has fewer.
+    if (problem.stages == 3 && problem.staged() && index == std::min(1u, workers - 1)) {
+      own.budget = options.work / 2;
+      Packing staged = fewer_staged_bins(problem, start, bound, limits.seed, own);
+      own.budget = options.work;
+      results[index] = fewer_bins(problem, std::move(staged), limits, own);
+      return;
+    }
     results[index] = fewer_bins(problem, start, limits, own);
   };
   {
