@@ -23701,7 +23701,7 @@ var write_styles_ods/*:{(wb:any, opts:any):string}*/ = /* @__PURE__ */(function(
 	};
 })();
 
-// TODO: find out if anyone actually read the spec.  LO has some wild errors
+// TODO: find out if anyone actually read the format standard.  LO has some wild errors
 function write_number_format_ods(nf/*:string*/, nfidx/*:string*/)/*:string*/ {
 	var type = "number", payload = "", nopts = { "style:name": nfidx }, c = "", i = 0;
 	nf = nf.replace(/"[$]"/g, "$");
