@@ -2,7 +2,11 @@
 // chooser that reads the chosen file as text.
 
 export function downloadTextFile(fileName, text, type = "text/plain") {
-  const blob = new Blob([text], { type });
+  downloadBlob(fileName, new Blob([text], { type }));
+}
+
+// Text or bytes alike: a hidden link to the blob, clicked once.
+export function downloadBlob(fileName, blob) {
   const url = URL.createObjectURL(blob);
   const link = document.createElement("a");
   link.href = url;
@@ -12,7 +16,7 @@ export function downloadTextFile(fileName, text, type = "text/plain") {
   link.click();
   link.remove();
   // The web view may accept the download a moment after the click (the desktop window decides
-  // where it goes first); the small text stays addressable for a minute.
+  // where it goes first); the file stays addressable for a minute.
   setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
 
